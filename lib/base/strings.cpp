@@ -1,0 +1,162 @@
+#include "lib/base/strings.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <utf8proc.h>
+
+#include "lib/base/utf8.h"
+
+namespace quarx {
+namespace {
+
+std::string MapRunes(std::string_view text, utf8proc_int32_t (*map)(utf8proc_int32_t)) {
+  std::string mapped;
+  mapped.reserve(text.size());
+  while (!text.empty()) {
+    const Rune rune = DecodeRune(text);
+    if (rune.valid) {
+      AppendRune(mapped, map(static_cast<utf8proc_int32_t>(rune.code)));
+    } else {
+      mapped += text.front();
+    }
+    text.remove_prefix(rune.size);
+  }
+  return mapped;
+}
+
+template <class Number, class... Options>
+std::optional<Number> ParseWhole(std::string_view text, Options... options) {
+  Number number{};
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number, options...);
+  if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+std::string_view Trim(std::string_view text, std::string_view characters) {
+  return TrimRight(TrimLeft(text, characters), characters);
+}
+
+std::string_view TrimLeft(std::string_view text, std::string_view characters) {
+  return text.substr(std::min(text.find_first_not_of(characters), text.size()));
+}
+
+std::string_view TrimRight(std::string_view text, std::string_view characters) {
+  return text.substr(0, text.find_last_not_of(characters) + 1);
+}
+
+std::string_view TrimPrefix(std::string_view text, std::string_view prefix) {
+  return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
+}
+
+std::string_view TrimSuffix(std::string_view text, std::string_view suffix) {
+  return text.ends_with(suffix) ? text.substr(0, text.size() - suffix.size()) : text;
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> Cut(std::string_view text,
+                                                                 std::string_view separator) {
+  const size_t at = text.find(separator);
+  if (at == std::string_view::npos) return std::nullopt;
+  return std::pair(text.substr(0, at), text.substr(at + separator.size()));
+}
+
+Strings Split(std::string_view text, std::string_view separator, size_t limit) {
+  Strings pieces;
+  while (!separator.empty() && pieces.size() + 1 < limit) {
+    const auto halves = Cut(text, separator);
+    if (!halves) break;
+    pieces.emplace_back(halves->first);
+    text = halves->second;
+  }
+  pieces.emplace_back(text);
+  return pieces;
+}
+
+Strings SplitWords(std::string_view text) {
+  Strings words;
+  while (!(text = TrimLeft(text)).empty()) {
+    words.emplace_back(text.substr(0, text.find_first_of(kWhiteSpace)));
+    text.remove_prefix(words.back().size());
+  }
+  return words;
+}
+
+Strings SplitLines(std::string_view text) {
+  if (text.empty()) return {};
+  Strings lines = Split(TrimSuffix(text, "\n"), "\n");
+  for (std::string& line : lines) {
+    if (line.ends_with('\r')) line.pop_back();
+  }
+  return lines;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string replaced;
+  while (!from.empty()) {
+    const auto halves = Cut(text, from);
+    if (!halves) break;
+    replaced.append(halves->first).append(to);
+    text = halves->second;
+  }
+  replaced.append(text);
+  return replaced;
+}
+
+std::string Repeat(std::string_view text, size_t count) {
+  std::string repeated;
+  repeated.reserve(text.size() * count);
+  for (size_t i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+std::string ToLower(std::string_view text) { return MapRunes(text, utf8proc_tolower); }
+
+std::string ToUpper(std::string_view text) {
+  // utf8proc alone among case tables gives the sharp s a capital.
+  return MapRunes(text, [](utf8proc_int32_t code) { return code == U'ß' ? code : utf8proc_toupper(code); });
+}
+
+bool EqualFold(std::string_view a, std::string_view b) { return ToLower(a) == ToLower(b); }
+
+const std::string& ValueOf(const StringMap& map, std::string_view key) {
+  static const std::string kNone;
+  const auto found = map.find(key);
+  return found == map.end() ? kNone : found->second;
+}
+
+std::optional<uint64_t> ParseUint(std::string_view text, int base) {
+  if (base != 0) return ParseWhole<uint64_t>(text, base);
+  if (text.starts_with('_') || text.ends_with('_') || Contains(text, "__")) return std::nullopt;
+  const std::string digits = ToLower(ReplaceAll(text, "_", ""));
+  for (const auto& [prefix, radix] : {std::pair("0x", 16), {"0o", 8}, {"0b", 2}}) {
+    if (digits.starts_with(prefix)) return ParseWhole<uint64_t>(digits.substr(2), radix);
+  }
+  return ParseWhole<uint64_t>(digits, digits.starts_with('0') ? 8 : 10);
+}
+
+std::optional<int64_t> ParseInt(std::string_view text, int base) {
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+  const std::optional<uint64_t> magnitude = ParseUint(text, base);
+  if (!magnitude || *magnitude > uint64_t{INT64_MAX} + (negative ? 1 : 0)) return std::nullopt;
+  return static_cast<int64_t>(negative ? 0 - *magnitude : *magnitude);
+}
+
+std::optional<double> ParseFloat(std::string_view text) {
+  if (text.starts_with("+-")) return std::nullopt;
+  return ParseWhole<double>(TrimPrefix(text, "+"));
+}
+
+std::optional<bool> ParseBool(std::string_view text) {
+  for (std::string_view word : {"1", "t", "T", "true", "True", "TRUE"}) {
+    if (text == word) return true;
+  }
+  for (std::string_view word : {"0", "f", "F", "false", "False", "FALSE"}) {
+    if (text == word) return false;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quarx

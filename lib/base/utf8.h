@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarx {
+
+inline constexpr char32_t kReplacementRune = 0xFFFD;
+
+// One character of a UTF-8 text. A malformed byte reads as U+FFFD, one byte long and not valid.
+struct Rune {
+  char32_t code;
+  size_t size;
+  bool valid;
+};
+
+// The first character of a text that is not empty.
+Rune DecodeRune(std::string_view text);
+
+// Surrogates and codes beyond Unicode are written as U+FFFD.
+void AppendRune(std::string& text, char32_t code);
+
+bool IsValidUtf8(std::string_view text);
+size_t CountRunes(std::string_view text);
+
+// Letters, marks, numbers, punctuation, symbols and the plain blank.
+bool IsPrintable(char32_t code);
+
+}  // namespace quarx
