@@ -96,7 +96,7 @@ auto* FindByName(Range& items, std::string_view name) {
   for (auto& item : items) {
     if (item.name == name) return &item;
   }
-  return decltype(&*items.begin()){};
+  return decltype(&*std::begin(items)){};
 }
 
 // These take the whole text or give nothing: no blanks, no trailing characters, no overflow.

@@ -1,0 +1,55 @@
+// The one owner of the interrupt and termination signals. Code says what a signal should do by holding a
+// SignalGuard; with no guard, a signal ends the program with status 128 plus its number.
+//
+// Actions run on a thread of their own, not in the signal handler, so they may lock and print. They must
+// not create or destroy guards.
+#pragma once
+
+#include <functional>
+
+#include "lib/base/error.h"
+#include "lib/base/time.h"
+
+namespace quarx {
+
+enum class OnSignal {
+  // The action tidies up (a spinner, the terminal) just before the program ends.
+  kCleanUp,
+  // The work in this scope is cancelled: from then on ThrowIfCancelled and Sleep throw, until the guard is
+  // gone. A second signal ends the program.
+  kCancel,
+  // The action is all that happens.
+  kContinue,
+};
+
+// The newest kCancel or kContinue guard takes a signal. Without one, the kCleanUp actions run, newest first.
+class SignalGuard {
+ public:
+  explicit SignalGuard(OnSignal effect, std::function<void(int signal)> action = {});
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+  // Waits for an action that is running.
+  ~SignalGuard();
+
+ private:
+  friend class SignalOwner;
+
+  OnSignal effect_;
+  std::function<void(int)> action_;
+};
+
+bool IsCancelled();
+
+// Throws an Error of kind Interrupted once a kCancel guard has taken a signal.
+void ThrowIfCancelled();
+
+// Wakes and throws as soon as the work is cancelled.
+void Sleep(Duration duration);
+
+// Asks `done` at once and then after every interval. False when it was still not done at the timeout.
+bool PollUntil(Duration interval, Duration timeout, const std::function<bool()>& done);
+
+// Takes over the signals. The first guard does so too; main calls it to fix the exit status.
+void InstallSignalHandlers();
+
+}  // namespace quarx

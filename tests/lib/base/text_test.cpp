@@ -1,0 +1,78 @@
+#include "lib/base/encoding.h"
+#include "lib/base/format.h"
+#include "lib/base/regex.h"
+#include "tests/support/matchers.h"
+
+namespace quarx {
+namespace {
+
+TEST(Error, KindSurvivesWrapping) {
+  const Error wrapped = Error("boom").With(ChildExit{3}).Wrap("run {}", "x").Wrap("outer");
+  EXPECT_EQ(wrapped.message(), "outer: run x: boom");
+  EXPECT_EQ(wrapped.Own<ChildExit>(), nullptr);
+  ASSERT_TRUE(wrapped.Is<ChildExit>());
+  EXPECT_EQ(wrapped.Find<ChildExit>()->status, 3);
+  EXPECT_TRUE(AggregateError({wrapped}).Is<ChildExit>());
+  EXPECT_EQ(AggregateError({Error("a"), AggregateError({Error("b"), Error("a")})}).message(), "[a, b]");
+}
+
+TEST(Strings, Split) {
+  EXPECT_THAT(Split("a,,b,", ","), ElementsAre("a", "", "b", ""));
+  EXPECT_THAT(Split("a=b=c", "=", 2), ElementsAre("a", "b=c"));
+  EXPECT_THAT(SplitWords(" a\t b\n"), ElementsAre("a", "b"));
+  EXPECT_THAT(SplitLines("a\r\n\nb\n"), ElementsAre("a", "", "b"));
+}
+
+TEST(Strings, NumbersAreReadWholeOrNotAtAll) {
+  EXPECT_EQ(ParseInt("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(ParseInt("0x_1F", 0), 31);
+  EXPECT_EQ(ParseInt("010", 0), 8);
+  for (const char* text : {"", " 1", "1x", "--1", "+-1", "9223372036854775808", "1_0"}) {
+    EXPECT_EQ(ParseInt(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(ParseFloat("+1e3"), 1000.0);
+  EXPECT_EQ(ParseFloat("1e999"), std::nullopt);
+}
+
+TEST(Format, FloatsAsGoPrintsThem) {
+  const std::pair<double, const char*> kCases[] = {{20, "20"},
+                                                   {0.5, "0.5"},
+                                                   {999999, "999999"},
+                                                   {1e6, "1e+06"},
+                                                   {1e-4, "0.0001"},
+                                                   {1e-5, "1e-05"},
+                                                   {-1234567.5, "-1.2345675e+06"}};
+  for (const auto& [number, text] : kCases) EXPECT_EQ(FormatFloat(number), text);
+  EXPECT_EQ(FormatDecimal(1e23), "100000000000000000000000");
+}
+
+TEST(Format, QuoteAndUnquoteAreInverse) {
+  const std::string text = "a\"\\\n\x01\xff é\u00a0😀";
+  EXPECT_EQ(Quote(text), R"("a\"\\\n\x01\xff é\u00a0😀")");
+  EXPECT_EQ(Unquote(Quote(text)), text);
+  for (const char* literal : {R"("a)", R"("\q")", R"("\x1")", R"("a"b")", "'ab'", R"("\ud800")", R"("\")"}) {
+    EXPECT_EQ(Unquote(literal), std::nullopt) << literal;
+  }
+}
+
+TEST(Encoding, Base64) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo\xff", "Zm9v/w=="}};
+  for (const auto& [bytes, text] : kCases) {
+    EXPECT_EQ(Base64Encode(bytes), text);
+    EXPECT_EQ(Base64Decode(text), bytes);
+  }
+  for (const char* text : {"Zg", "Z===", "Zg==Zg==", "Zm 9v"}) {
+    EXPECT_THAT(ErrorOf([&] { Base64Decode(text); }), StartsWith("illegal base64 data")) << text;
+  }
+}
+
+TEST(Regex, ReplacesAsGoDoes) {
+  EXPECT_EQ(Regex("a(x*)b").ReplaceAll("-ab-axxb-", "${1}W$1W$$"), "-W$-xxW$-");
+  EXPECT_EQ(Regex("(?P<n>b)").ReplaceAll("abc", "[$n]"), "a[b]c");
+  EXPECT_EQ(Regex("b*").ReplaceAll("abé", "-"), "-a-é-");
+  EXPECT_FALSE(Regex::TryCompile("a["));
+}
+
+}  // namespace
+}  // namespace quarx
