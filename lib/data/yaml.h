@@ -1,0 +1,59 @@
+// YAML, read and written as kubectl and helm do it: version 1.1, so that yes and off are booleans and 010 is
+// eight, with anchors and merge keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/data/json.h"
+#include "lib/data/value.h"
+
+namespace quarx::data {
+
+enum class DuplicateKeys { kLastWins, kFail };
+
+// Kubernetes tools pass YAML through JSON: a float without a fraction becomes an integer, and infinities and
+// null keys are refused. Read directly, a float stays one (1000000.0 is written 1e+06) and a null key is "".
+enum class YamlTyping { kThroughJson, kDirect };
+
+struct YamlOptions {
+  DuplicateKeys duplicate_keys = DuplicateKeys::kLastWins;
+  YamlTyping typing = YamlTyping::kThroughJson;
+};
+
+// Reads the first document; without one the result is null. Keys keep their order, and those that are numbers
+// or booleans become text. Throws "yaml: line 3: ..." on malformed text, on nesting beyond kMaxDepth and on
+// aliases that expand beyond all reason.
+Value ParseYaml(std::string_view text, const YamlOptions& options = {});
+
+// Every document but those that are empty or null.
+std::vector<Value> ParseYamlDocuments(std::string_view text, const YamlOptions& options = {});
+
+// The texts between the "---" lines, unparsed and with their comments. Blank ones are left out.
+Strings SplitYamlDocuments(std::string_view text);
+
+enum class YamlLayout {
+  // kubectl's, and helm's toYaml: dashes stand under their key, and long texts fold after column 80.
+  kCompact,
+  // helm's toYamlPretty: dashes are indented, nothing folds, and block texts may hold tabs.
+  kPretty,
+};
+
+struct YamlStyle {
+  // kSorted compares runs of digits as numbers, and puts letters after other characters.
+  KeyOrder keys = KeyOrder::kSorted;
+  YamlLayout layout = YamlLayout::kCompact;
+  YamlTyping typing = YamlTyping::kThroughJson;
+};
+
+inline constexpr YamlStyle kPrettyYaml = {.layout = YamlLayout::kPretty, .typing = YamlTyping::kDirect};
+
+// One document, ended by a line feed.
+std::string ToYaml(const Value& value, const YamlStyle& style = {});
+
+// Appends "- item" as it stands in a list at the top of a document or, in the compact layout, under a key
+// there such as "items:". With it a long list is printed without being held.
+void AppendYamlItem(std::string& out, const Value& item, const YamlStyle& style = {});
+
+}  // namespace quarx::data

@@ -1,0 +1,271 @@
+#include <algorithm>
+#include <set>
+
+#include <yaml.h>
+
+#include "lib/base/encoding.h"
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+#include "lib/data/yaml.h"
+#include "lib/data/yaml_scalar.h"
+
+namespace quarx::data {
+namespace {
+
+// Roughly the bytes of memory that the copies made for anchors and aliases may take, and what a value counts.
+constexpr size_t kAliasBudget = size_t{100} << 20;
+constexpr size_t kNodeWeight = 100;
+
+constexpr std::string_view kStandardTags = "tag:yaml.org,2002:";
+
+std::string_view View(const yaml_char_t* text) {
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+// libyaml's events, one at a time.
+class Events {
+ public:
+  explicit Events(std::string_view text) {
+    if (yaml_parser_initialize(&parser_) == 0) throw std::bad_alloc();
+    const char* bytes = text.empty() ? "" : text.data();
+    yaml_parser_set_input_string(&parser_, reinterpret_cast<const yaml_char_t*>(bytes), text.size());
+  }
+  Events(const Events&) = delete;
+  Events& operator=(const Events&) = delete;
+  ~Events() {
+    yaml_event_delete(&event_);
+    yaml_parser_delete(&parser_);
+  }
+
+  yaml_event_type_t Next() {
+    yaml_event_delete(&event_);
+    if (yaml_parser_parse(&parser_, &event_) == 0) throw Failure();
+    return event_.type;
+  }
+
+  const yaml_event_t& current() const { return event_; }
+  size_t line() const { return event_.start_mark.line + 1; }
+
+  std::string_view scalar() const {
+    return {reinterpret_cast<const char*>(event_.data.scalar.value), event_.data.scalar.length};
+  }
+
+  std::string_view anchor() const {
+    switch (event_.type) {
+      case YAML_ALIAS_EVENT: return View(event_.data.alias.anchor);
+      case YAML_SCALAR_EVENT: return View(event_.data.scalar.anchor);
+      case YAML_SEQUENCE_START_EVENT: return View(event_.data.sequence_start.anchor);
+      default: return View(event_.data.mapping_start.anchor);
+    }
+  }
+
+ private:
+  // The line is the one that kubectl and helm name, which for a fault of grammar is the line before it.
+  Error Failure() const {
+    const std::string_view problem = parser_.problem != nullptr ? parser_.problem : "out of memory";
+    size_t line = parser_.problem_mark.line;
+    if (line == 0) return {"yaml: {}", problem};
+    if (parser_.error == YAML_SCANNER_ERROR) ++line;
+    return {"yaml: line {}: {}", line, problem};
+  }
+
+  yaml_parser_t parser_{};
+  yaml_event_t event_{};
+};
+
+struct Extent {
+  size_t weight = kNodeWeight;
+  size_t height = 0;
+};
+
+Extent Measure(const Value& value) {
+  Extent extent;
+  const auto add = [&](size_t key_size, const Value& child) {
+    const Extent inner = Measure(child);
+    extent.weight += key_size + inner.weight;
+    extent.height = std::max(extent.height, inner.height + 1);
+  };
+  if (value.is_string()) extent.weight += value.get_string().size();
+  for (const Value& item : GetArray(value)) add(0, item);
+  for (const auto& [key, item] : GetObject(value)) add(key.size(), item);
+  return extent;
+}
+
+std::string_view TagOf(const std::optional<Value>& resolved) {
+  if (!resolved) return "str";
+  if (resolved->is_null()) return "null";
+  if (resolved->is_bool()) return "bool";
+  return resolved->is_double() ? "float" : "int";
+}
+
+Value ResolveTagged(std::string_view tag, std::string_view text) {
+  if (tag == "binary") return boost::json::string(Base64Decode(Join(SplitWords(text), "")));
+  if (tag != "null" && tag != "bool" && tag != "int" && tag != "float") return boost::json::string(text);
+  const std::optional<Value> resolved = ResolvePlainScalar(text);
+  if (TagOf(resolved) == tag) return *resolved;
+  if (tag == "float" && TagOf(resolved) == "int") return *AsNumber(*resolved);
+  throw Error("yaml: cannot decode !!{} `{}` as a !!{}", TagOf(resolved), text, tag);
+}
+
+// Keys that the mapping has already are overwritten, but of several sources the first counts.
+void MergeInto(Object& mapping, const Value& sources) {
+  const auto merge = [&](const Value& source) {
+    if (!source.is_object()) throw Error("yaml: map merge requires map or sequence of maps as the value");
+    for (const auto& [key, value] : source.get_object()) mapping[key] = value;
+  };
+  if (!sources.is_array()) return merge(sources);
+  std::for_each(sources.get_array().rbegin(), sources.get_array().rend(), merge);
+}
+
+class Reader {
+ public:
+  Reader(std::string_view text, const YamlOptions& options) : events_(text), options_(options) {
+    events_.Next();
+  }
+
+  std::optional<Value> NextDocument() {
+    if (events_.Next() != YAML_DOCUMENT_START_EVENT) return std::nullopt;
+    anchors_.clear();
+    events_.Next();
+    Value document = ReadNode(0);
+    events_.Next();
+    return document;
+  }
+
+ private:
+  struct Anchor {
+    // Absent until the end of the anchored node.
+    std::optional<Value> value;
+    Extent extent;
+  };
+
+  // Reads the node that the current event begins, and stops at its last event.
+  Value ReadNode(size_t depth) {
+    const std::string anchor(events_.anchor());
+    if (events_.current().type == YAML_ALIAS_EVENT) return ReadAlias(anchor, depth);
+    if (anchor.empty()) return ReadContent(depth);
+    anchors_[anchor] = {};
+    Value value = ReadContent(depth);
+    const Extent extent = Measure(value);
+    Spend(extent);
+    anchors_[anchor] = {std::optional<Value>(value), extent};
+    return value;
+  }
+
+  Value ReadAlias(const std::string& name, size_t depth) {
+    const auto found = anchors_.find(name);
+    if (found == anchors_.end()) throw Error("yaml: unknown anchor '{}' referenced", name);
+    const Anchor& anchor = found->second;
+    if (!anchor.value) throw Error("yaml: anchor '{}' value contains itself", name);
+    CheckDepth(depth + anchor.extent.height);
+    Spend(anchor.extent);
+    return *anchor.value;
+  }
+
+  Value ReadContent(size_t depth) {
+    if (events_.current().type == YAML_SCALAR_EVENT) return ReadScalar();
+    CheckDepth(depth + 1);
+    if (events_.current().type == YAML_MAPPING_START_EVENT) return ReadMapping(depth + 1);
+    Array items;
+    while (events_.Next() != YAML_SEQUENCE_END_EVENT) items.push_back(ReadNode(depth + 1));
+    return items;
+  }
+
+  Value ReadScalar() const {
+    const auto& scalar = events_.current().data.scalar;
+    const std::string_view tag = View(scalar.tag);
+    if (tag.starts_with(kStandardTags))
+      return Typed(ResolveTagged(TrimPrefix(tag, kStandardTags), events_.scalar()));
+    if (tag.empty() && scalar.style == YAML_PLAIN_SCALAR_STYLE) {
+      if (auto resolved = ResolvePlainScalar(events_.scalar())) return Typed(std::move(*resolved));
+    }
+    return boost::json::string(events_.scalar());
+  }
+
+  Value Typed(Value scalar) const {
+    if (!scalar.is_double() || options_.typing == YamlTyping::kDirect) return scalar;
+    return ParseJson(ToJson(scalar));
+  }
+
+  Object ReadMapping(size_t depth) {
+    Object mapping;
+    std::set<std::string> own_keys;
+    while (events_.Next() != YAML_MAPPING_END_EVENT) {
+      const bool merges = AtMergeKey();
+      const std::string key = KeyText(ReadNode(depth));
+      events_.Next();
+      if (merges) {
+        MergeInto(mapping, ReadNode(depth));
+        continue;
+      }
+      if (options_.duplicate_keys == DuplicateKeys::kFail && !own_keys.insert(key).second) {
+        throw Error("yaml: unmarshal errors:\n  line {}: key {} already set in map", events_.line(),
+                    Quote(key));
+      }
+      mapping.insert_or_assign(key, ReadNode(depth));
+    }
+    return mapping;
+  }
+
+  bool AtMergeKey() const {
+    if (events_.current().type != YAML_SCALAR_EVENT || events_.scalar() != "<<") return false;
+    const auto& scalar = events_.current().data.scalar;
+    return scalar.plain_implicit != 0 || TrimPrefix(View(scalar.tag), kStandardTags) == "merge";
+  }
+
+  std::string KeyText(const Value& key) const {
+    if (key.is_null() && options_.typing == YamlTyping::kDirect) return "";
+    if (key.is_null() || key.is_structured()) throw Error("yaml: invalid map key: {}", FormatValue(key));
+    return FormatValue(key);
+  }
+
+  void CheckDepth(size_t depth) const {
+    if (depth > kMaxDepth) throw Error("yaml: line {}: exceeded max depth of {}", events_.line(), kMaxDepth);
+  }
+
+  void Spend(const Extent& copy) {
+    spent_ += copy.weight;
+    if (spent_ > kAliasBudget) throw Error("yaml: document contains excessive aliasing");
+  }
+
+  Events events_;
+  YamlOptions options_;
+  Map<Anchor> anchors_;
+  size_t spent_ = 0;
+};
+
+bool IsSeparator(std::string_view line) {
+  return line.starts_with("---") && (line.size() == 3 || IsSpace(line[3]));
+}
+
+}  // namespace
+
+Value ParseYaml(std::string_view text, const YamlOptions& options) {
+  return Reader(text, options).NextDocument().value_or(Value());
+}
+
+std::vector<Value> ParseYamlDocuments(std::string_view text, const YamlOptions& options) {
+  std::vector<Value> documents;
+  Reader reader(text, options);
+  while (std::optional<Value> document = reader.NextDocument()) {
+    if (!document->is_null()) documents.push_back(std::move(*document));
+  }
+  return documents;
+}
+
+Strings SplitYamlDocuments(std::string_view text) {
+  Strings documents(1);
+  while (!text.empty()) {
+    std::string_view line = text.substr(0, std::min(text.find('\n'), text.size() - 1) + 1);
+    text.remove_prefix(line.size());
+    if (IsSeparator(line)) {
+      documents.emplace_back();
+      line = TrimLeft(line.substr(3));
+    }
+    documents.back() += line;
+  }
+  std::erase_if(documents, [](const std::string& document) { return Trim(document).empty(); });
+  return documents;
+}
+
+}  // namespace quarx::data

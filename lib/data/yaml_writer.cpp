@@ -1,0 +1,285 @@
+// libyaml's emitter would give nearly these bytes, but it copies every scalar into a queue of events and
+// decides differently on a few characters. Printing long lists is what this writer is for.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/core.h>
+
+#include "lib/base/format.h"
+#include "lib/base/utf8.h"
+#include "lib/data/yaml.h"
+#include "lib/data/yaml_scalar.h"
+
+namespace quarx::data {
+namespace {
+
+constexpr size_t kIndent = 2;
+constexpr size_t kFoldColumn = 80;
+constexpr size_t kLongestSimpleKey = 128;
+
+using Entry = Object::value_type;
+
+// Characters beyond ASCII count as letters.
+bool IsLetter(char c) { return IsAlpha(c) || static_cast<signed char>(c) < 0; }
+
+// The number that the digits from `at` on make after those of `number`, and where they end.
+std::pair<uint64_t, size_t> ReadDigits(std::string_view key, size_t at, uint64_t number) {
+  for (; at < key.size() && IsDigit(key[at]); ++at)
+    number = number * 10 + static_cast<uint64_t>(key[at] - '0');
+  return {number, at};
+}
+
+bool KeyBefore(std::string_view a, std::string_view b, YamlLayout layout) {
+  const auto at = static_cast<size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
+  if (at == a.size() || at == b.size()) return a.size() < b.size();
+  if (IsLetter(a[at]) && IsLetter(b[at])) return a < b;
+  if (IsLetter(a[at]) || IsLetter(b[at])) {
+    const bool letters_first = layout == YamlLayout::kPretty && at > 0 && IsDigit(a[at - 1]);
+    return IsLetter(letters_first ? a[at] : b[at]);
+  }
+  // Zeros count when they continue a number.
+  const std::string_view shared = TrimRight(a.substr(0, at), "0");
+  const uint64_t lead = !shared.empty() && IsDigit(shared.back()) ? 1 : 0;
+  return std::pair(ReadDigits(a, at, lead), a[at]) < std::pair(ReadDigits(b, at, lead), b[at]);
+}
+
+std::string FloatText(double number, YamlTyping typing) {
+  if (std::isnan(number)) return ".nan";
+  if (std::isinf(number)) return number > 0 ? ".inf" : "-.inf";
+  const bool integer = typing == YamlTyping::kThroughJson && std::trunc(number) == number &&
+                       number > -0x1p63 && number < 0x1p64;
+  if (!integer) return FormatFloat(number);
+  return number == 0 ? "0" : FormatDecimal(number);
+}
+
+// Whether a character may stand in quotes as it is. Those that YAML takes for line breaks may not.
+bool IsWritable(const Rune& rune) {
+  const char32_t c = rune.code;
+  if (c < 0xA0) return c >= ' ' && c <= '~';
+  return rune.valid && c <= 0xFFFD && c != 0xFEFF && c != 0x2028 && c != 0x2029;
+}
+
+std::string Escape(char32_t code) {
+  constexpr std::u32string_view kNamed = {U"\0\a\b\t\n\v\f\r\x1B\"\\\x85\u2028\u2029", 14};
+  constexpr std::string_view kNames = "0abtnvfre\"\\NLP";
+  if (const size_t at = kNamed.find(code); at != std::u32string_view::npos) return {'\\', kNames[at]};
+  const auto number = static_cast<uint32_t>(code);
+  if (number <= 0xFF) return fmt::format("\\x{:02X}", number);
+  return number <= 0xFFFF ? fmt::format("\\u{:04X}", number) : fmt::format("\\U{:08X}", number);
+}
+
+// Whether a text without quotes would begin or end with something that is syntax.
+bool HasMarkedEnds(std::string_view text) {
+  constexpr std::string_view kIndicators = " #,[]{}&*!|>'\"%@`";
+  if (text.back() == ' ' || text.back() == ':') return true;
+  if (IsAlnum(text.front())) return false;
+  if (kIndicators.find(text.front()) != std::string_view::npos) return true;
+  if (text.front() == '-' || text.front() == '?')
+    return text.size() == 1 || text[1] == ' ' || text.starts_with("---");
+  return text.starts_with("...");
+}
+
+enum class Quoting { kPlain, kSingle, kDouble, kBlock };
+
+Quoting ChooseQuoting(std::string_view text, YamlLayout layout) {
+  bool lines = false;
+  bool tabs = false;
+  bool marked = false;
+  char previous = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n' && previous != ' ') {
+      lines = true;
+    } else if (c == '\t' && layout == YamlLayout::kPretty) {
+      tabs = true;
+    } else if (c >= ' ' && c <= '~') {
+      marked |= (c == ' ' && previous == ':') || (c == '#' && previous == ' ');
+    } else {
+      const Rune rune = DecodeRune(text.substr(at));
+      if (!IsWritable(rune)) return Quoting::kDouble;
+      at += rune.size - 1;
+    }
+    previous = c;
+  }
+  if (lines) return previous == ' ' ? Quoting::kDouble : Quoting::kBlock;
+  if (tabs || LooksTyped(text)) return Quoting::kDouble;
+  return marked || HasMarkedEnds(text) ? Quoting::kSingle : Quoting::kPlain;
+}
+
+class Writer {
+ public:
+  Writer(std::string& out, const YamlStyle& style) : out_(out), style_(style), line_start_(out.size()) {}
+
+  void WriteDocument(const Value& value) {
+    WriteNode(value, value.is_structured() ? 0 : kIndent);
+    EndLine();
+  }
+
+  void WriteLoneItem(const Value& item) {
+    WriteMarked("- ", item, 0);
+    EndLine();
+  }
+
+ private:
+  // Writes from the current column on; further lines begin at `indent`.
+  void WriteNode(const Value& value, size_t indent) {
+    switch (value.kind()) {
+      case boost::json::kind::null: out_ += "null"; break;
+      case boost::json::kind::double_: out_ += FloatText(value.get_double(), style_.typing); break;
+      case boost::json::kind::string: WriteText(value.get_string(), indent); break;
+      case boost::json::kind::array: WriteSequence(value.get_array(), indent); break;
+      case boost::json::kind::object: WriteMapping(value.get_object(), indent); break;
+      default: out_ += FormatValue(value);
+    }
+  }
+
+  void WriteMarked(std::string_view mark, const Value& value, size_t indent) {
+    out_ += mark;
+    WriteNode(value, indent + kIndent);
+  }
+
+  void WriteSequence(const Array& items, size_t indent) {
+    if (items.empty()) out_ += "[]";
+    for (const Value& item : items) {
+      if (&item != items.begin()) StartLine(indent);
+      WriteMarked("- ", item, indent);
+    }
+  }
+
+  void WriteMapping(const Object& object, size_t indent) {
+    if (object.empty()) out_ += "{}";
+    const size_t first = entries_.size();
+    for (const Entry& entry : object) entries_.push_back(&entry);
+    if (style_.keys == KeyOrder::kSorted) Sort(std::span(entries_).subspan(first));
+    for (size_t i = 0; i < object.size(); ++i) {
+      if (i > 0) StartLine(indent);
+      WriteEntry(*entries_[first + i], indent);
+    }
+    entries_.resize(first);
+  }
+
+  // The order is not transitive for all keys, which a merge sort bears and std::sort does not.
+  void Sort(std::span<const Entry*> entries) const {
+    const auto before = [&](const Entry* a, const Entry* b) {
+      return KeyBefore(a->key(), b->key(), style_.layout);
+    };
+    if (!std::ranges::is_sorted(entries, before)) std::ranges::stable_sort(entries, before);
+  }
+
+  void WriteEntry(const Entry& entry, size_t indent) {
+    const std::string_view key = entry.key();
+    const Value& value = entry.value();
+    if (key.size() > kLongestSimpleKey || key.find('\n') != std::string_view::npos ||
+        key.find('\r') != std::string_view::npos) {
+      out_ += "? ";
+      WriteText(key, indent + kIndent);
+      StartLine(indent);
+      return WriteMarked(": ", value, indent);
+    }
+    WriteFlowText(key, ChooseQuoting(key, style_.layout), std::nullopt);
+    const bool list = value.is_array() && !value.get_array().empty();
+    if (!list && (!value.is_object() || value.get_object().empty())) return WriteMarked(": ", value, indent);
+    if (!list || style_.layout == YamlLayout::kPretty) indent += kIndent;
+    out_ += ':';
+    StartLine(indent);
+    WriteNode(value, indent);
+  }
+
+  void WriteText(std::string_view text, size_t indent) {
+    const Quoting quoting = ChooseQuoting(text, style_.layout);
+    if (quoting == Quoting::kBlock) return WriteBlockText(text, indent);
+    WriteFlowText(text, quoting,
+                  style_.layout == YamlLayout::kCompact ? std::optional(indent) : std::nullopt);
+  }
+
+  void WriteBlockText(std::string_view text, size_t indent) {
+    out_ += IsSpace(text.front()) ? "|2" : "|";
+    if (!text.ends_with('\n')) out_ += '-';
+    if (text == "\n" || text.ends_with("\n\n")) out_ += '+';
+    EndLine();
+    while (!text.empty()) {
+      const std::string_view line = text.substr(0, text.find('\n'));
+      if (!line.empty()) out_.append(indent, ' ').append(line);
+      NewLine();
+      text.remove_prefix(std::min(line.size() + 1, text.size()));
+    }
+  }
+
+  // With `fold_indent`, a blank beyond the fold column becomes a line break.
+  void WriteFlowText(std::string_view text, Quoting quoting, std::optional<size_t> fold_indent) {
+    const std::string_view quote = quoting == Quoting::kPlain ? "" : quoting == Quoting::kSingle ? "'" : "\"";
+    out_ += quote;
+    size_t written = 0;
+    for (size_t blank = text.find(' ', 1); fold_indent && blank < text.size() - 1;
+         blank = text.find(' ', blank + 1)) {
+      const bool doubled = text[blank + 1] == ' ';
+      if (text[blank - 1] == ' ' || (doubled && quoting != Quoting::kDouble)) continue;
+      WriteEscaped(text.substr(written, blank - written), quoting);
+      written = blank;
+      if (!BeyondFoldColumn()) continue;
+      StartLine(*fold_indent);
+      if (doubled) out_ += '\\';
+      ++written;
+    }
+    WriteEscaped(text.substr(written), quoting);
+    out_ += quote;
+  }
+
+  void WriteEscaped(std::string_view text, Quoting quoting) {
+    if (quoting == Quoting::kPlain) {
+      out_ += text;
+    } else if (quoting == Quoting::kSingle) {
+      out_ += ReplaceAll(text, "'", "''");
+    } else {
+      while (!text.empty()) {
+        const Rune rune = DecodeRune(text);
+        if (IsWritable(rune) && rune.code != '"' && rune.code != '\\') {
+          out_ += text.substr(0, rune.size);
+        } else {
+          out_ += Escape(rune.code);
+        }
+        text.remove_prefix(rune.size);
+      }
+    }
+  }
+
+  bool BeyondFoldColumn() const {
+    const std::string_view line = std::string_view(out_).substr(line_start_);
+    return line.size() > kFoldColumn && CountRunes(line) > kFoldColumn;
+  }
+
+  void NewLine() {
+    out_ += '\n';
+    line_start_ = out_.size();
+  }
+
+  // A block text has ended its last line itself.
+  void EndLine() {
+    if (out_.size() > line_start_) NewLine();
+  }
+
+  void StartLine(size_t indent) {
+    EndLine();
+    out_.append(indent, ' ');
+  }
+
+  std::string& out_;
+  const YamlStyle& style_;
+  size_t line_start_;
+  // The entries of all the mappings being written, outermost first.
+  std::vector<const Entry*> entries_;
+};
+
+}  // namespace
+
+std::string ToYaml(const Value& value, const YamlStyle& style) {
+  std::string out;
+  Writer(out, style).WriteDocument(value);
+  return out;
+}
+
+void AppendYamlItem(std::string& out, const Value& item, const YamlStyle& style) {
+  Writer(out, style).WriteLoneItem(item);
+}
+
+}  // namespace quarx::data

@@ -1,0 +1,98 @@
+#include "lib/data/yaml.h"
+
+#include "tests/support/matchers.h"
+
+namespace quarx::data {
+namespace {
+
+TEST(Yaml, ReadsAsKubectlDoes) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"# nothing", "null"},
+      {"[yes, Off, y, N, tRUE, ~, Null, 'no', !!str 1, !!float 2, !other 3]",
+       R"([true,false,true,false,"tRUE",null,null,"no","1",2,"3"])"},
+      {"[010, 0o17, 0x1F, 0b11, 1_000, +5, 08, 1e3, .5, 1.10, 18446744073709551615]",
+       "[8,15,31,3,1000,5,8,1000,0.5,1.1,18446744073709551615]"},
+      {"[1.2.3, 1e999, 2024-01-02, 1:30, -inf, !!binary aGk=]",
+       R"(["1.2.3","1e999","2024-01-02","1:30","-inf","hi"])"},
+      {"{1: a, on: b, 0x10: c, 1.5: d, z: 1, z: 2}", R"({"1":"a","true":"b","16":"c","1.5":"d","z":2})"},
+      {"[&a {k: 1, l: 1}, &b {k: 2, m: 2}, {<<: [*a, *b], l: 3}, {'<<': *a}]",
+       R"([{"k":1,"l":1},{"k":2,"m":2},{"k":1,"m":2,"l":3},{"\u003c\u003c":{"k":1,"l":1}}])"},
+      {"a: 1\n---\nb: 2", R"({"a":1})"},
+  };
+  for (const auto& [yaml, json] : kCases)
+    EXPECT_EQ(ToJson(ParseYaml(yaml), {.keys = KeyOrder::kAsGiven}), json);
+  EXPECT_TRUE(ParseYaml("1.0").is_int64());
+  EXPECT_TRUE(ParseYaml("1.0", {.typing = YamlTyping::kDirect}).is_double());
+}
+
+TEST(Yaml, RefusesBadInput) {
+  std::string bomb = "- &a0 " + std::string(100'000, 'x') + "\n";
+  for (int i = 1; i < 10; ++i)
+    bomb += fmt::format("- &a{} [{}]\n", i, Repeat(fmt::format("*a{},", i - 1), 9));
+  const std::string deep = Repeat("[", 300) + "*a" + Repeat("]", 300);
+  const std::pair<std::string, const char*> kCases[] = {
+      {"a: 1\nb: c: d", "yaml: line 2: mapping values are not allowed in this context"},
+      {"a: \xff", "invalid leading UTF-8 octet"},
+      {"a: *b", "unknown anchor 'b' referenced"},
+      {"&a [*a]", "anchor 'a' value contains itself"},
+      {"<<: 1", "map merge requires map"},
+      {"[a]: 1", "invalid map key"},
+      {"!!int x", "cannot decode !!str `x` as a !!int"},
+      {"a: .inf", "unsupported value: +Inf"},
+      {std::string(10'000, '['), "exceeded max depth"},
+      {Repeat("- ", 10'000), "exceeded max depth"},
+      {"- &a 1\n- &b " + deep + "\n- " + ReplaceAll(deep, "*a", "*b"), "exceeded max depth"},
+      {bomb, "excessive aliasing"},
+  };
+  for (const auto& row : kCases) EXPECT_THAT(ErrorOf([&] { ParseYaml(row.first); }), HasSubstr(row.second));
+  EXPECT_THAT(ErrorOf([] { ParseYaml("a: 1\na: 2", {.duplicate_keys = DuplicateKeys::kFail}); }),
+              EndsWith("line 2: key \"a\" already set in map"));
+}
+
+TEST(Yaml, SplitsStreams) {
+  const char* stream = "---\na: |\n  ---\n--- # note\n---\n\n--- [1]\n---\r\n---b: 2";
+  EXPECT_THAT(SplitYamlDocuments(stream), ElementsAre("a: |\n  ---\n", "# note\n", "[1]\n", "---b: 2"));
+  EXPECT_THAT(ParseYamlDocuments(stream),
+              ElementsAre(ParseJson(R"({"a":"---\n"})"), ParseJson("[1]"), ParseJson(R"({"---b":2})")));
+}
+
+TEST(Yaml, QuotesAsKubectlDoes) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"plain é:x#y", "plain é:x#y"},
+      {"", R"("")"},
+      {"on", R"("on")"},
+      {"1e3", R"("1e3")"},
+      {"22:22", R"("22:22")"},
+      {"2024-02-29T01:02:03Z", R"("2024-02-29T01:02:03Z")"},
+      {"2023-02-29", "2023-02-29"},
+      {"it's: x", "'it''s: x'"},
+      {"--flag", "--flag"},
+      {"*", "'*'"},
+      {"a\t😀", R"("a\t\U0001F600")"},
+      {"a\nb", "|-\n  a\n  b"},
+      {" a\n\n", "|2+\n   a\n"},
+      {"a \nb", R"("a \nb")"},
+      {Repeat("word ", 17) + "end", Repeat("word ", 16) + "word\n  end"},
+      {Repeat("x", 80) + "\t  y", '"' + Repeat("x", 80) + "\\t\n  \\ y\""},
+  };
+  for (const auto& [text, yaml] : kCases) {
+    EXPECT_EQ(ToYaml(Value(text)), yaml + "\n");
+    EXPECT_EQ(ParseYaml(yaml + "\n"), Value(text));
+  }
+}
+
+TEST(Yaml, Styles) {
+  const Value value = ParseJson(R"({"a10":[{"k":[],"l":1e6},[null]],"a9":{},"_":"x\n\ty"})");
+  EXPECT_EQ(ToYaml(value), "_: \"x\\n\\ty\"\na9: {}\na10:\n- k: []\n  l: 1000000\n- - null\n");
+  EXPECT_EQ(ToYaml(value, kPrettyYaml),
+            "_: |-\n  x\n  \ty\na9: {}\na10:\n  - k: []\n    l: 1e+06\n  - - null\n");
+  EXPECT_THAT(ToYaml(value, {.keys = KeyOrder::kAsGiven}), StartsWith("a10:"));
+
+  std::string list = "items:\n";
+  AppendYamlItem(list, value);
+  AppendYamlItem(list, value);
+  EXPECT_EQ(list, ToYaml(Object{{"items", Array{value, value}}}));
+}
+
+}  // namespace
+}  // namespace quarx::data
