@@ -6,15 +6,12 @@
 #include "lib/base/encoding.h"
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/data/extent.h"
 #include "lib/data/yaml.h"
 #include "lib/data/yaml_scalar.h"
 
 namespace quarx::data {
 namespace {
-
-// Roughly the bytes of memory that the copies made for anchors and aliases may take, and what a value counts.
-constexpr size_t kAliasBudget = size_t{100} << 20;
-constexpr size_t kNodeWeight = 100;
 
 constexpr std::string_view kStandardTags = "tag:yaml.org,2002:";
 
@@ -72,24 +69,6 @@ class Events {
   yaml_parser_t parser_{};
   yaml_event_t event_{};
 };
-
-struct Extent {
-  size_t weight = kNodeWeight;
-  size_t height = 0;
-};
-
-Extent Measure(const Value& value) {
-  Extent extent;
-  const auto add = [&](size_t key_size, const Value& child) {
-    const Extent inner = Measure(child);
-    extent.weight += key_size + inner.weight;
-    extent.height = std::max(extent.height, inner.height + 1);
-  };
-  if (value.is_string()) extent.weight += value.get_string().size();
-  for (const Value& item : GetArray(value)) add(0, item);
-  for (const auto& [key, item] : GetObject(value)) add(key.size(), item);
-  return extent;
-}
 
 std::string_view TagOf(const std::optional<Value>& resolved) {
   if (!resolved) return "str";
@@ -225,7 +204,7 @@ class Reader {
 
   void Spend(const Extent& copy) {
     spent_ += copy.weight;
-    if (spent_ > kAliasBudget) throw Error("yaml: document contains excessive aliasing");
+    if (spent_ > kCopyBudget) throw Error("yaml: document contains excessive aliasing");
   }
 
   Events events_;
