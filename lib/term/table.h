@@ -1,0 +1,76 @@
+// Tables whose columns line up in a terminal. Columns are numbered from 1.
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/base/format.h"
+
+namespace quarx::term {
+
+// A column that holds only numbers is aligned to the right.
+struct Cell {
+  Cell() = default;
+  Cell(std::string text) : text(std::move(text)) {}
+  Cell(std::string_view text) : text(text) {}
+  Cell(const char* text) : text(text) {}
+  Cell(std::same_as<bool> auto flag) : text(flag ? "true" : "false") {}
+  Cell(double number) : text(FormatFloat(number)), numeric(true) {}
+  template <std::integral Integer>
+  requires(!std::same_as<Integer, bool>) Cell(Integer number) : text(std::to_string(number)), numeric(true) {}
+
+  std::string text;
+  bool numeric = false;
+};
+
+using Row = std::vector<Cell>;
+
+enum class TableStyle {
+  // Three blanks after every cell, and no lines.
+  kPlain,
+  kBordered,
+};
+
+class Table {
+ public:
+  // Shown in upper case.
+  void SetHeader(const Strings& titles);
+  // A cell may have several lines; missing cells are blank.
+  void AddRow(Row row);
+  size_t row_count() const { return rows_.size(); }
+
+  // Orders the rows by the bytes of these columns when the table is rendered.
+  void SortBy(std::vector<size_t> columns = {1}) { sort_columns_ = std::move(columns); }
+  void SetStyle(TableStyle style) { style_ = style; }
+
+  // The number of the column with this title, or 0.
+  size_t Column(std::string_view title) const;
+  // Changes how the column's cells are shown, but not how they sort.
+  void SetTransformer(size_t column, std::function<std::string(const std::string&)> transform);
+  // Longer cells continue on further lines.
+  void SetMaxWidth(size_t column, size_t width) { options_[column].max_width = width; }
+
+  // Every line ends with a line feed; without header and rows there is none.
+  std::string Render() const;
+
+ private:
+  struct ColumnOptions {
+    std::function<std::string(const std::string&)> transform;
+    size_t max_width = 0;
+  };
+
+  std::vector<Strings> ShownRows() const;
+  bool IsNumeric(size_t index) const;
+
+  Strings header_;
+  std::vector<Row> rows_;
+  std::vector<size_t> sort_columns_;
+  std::map<size_t, ColumnOptions> options_;
+  TableStyle style_ = TableStyle::kPlain;
+};
+
+}  // namespace quarx::term
