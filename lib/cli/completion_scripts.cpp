@@ -1,0 +1,172 @@
+// The scripts behind "completion". In them @NAME@ stands for the program and @ASK@ for its hidden command.
+
+#include "lib/cli/completion.h"
+
+namespace quarx::cli {
+namespace {
+
+constexpr std::string_view kBash = R"sh(# bash completion for @NAME@
+
+__@NAME@_complete() {
+  local line=${COMP_LINE:0:COMP_POINT} words candidates=() directive=0 answer typed candidate
+  # Bash itself would also split at "=" and ":".
+  read -a words <<<"$line"
+  [[ $line == *[[:blank:]] ]] && words+=("")
+  words=("${words[@]/#\~\//$HOME/}")
+  typed=${words[-1]}
+  [[ $typed == -*=* ]] && typed=${typed#*=}
+
+  while IFS= read -r answer; do
+    if [[ $answer =~ ^:[0-9]+$ ]]; then
+      directive=${answer#:}
+    elif [[ $answer == "$typed"* ]]; then
+      candidates+=("$answer")
+    fi
+  done < <("${words[0]}" @ASK@ "${words[@]:1}" 2>/dev/null)
+
+  COMPREPLY=()
+  ((directive & 1)) && return
+  ((directive & 2)) && compopt -o nospace
+  ((directive & 4)) && compopt +o default
+
+  # Only the text after the last such break is replaced.
+  local kept=${typed%"${typed##*[=:]}"} width=0 word
+  for candidate in "${candidates[@]}"; do
+    word=${candidate%%$'\t'*}
+    ((${#word} > width)) && width=${#word}
+  done
+  for candidate in "${candidates[@]}"; do
+    word=${candidate%%$'\t'*}
+    # Descriptions are for the list that a second tab shows; they must never be inserted.
+    if [[ ${#candidates[@]} -gt 1 && $COMP_TYPE == 63 && $candidate == *$'\t'* ]]; then
+      printf -v word '%-*s  (%s)' "$width" "$word" "${candidate#*$'\t'}"
+      ((${#word} >= ${COLUMNS:-80})) && word="${word:0:${COLUMNS:-80}-5}...)"
+    else
+      printf -v word %q "${word#"$kept"}"
+    fi
+    COMPREPLY+=("$word")
+  done
+}
+
+complete -o default -F __@NAME@_complete @NAME@
+)sh";
+
+constexpr std::string_view kZsh = R"sh(#compdef @NAME@
+
+_@NAME@() {
+  local -a answers candidates options
+  local answer directive
+  answers=("${(@f)$(${(Q)words[1]} @ASK@ "${(@Q)words[2,CURRENT-1]}" "$PREFIX" 2>/dev/null)}")
+  directive=${answers[-1]#:}
+  [[ $directive == <-> ]] && (( ! (directive & 1) )) || return 1
+
+  for answer in "${(@)answers[1,-2]}"; do
+    answer=${answer//:/\\:}
+    candidates+=("${answer/$'\t'/:}")
+  done
+  [[ $PREFIX == -*=* ]] && compset -P 1 '*='
+  (( directive & 2 )) && options=(-S '')
+  _describe completions candidates "${options[@]}" && return
+  (( directive & 4 )) || _files
+}
+
+if [[ $funcstack[1] == _@NAME@ ]]; then
+  _@NAME@
+else
+  compdef _@NAME@ @NAME@
+fi
+)sh";
+
+constexpr std::string_view kFish = R"sh(# fish completion for @NAME@
+
+function __@NAME@_complete
+    set -l words (commandline --current-process --cut-at-cursor --tokenize)
+    set -l typed (commandline --current-token --cut-at-cursor)
+    set -l answers ($words[1] @ASK@ $words[2..] "$typed" 2>/dev/null)
+    set -l directive (string match --regex --groups-only '^:(\d+)$' -- $answers[-1])
+    test -n "$directive"; and test (math "bitand($directive, 1)") -eq 0; or return
+
+    set -e answers[-1]
+    set -l flag (string match --regex -- '^-[^=]*=' "$typed")
+    if set -q answers[1]
+        printf '%s\n' "$flag"$answers
+    else if test (math "bitand($directive, 4)") -eq 0
+        __fish_complete_path "$typed"
+    end
+end
+
+complete --command @NAME@ --erase
+complete --command @NAME@ --no-files --arguments '(__@NAME@_complete)'
+)sh";
+
+constexpr std::string_view kPowerShell = R"sh(# PowerShell completion for @NAME@
+
+Register-ArgumentCompleter -Native -CommandName '@NAME@' -ScriptBlock {
+    param($typed, $line, $cursor)
+
+    $program, $words = @($line.CommandElements |
+        Where-Object { $_.Extent.EndOffset -lt $cursor } |
+        ForEach-Object { $_.Extent.Text.Trim("'", '"') })
+    # Older versions drop an empty argument unless it is quoted once more.
+    $dropsEmpty = $PSVersionTable.PSVersion -lt [version]'7.3' -or $PSNativeCommandArgumentPassing -eq 'Legacy'
+    $last = if ($typed -eq '' -and $dropsEmpty) { '""' } else { $typed }
+    $arguments = @('@ASK@') + @($words | Where-Object { $null -ne $_ }) + @($last)
+    $answers = @(& $program @arguments 2>$null)
+    if ($answers.Count -eq 0) { return }
+    $directive = [int]$answers[-1].TrimStart(':')
+    if ($directive -band 1) { return }
+
+    $flag = if ($typed -match '^(-[^=]*=)') { $Matches[1] } else { '' }
+    $results = @($answers | Select-Object -SkipLast 1 | ForEach-Object {
+        $word, $description = $_.Split("`t", 2)
+        if (-not $description) { $description = $word }
+        if ("$flag$word".StartsWith($typed)) {
+            $text = if ($word -match '[^\w./:=,-]') { "'" + $word.Replace("'", "''") + "'" } else { $word }
+            [System.Management.Automation.CompletionResult]::new("$flag$text", $word, 'ParameterValue', $description)
+        }
+    })
+    # An empty text keeps PowerShell from offering files.
+    if ($results.Count -eq 0 -and ($directive -band 4)) { '' } else { $results }
+}
+)sh";
+
+struct Shell {
+  std::string_view name;
+  std::string_view script;
+  std::string_view load;
+};
+
+constexpr Shell kShells[] = {
+    {"bash", kBash, "source <(@NAME@ completion bash)"},
+    {"fish", kFish, "@NAME@ completion fish | source"},
+    {"powershell", kPowerShell, "@NAME@ completion powershell | Out-String | Invoke-Expression"},
+    {"zsh", kZsh, "source <(@NAME@ completion zsh)"},
+};
+
+CommandPtr NewShellCmd(const Shell& shell, std::string_view program, const term::Streams& streams) {
+  CommandPtr command = NewCommand({
+      .use = std::string(shell.name),
+      .summary = fmt::format("Generate the autocompletion script for {}", shell.name),
+      .example = "# Load completions into this shell; put the line into its start-up file to keep them\n" +
+                 ReplaceAll(shell.load, "@NAME@", program),
+  });
+  bool& plain = command->Own<bool>();
+  command->flags().Bool("no-descriptions", plain, "disable completion descriptions");
+  command->ExpectArgs(kNoArgs);
+  command->OnRun([&shell, &plain, name = std::string(program), streams](const Strings&) {
+    streams.out << ReplaceAll(ReplaceAll(shell.script, "@NAME@", name), "@ASK@",
+                              plain ? kCompleteNoDescCommand : kCompleteCommand);
+  });
+  return command;
+}
+
+}  // namespace
+
+CommandPtr NewCompletionCmd(std::string_view program, const term::Streams& streams) {
+  CommandPtr command = NewCommand(
+      {.use = "completion", .summary = "Generate the autocompletion script for the specified shell"});
+  for (const Shell& shell : kShells) command->Add(NewShellCmd(shell, program, streams));
+  return command;
+}
+
+}  // namespace quarx::cli

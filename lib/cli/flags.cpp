@@ -1,0 +1,245 @@
+#include "lib/cli/flags.h"
+
+#include <algorithm>
+
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+
+namespace quarx::cli {
+namespace {
+
+std::string Normalized(std::string_view name) { return ReplaceAll(name, "_", "-"); }
+
+// One record of comma-separated values.
+Strings SplitCsv(std::string_view text) {
+  Strings fields;
+  if (text.empty()) return fields;
+  do {
+    std::string& field = fields.emplace_back();
+    if (!text.starts_with('"')) {
+      field = text.substr(0, text.find(','));
+      text.remove_prefix(field.size());
+      if (Contains(field, "\"")) throw Error("bare \" in non-quoted-field");
+    }
+    for (bool first = true; text.starts_with('"'); first = false) {
+      const size_t close = text.find('"', 1);
+      if (close == std::string_view::npos) break;
+      field.append(first ? "" : "\"").append(text.substr(1, close - 1));
+      text.remove_prefix(close + 1);
+    }
+    if (!text.empty() && text.front() != ',') throw Error("extraneous or missing \" in quoted-field");
+  } while (!text.empty() && (text.remove_prefix(1), true));
+  return fields;
+}
+
+std::string CsvField(const std::string& text) {
+  const bool plain = text.find_first_of(",\"\r\n") == std::string::npos && !text.starts_with(' ');
+  return plain ? text : '"' + ReplaceAll(text, "\"", "\"\"") + '"';
+}
+
+template <class T>
+T Checked(std::optional<T> value, std::string_view parser, std::string_view text) {
+  if (!value) throw Error("strconv.{}: parsing {}: invalid syntax", parser, Quote(text));
+  return *value;
+}
+
+template <class T>
+T Read(std::string_view text) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return Checked(ParseBool(text), "ParseBool", text);
+  } else if constexpr (std::is_integral_v<T>) {
+    const int64_t number = Checked(ParseInt(text, 0), "ParseInt", text);
+    if (!std::in_range<T>(number))
+      throw Error("strconv.ParseInt: parsing {}: value out of range", Quote(text));
+    return static_cast<T>(number);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return Checked(ParseFloat(text), "ParseFloat", text);
+  } else if constexpr (std::is_same_v<T, Duration>) {
+    return ParseDuration(text);
+  } else {
+    return T(text);
+  }
+}
+
+template <class T>
+std::string Show(const T& value) {
+  if constexpr (std::is_same_v<T, double>) {
+    return FormatFloat(value);
+  } else if constexpr (std::is_same_v<T, Duration>) {
+    return FormatDuration(value);
+  } else {
+    return fmt::format("{}", value);
+  }
+}
+
+template <class T>
+FlagValue Single(const char* type, T& variable) {
+  return {type, [&variable](std::string_view text) { variable = Read<T>(text); },
+          [&variable] { return Strings{Show(variable)}; }};
+}
+
+template <class T>
+FlagValue List(const char* type, std::vector<T>& variable, Strings (*split)(std::string_view) = SplitCsv) {
+  const auto set = [&variable, split](std::string_view text) {
+    for (const std::string& item : split(text)) {
+      variable.push_back(Read<T>(std::is_same_v<T, std::string> ? item : Trim(item)));
+    }
+  };
+  const auto items = [&variable] {
+    Strings texts;
+    for (size_t i = 0; i < variable.size(); ++i) texts.push_back(Show<T>(variable[i]));
+    return texts;
+  };
+  return {type, set, items, [&variable] { variable.clear(); }};
+}
+
+void AddPairs(StringMap& map, std::string_view text) {
+  // A single pair needs no quotes around the commas in its value.
+  const bool single = std::ranges::count(text, '=') <= 1;
+  for (const std::string& pair : single ? Strings{std::string(Trim(text, "\""))} : SplitCsv(text)) {
+    const auto halves = Cut(pair, "=");
+    if (!halves) throw Error("{} must be formatted as key=value", pair);
+    map[std::string(halves->first)] = halves->second;
+  }
+}
+
+}  // namespace
+
+Strings CompletionRequest::Matching(Strings candidates) const {
+  std::erase_if(candidates, [&](const std::string& candidate) { return !candidate.starts_with(typed); });
+  return candidates;
+}
+
+Completer CompleteChoices(Strings choices) {
+  return
+      [choices = std::move(choices)](const CompletionRequest& request) { return request.Matching(choices); };
+}
+
+Flag::Flag(std::string name, FlagValue value, std::string usage)
+    : name_(std::move(name)), value_(std::move(value)), usage_(std::move(usage)), default_text_(text()) {}
+
+Flag& Flag::Short(char letter) {
+  shorthand_ = letter;
+  return *this;
+}
+
+Flag& Flag::Hidden() {
+  hidden_ = true;
+  return *this;
+}
+
+Flag& Flag::Required() {
+  required_ = true;
+  return *this;
+}
+
+Flag& Flag::WhenBare(std::string value) {
+  bare_value_ = std::move(value);
+  return *this;
+}
+
+Flag& Flag::Completion(Completer completer) {
+  completer_ = std::move(completer);
+  return *this;
+}
+
+std::string Flag::text() const {
+  Strings texts = items();
+  if (!repeatable()) return Join(texts, "");
+  std::ranges::transform(texts, texts.begin(), CsvField);
+  return "[" + Join(texts, ",") + "]";
+}
+
+void Flag::Set(std::string_view text) {
+  if (repeatable() && !given_) value_.clear();
+  try {
+    value_.set(text);
+  } catch (const Error& error) {
+    const std::string letter = shorthand_ != 0 ? fmt::format("-{}, ", shorthand_) : "";
+    throw error.Wrap("invalid argument {} for \"{}--{}\" flag", Quote(text), letter, name_);
+  }
+  given_ = true;
+}
+
+void Flag::SetDefault(std::string_view text) {
+  Forget();
+  Set(text);
+  Forget();
+  default_text_ = this->text();
+}
+
+Flag& FlagSet::Bool(std::string_view name, bool& variable, std::string_view usage) {
+  return Custom(name, Single("bool", variable), usage).WhenBare("true");
+}
+
+Flag& FlagSet::Int(std::string_view name, int& variable, std::string_view usage) {
+  return Custom(name, Single("int", variable), usage);
+}
+
+Flag& FlagSet::Int64(std::string_view name, int64_t& variable, std::string_view usage) {
+  return Custom(name, Single("int64", variable), usage);
+}
+
+Flag& FlagSet::Float(std::string_view name, double& variable, std::string_view usage) {
+  return Custom(name, Single("float64", variable), usage);
+}
+
+Flag& FlagSet::String(std::string_view name, std::string& variable, std::string_view usage) {
+  return Custom(name, Single("string", variable), usage);
+}
+
+Flag& FlagSet::Duration(std::string_view name, quarx::Duration& variable, std::string_view usage) {
+  return Custom(name, Single("duration", variable), usage);
+}
+
+Flag& FlagSet::StringSlice(std::string_view name, Strings& variable, std::string_view usage) {
+  return Custom(name, List("stringSlice", variable), usage);
+}
+
+Flag& FlagSet::BoolSlice(std::string_view name, std::vector<bool>& variable, std::string_view usage) {
+  return Custom(name, List("boolSlice", variable), usage);
+}
+
+Flag& FlagSet::IntSlice(std::string_view name, std::vector<int64_t>& variable, std::string_view usage) {
+  return Custom(name, List("intSlice", variable), usage);
+}
+
+Flag& FlagSet::FloatSlice(std::string_view name, std::vector<double>& variable, std::string_view usage) {
+  return Custom(name, List("float64Slice", variable), usage);
+}
+
+Flag& FlagSet::StringArray(std::string_view name, Strings& variable, std::string_view usage) {
+  const auto whole = [](std::string_view text) { return Strings{std::string(text)}; };
+  return Custom(name, List("stringArray", variable, whole), usage);
+}
+
+Flag& FlagSet::StringToString(std::string_view name, StringMap& variable, std::string_view usage) {
+  const auto items = [&variable] {
+    Strings pairs;
+    for (const auto& [key, value] : variable) pairs.push_back(key + "=" + value);
+    return pairs;
+  };
+  const auto set = [&variable](std::string_view text) { AddPairs(variable, text); };
+  return Custom(name, {"stringToString", set, items, [&variable] { variable.clear(); }}, usage);
+}
+
+Flag& FlagSet::Custom(std::string_view name, FlagValue value, std::string_view usage) {
+  auto flag = std::make_unique<Flag>(Normalized(name), std::move(value), std::string(usage));
+  const auto [place, added] = flags_.try_emplace(flag->name());
+  if (!added) throw Error("flag redefined: {}", name);
+  place->second = std::move(flag);
+  return *place->second;
+}
+
+Flag* FlagSet::Find(std::string_view name) const {
+  const auto found = flags_.find(Normalized(name));
+  return found == flags_.end() ? nullptr : found->second.get();
+}
+
+std::vector<Flag*> FlagSet::All() const {
+  std::vector<Flag*> flags;
+  for (const auto& [name, flag] : flags_) flags.push_back(flag.get());
+  return flags;
+}
+
+}  // namespace quarx::cli

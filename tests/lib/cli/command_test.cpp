@@ -1,0 +1,139 @@
+#include <sstream>
+
+#include "lib/base/format.h"
+#include "lib/cli/execute.h"
+#include "tests/support/program.h"
+
+namespace quarx::cli {
+namespace {
+
+class Cli : public ::testing::Test {
+ protected:
+  Cli() {
+    root_.persistent_flags().String("namespace", root_.Own<std::string>(), "Scope").Short('n');
+    root_.persistent_flags().StringArray("as_group", root_.Own<Strings>(), "Group");
+    AddStandardCommands(root_, streams_);
+    Command& group = root_.Add(NewCommand({.use = "db", .summary = "Databases."}));
+    group.BeginGroup("Basic:");
+
+    Command& list = AddEcho(
+        group, {.use = "list [NAME]", .aliases = {"ls"}, .summary = "List.", .example = "\n # a\n\n\tb\n"});
+    FlagSet& flags = list.flags();
+    flags.Bool("all", list.Own<bool>(), "Everything").Short('A');
+    flags.String("dry-run", list.Own<std::string>("none"), "Mode").WhenBare("client");
+    flags.String("output", list.Own<std::string>(), "Format")
+        .Short('o')
+        .Completion(CompleteChoices({"json\tAs JSON", "yaml"}));
+    list.CompleteArgs([](const CompletionRequest& request) { return Strings{FormatList(request.args)}; });
+
+    Command& kinds = AddEcho(root_, {.use = "kinds"});
+    kinds.flags().Int("int", kinds.Own<int>(), "");
+    kinds.flags().Duration("wait", kinds.Own<Duration>(), "");
+    kinds.flags().StringSlice("slice", kinds.Own<Strings>(Strings{"default"}), "");
+    kinds.flags().FloatSlice("floats", kinds.Own<std::vector<double>>(), "");
+    kinds.flags().StringToString("map", kinds.Own<StringMap>(), "");
+    kinds.ExpectArgs(kNoArgs);
+
+    Command& late = AddEcho(root_, {.use = "late"});
+    std::string& provider = late.Own<std::string>();
+    late.flags().String("provider", provider, "");
+    late.OnReached([&](const Strings& words) {
+      ++reached_;
+      late.PreParse(words);
+      late.flags().String(provider + "-key", late.Own<std::string>(), "Key").Required();
+    });
+  }
+
+  // A command that prints the flags and arguments that it was given.
+  Command& AddEcho(Command& parent, CommandInfo info) {
+    Command& command = parent.Add(NewCommand(std::move(info)));
+    command.OnRun([&](const Strings& args) {
+      for (const Flag* flag : command.AllFlags()) {
+        if (flag->given()) Print(out_, "{}={} ", flag->name(), flag->text());
+      }
+      out_ << FormatList(args);
+    });
+    return command;
+  }
+
+  std::string Run(std::string_view line) {
+    try {
+      Execute(root_, SplitCommandLine(line), streams_);
+    } catch (const Error& error) {
+      return "error: " + error.message();
+    }
+    return out_.str();
+  }
+
+  std::stringstream in_, out_, err_;
+  term::Streams streams_{in_, out_, err_};
+  Command root_{{.use = "app"}};
+  int reached_ = 0;
+};
+
+using Case = std::pair<const char*, const char*>;
+
+class CommandLine : public Cli, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(CommandLine, Gives) {
+  EXPECT_THAT(Run(GetParam().first), StartsWith(GetParam().second)) << GetParam().first;
+}
+
+const Case kParsing[] = {
+    {"-n x db ls a --all b", "all=true namespace=x [a b]"},
+    {"db list -Aojson -n=x", "all=true namespace=x output=json []"},
+    {"db list --dry_run a -- -o - ''", "dry-run=client [a -o - ]"},
+    {"db list --all=false --dry-run= -o -x", "all=false dry-run= output=-x []"},
+    {R"(kinds --slice a,"b,""c" --slice=d, --floats 1,2.5)", R"(floats=[1,2.5] slice=[a,"b,""c",d,] [])"},
+    {"kinds --map a=1,b=2 --map c=x,y --int 0x10 --wait 90s",
+     R"(int=16 map=[a=1,b=2,"c=x,y"] wait=1m30s [])"},
+    {"late --s3-key k --provider s3 --as-group g", "as-group=[g] provider=s3 s3-key=k []"},
+};
+
+const Case kMistakes[] = {
+    {"db lsit", "error: unknown command \"lsit\" for \"app db\"\n\nDid you mean this?\n\tlist\n"},
+    {"db list --nope", "error: unknown flag: --nope\nSee 'app db list --help' for usage."},
+    {"db list -Az", "error: unknown shorthand flag: 'z' in -z"},
+    {"db list -o", "error: flag needs an argument: 'o' in -o"},
+    {"kinds --int 3000000000", R"(error: invalid argument "3000000000" for "--int" flag: )"},
+    {"kinds --slice '\"a'", "error: invalid argument"},
+    {"kinds --map a", R"(error: invalid argument "a" for "--map" flag: a must be formatted as key=value)"},
+    {"kinds x", R"(error: unknown command "x" for "app kinds")"},
+    {"late --provider s3", R"(error: required flag(s) "s3-key" not set)"},
+};
+
+const Case kCompletion[] = {
+    {"__complete d", "db\tDatabases.\n:4\n"},
+    {"__completeNoDesc db list --all --a", "--as-group\n:4\n"},
+    {"__complete db list -Ao j", "json\tAs JSON\n:4\n"},
+    {"__complete db list --output=y", "yaml\n:4\n"},
+    {"__complete db list a -o json --dry-run ''", "[a]\n:4\n"},
+    {"__complete db list -n ''", ":0\n"},
+    {"__complete late --provider s3 -", "--s3-key\tKey\n:4\n"},
+    {"__complete help db ''", "list\tList.\n:4\n"},
+};
+
+const auto kByIndex = [](const auto& info) { return std::to_string(info.index); };
+INSTANTIATE_TEST_SUITE_P(Parsing, CommandLine, ::testing::ValuesIn(kParsing), kByIndex);
+INSTANTIATE_TEST_SUITE_P(Mistakes, CommandLine, ::testing::ValuesIn(kMistakes), kByIndex);
+INSTANTIATE_TEST_SUITE_P(Completion, CommandLine, ::testing::ValuesIn(kCompletion), kByIndex);
+
+TEST_F(Cli, HelpOfACommand) {
+  EXPECT_EQ(Run("db list -h"),
+            "List.\n\nAliases:\nlist, ls\n\nExamples:\n  # a\n  \n  b\n\nOptions:\n"
+            "    -A, --all=false:\n\tEverything\n\n    --dry-run='none':\n\tMode\n\n    -o, "
+            "--output='':\n\tFormat\n\n"
+            "Usage:\n  app db list [NAME] [flags] [options]\n\n");
+}
+
+TEST_F(Cli, GroupShowsItsHelpAndLeavesLateCommandsAlone) {
+  EXPECT_THAT(Run("db"),
+              StartsWith("Databases.\n\nBasic:\n  list          List.\n\nUse \"app db <command> --help\""));
+  Run("--help");
+  EXPECT_EQ(reached_, 0);
+  Run("help late");
+  EXPECT_EQ(reached_, 1);
+}
+
+}  // namespace
+}  // namespace quarx::cli
