@@ -71,6 +71,16 @@ class Error : public std::exception {
   std::any kind_;
 };
 
+// Gives what `action` gives, and wraps its Error with `context`.
+template <class Action>
+auto WithContext(std::string_view context, Action&& action) {
+  try {
+    return action();
+  } catch (const Error& error) {
+    throw error.Wrap(context);
+  }
+}
+
 // Several failures reported together.
 struct Aggregate {
   std::vector<Error> errors;

@@ -10,6 +10,9 @@
 
 namespace quarx::helm {
 
+// The most keys in a path such as "a.b.c" under which a value is to be stored.
+inline constexpr size_t kMaxValuePathLength = 31;
+
 // Reads a values file. An empty one gives no values.
 Object ParseValues(std::string_view yaml);
 

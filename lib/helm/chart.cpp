@@ -1,0 +1,120 @@
+#include "lib/helm/chart.h"
+
+#include <algorithm>
+#include <set>
+
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+#include "lib/base/semver.h"
+#include "lib/base/utf8.h"
+#include "lib/data/record_fields.h"
+
+namespace quarx::helm {
+namespace {
+
+bool IsUnicodeSpace(char32_t code) {
+  return (code < 0x80 && IsSpace(static_cast<char>(code))) || code == 0x85 || code == 0xA0 ||
+         code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 ||
+         code == 0x202F || code == 0x205F || code == 0x3000;
+}
+
+void Sanitize(std::string& text) {
+  std::string clean;
+  for (std::string_view rest = text; !rest.empty();) {
+    const Rune rune = DecodeRune(rest);
+    rest.remove_prefix(rune.size);
+    if (IsUnicodeSpace(rune.code)) {
+      clean += ' ';
+    } else if (IsPrintable(rune.code)) {
+      AppendRune(clean, rune.code);
+    }
+  }
+  text = std::move(clean);
+}
+
+template <class... Texts>
+void SanitizeAll(Texts&... texts) {
+  (Sanitize(texts), ...);
+}
+
+void ValidateIdentity(const Metadata& chart) {
+  if (chart.apiVersion.empty()) throw Error("chart.metadata.apiVersion is required");
+  if (chart.name.empty()) throw Error("chart.metadata.name is required");
+  if (Contains(chart.name, "/") || chart.name == "." || chart.name == "..") {
+    throw Error("chart.metadata.name {} is invalid", Quote(chart.name));
+  }
+  if (chart.version.empty()) throw Error("chart.metadata.version is required");
+  if (!SemVer::TryParse(chart.version))
+    throw Error("chart.metadata.version {} is invalid", Quote(chart.version));
+  if (!chart.type.empty() && chart.type != "application" && chart.type != "library") {
+    throw Error("chart.metadata.type must be application or library");
+  }
+}
+
+void ValidateDependencies(std::vector<Dependency>& dependencies) {
+  std::set<std::string_view> names;
+  for (Dependency& dependency : dependencies) {
+    SanitizeAll(dependency.name, dependency.version, dependency.repository, dependency.condition);
+    std::ranges::for_each(dependency.tags, Sanitize);
+    if (!std::ranges::all_of(dependency.alias, [](char c) { return IsAlnum(c) || c == '_' || c == '-'; })) {
+      throw Error("dependency {} has disallowed characters in the alias", Quote(dependency.name));
+    }
+    const std::string& name = dependency.alias.empty() ? dependency.name : dependency.alias;
+    if (!names.insert(name).second)
+      throw Error("more than one dependency with name or alias {}", Quote(name));
+  }
+}
+
+bool IsCrdFile(const File& file) {
+  if (!file.name.starts_with("crds/")) return false;
+  const std::string name = ToLower(file.name);
+  return name.ends_with(".yaml") || name.ends_with(".yml") || name.ends_with(".json");
+}
+
+void CollectCrdFiles(const Chart& chart, const std::string& path, std::vector<CrdFile>& found) {
+  for (const File& file : chart.files) {
+    if (IsCrdFile(file)) found.push_back({.path = path + "/" + file.name, .file = &file});
+  }
+  for (const Chart& subchart : chart.subcharts) {
+    CollectCrdFiles(subchart, path + "/charts/" + subchart.name(), found);
+  }
+}
+
+}  // namespace
+
+FIELDS(Maintainer, NOT_EMPTY(name), NOT_EMPTY(email), NOT_EMPTY(url))
+
+FIELDS(Dependency, ALWAYS(name), NOT_EMPTY(version), ALWAYS(repository), NOT_EMPTY(condition),
+       NOT_EMPTY(tags), NOT_EMPTY(enabled), NOT_EMPTY_AS(importValues, "import-values"), NOT_EMPTY(alias))
+
+FIELDS(Metadata, NOT_EMPTY(name), NOT_EMPTY(home), NOT_EMPTY(sources), NOT_EMPTY(version),
+       NOT_EMPTY(description), NOT_EMPTY(keywords), NOT_EMPTY(maintainers), NOT_EMPTY(icon),
+       NOT_EMPTY(apiVersion), NOT_EMPTY(condition), NOT_EMPTY(tags), NOT_EMPTY(appVersion),
+       NOT_EMPTY(deprecated), NOT_EMPTY(annotations), NOT_EMPTY(kubeVersion), NOT_EMPTY(dependencies),
+       NOT_EMPTY(type))
+
+void Validate(Metadata& metadata) {
+  SanitizeAll(metadata.name, metadata.description, metadata.home, metadata.icon, metadata.condition,
+              metadata.tags, metadata.appVersion, metadata.kubeVersion);
+  std::ranges::for_each(metadata.sources, Sanitize);
+  std::ranges::for_each(metadata.keywords, Sanitize);
+  for (Maintainer& maintainer : metadata.maintainers) {
+    SanitizeAll(maintainer.name, maintainer.email, maintainer.url);
+  }
+  try {
+    ValidateIdentity(metadata);
+    ValidateDependencies(metadata.dependencies);
+  } catch (const Error& error) {
+    throw error.Wrap("validation");
+  }
+}
+
+bool Chart::IsLibrary() const { return EqualFold(metadata.type, "library"); }
+
+std::vector<CrdFile> CrdFiles(const Chart& chart) {
+  std::vector<CrdFile> found;
+  CollectCrdFiles(chart, chart.name(), found);
+  return found;
+}
+
+}  // namespace quarx::helm

@@ -1,0 +1,50 @@
+#include "lib/helm/value_options.h"
+
+#include "lib/base/files.h"
+#include "lib/helm/values.h"
+
+namespace quarx::helm {
+namespace {
+
+void Overlay(Object& values, Object later) {
+  for (auto& entry : later) {
+    Value& place = values[entry.key()];
+    if (place.is_object() && entry.value().is_object()) {
+      Overlay(place.get_object(), std::move(entry.value().get_object()));
+    } else {
+      place = std::move(entry.value());
+    }
+  }
+}
+
+std::string ReadValueFile(const std::string& location) {
+  if (Trim(location) == "-") return ReadFile("/dev/stdin");
+  return ReadFile(location);
+}
+
+}  // namespace
+
+Object ValueOptions::Merge() const { return Merge(ReadValueFile); }
+
+Object ValueOptions::Merge(const ValueFileReader& read) const {
+  Object merged;
+  for (const std::string& location : value_files) {
+    const std::string text = read(location);
+    Overlay(merged, WithContext("failed to parse " + location, [&] { return ParseValues(text); }));
+  }
+  for (const std::string& text : json_values) {
+    WithContext("failed parsing --set-json data " + text, [&] { ApplySetJson(merged, text); });
+  }
+  for (const std::string& text : values) {
+    WithContext("failed parsing --set data", [&] { ApplySet(merged, text); });
+  }
+  for (const std::string& text : string_values) {
+    WithContext("failed parsing --set-string data", [&] { ApplySetString(merged, text); });
+  }
+  for (const std::string& text : file_values) {
+    WithContext("failed parsing --set-file data", [&] { ApplySetFile(merged, text, read); });
+  }
+  return merged;
+}
+
+}  // namespace quarx::helm

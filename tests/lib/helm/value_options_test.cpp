@@ -1,0 +1,61 @@
+#include "lib/helm/value_options.h"
+
+#include "tests/support/matchers.h"
+
+namespace quarx::helm {
+namespace {
+
+std::string Merged(const ValueOptions& options) {
+  const StringMap files = {{"a.yaml", "{m: {x: 1, z: 1}, list: [1, 2], k: file}"},
+                           {"b.yaml", "{m: {x: 2, z: null}, list: [3]}"},
+                           {"note", "some, text"}};
+  try {
+    return data::ToJson(options.Merge([&](const std::string& name) { return ValueOf(files, name); }));
+  } catch (const Error& error) {
+    return error.message();
+  }
+}
+
+TEST(ValueOptions, ReadsAssignments) {
+  const std::pair<std::string, std::string_view> cases[] = {
+      {"a.b=1,a.c=,d=x=y,", R"({"a":{"b":1,"c":""},"d":"x=y"})"},
+      {"a=007,b=-0,c=+1,d=0,e=TRUE,f=Null,g=1.5",
+       R"({"a":"007","b":0,"c":1,"d":0,"e":true,"f":null,"g":"1.5"})"},
+      {R"(a\.b=x\,y\\)", R"({"a.b":"x,y\\"})"},
+      {"a={x,1,null},b={}", R"({"a":["x",1,null],"b":[""]})"},
+      {"a[1].b=2,a[1].c[0][1]=x", R"({"a":[null,{"b":2,"c":[[null,"x"]]}]})"},
+      {"a[0]=1,a[0].b=2", R"({"a":[{"b":2}]})"},
+      {"a", R"(key "a" has no value)"},
+      {"a,b=1", "(cannot end with ,)"},
+      {"a..b=1", "a key is empty"},
+      {"a={x", "list must terminate with '}'"},
+      {"a[x]=1", "error parsing index"},
+      {"a[-1]=1", "negative -1 index not allowed"},
+      {"a[0]b=1", "unexpected data at end of array index"},
+      {"a[999999999]=1", "failed parsing --set data: index of 999999999 is greater than maximum"},
+      {"a" + Repeat("[0]", 1000) + "=1", "nested level is greater"},
+      {"a=1,a.b=2", R"(cannot set the key "b" in a value of type integer)"},
+      {"a.b=1,a[0]=2", "cannot set item 0 in a value of type object"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_THAT(Merged({.values = {text}}), HasSubstr(expected));
+}
+
+TEST(ValueOptions, ReadsTextsFilesAndJson) {
+  EXPECT_EQ(Merged({.string_values = {"a=1,b={true,null}"}}), R"({"a":"1","b":["true","null"]})");
+  EXPECT_EQ(Merged({.file_values = {"a.b=note"}}), R"({"a":{"b":"some, text"}})");
+  EXPECT_EQ(Merged({.json_values = {R"(a={"b": ["},\""]} ,c=,d[0]= 1)"}}),
+            R"({"a":{"b":["},\""]},"c":null,"d":[1]})");
+  EXPECT_THAT(Merged({.json_values = {"a=text"}}), StartsWith("failed parsing --set-json data a=text"));
+}
+
+TEST(ValueOptions, LaterSourcesWin) {
+  EXPECT_EQ(Merged({.value_files = {"a.yaml", "b.yaml"},
+                    .values = {"j=set,s=set,list[1]=4"},
+                    .string_values = {"s=string,f=string"},
+                    .file_values = {"f=note"},
+                    .json_values = {"k=1,j=1"}}),
+            R"({"f":"some, text","j":"set","k":1,"list":[3,4],"m":{"x":2,"z":null},"s":"string"})");
+}
+
+}  // namespace
+}  // namespace quarx::helm
