@@ -1,0 +1,58 @@
+// Output for people: tables, labelled lines, colours and warnings.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "lib/base/format.h"
+#include "lib/term/table.h"
+
+namespace quarx::printer {
+
+// What stands for an empty value.
+inline constexpr char kNone[] = "<none>";
+
+inline std::string OrNone(std::string_view text) { return std::string(text.empty() ? kNone : text); }
+
+class TablePrinter : public term::Table {
+ public:
+  explicit TablePrinter(std::ostream& out, const Strings& header = {}) : out_(out) { SetHeader(header); }
+
+  void Print() const { out_ << Render(); }
+
+ private:
+  std::ostream& out_;
+};
+
+// Prints the table that `fill` makes; nothing at all when that throws.
+void PrintTable(std::ostream& out, const Strings& header, const std::function<void(TablePrinter&)>& fill);
+
+// "  Name:               value"
+void PrintPairStringToLine(std::ostream& out, std::string_view name, std::string_view value,
+                           size_t indent = 2);
+
+// Every field is followed by a tab.
+void PrintLineWithTabSeparator(std::ostream& out, const Strings& fields);
+
+// An empty line, then "Title:".
+void PrintTitle(std::ostream& out, std::string_view title);
+
+std::string BoldYellow(std::string_view text);
+std::string BoldRed(std::string_view text);
+std::string BoldGreen(std::string_view text);
+
+// "Warning: " and the message, which brings its own line feed.
+template <class... Args>
+void Warning(std::ostream& out, fmt::format_string<Args...> format, Args&&... args) {
+  Print(out, "{} {}", BoldYellow("Warning:"), fmt::format(format, std::forward<Args>(args)...));
+}
+
+// From now on, the error that ends the program is printed in red.
+void FatalWithRedColor();
+
+// Prints that error's message, with a final line feed.
+void PrintFatal(std::ostream& err, std::string_view message);
+
+}  // namespace quarx::printer

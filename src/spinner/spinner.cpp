@@ -1,0 +1,84 @@
+#include "src/spinner/spinner.h"
+
+#include <algorithm>
+
+#include "lib/base/format.h"
+#include "lib/term/color.h"
+#include "lib/term/streams.h"
+
+namespace quarx::spinner {
+namespace {
+
+constexpr std::string_view kFrames[] = {"⣾", "⣽", "⣻", "⢿", "⡿", "⣟", "⣯", "⣷"};
+constexpr std::chrono::milliseconds kDelay{100};
+
+constexpr std::string_view kEraseLine = "\r\x1b[K";
+constexpr std::string_view kCursorUp = "\x1b[A";
+
+}  // namespace
+
+Spinner::Spinner(std::ostream& out, std::string_view message)
+    : out_(out),
+      animated_(term::IsTerminal(out)),
+      message_(message.empty() ? "" : fmt::format(" {}", message)),
+      guard_(OnSignal::kCleanUp, [this](int) { Done(""); }) {
+  const std::lock_guard lock(mutex_);
+  Draw();
+  if (animated_) turner_ = std::jthread(&Spinner::Turn, this);
+}
+
+Spinner::~Spinner() {
+  Fail();
+  Done("");
+}
+
+void Spinner::SetMessage(std::string message) {
+  const std::lock_guard lock(mutex_);
+  if (message == message_) return;
+  message_ = std::move(message);
+  if (active_ && !animated_) Draw();
+}
+
+void Spinner::SetFinalMsg(std::string text) {
+  const std::lock_guard lock(mutex_);
+  final_message_ = std::move(text);
+}
+
+void Spinner::Done(std::string_view status) {
+  const std::lock_guard lock(mutex_);
+  if (!std::exchange(active_, false)) return;
+  if (!status.empty()) final_message_ = fmt::format("{} {}\n", TrimPrefix(message_, " "), status);
+  if (!final_message_.empty()) out_ << Erasure() + final_message_;
+  stopped_.notify_all();
+}
+
+void Spinner::Success() {
+  if (HasMessage()) Done(term::Styled(term::kBoldGreen, "OK"));
+}
+
+void Spinner::Fail() {
+  if (HasMessage()) Done(term::Styled(term::kBoldRed, "FAIL"));
+}
+
+bool Spinner::HasMessage() {
+  const std::lock_guard lock(mutex_);
+  return !message_.empty();
+}
+
+void Spinner::Turn() {
+  std::unique_lock lock(mutex_);
+  while (!stopped_.wait_for(lock, kDelay, [this] { return !active_; })) Draw();
+}
+
+void Spinner::Draw() {
+  std::string line = fmt::format("\r{}{}", kFrames[frame_++ % std::size(kFrames)], message_);
+  out_ << Erasure() + line;
+  last_output_ = std::move(line);
+}
+
+std::string Spinner::Erasure() const {
+  const auto further_lines = std::ranges::count(last_output_, '\n');
+  return std::string(kEraseLine) + Repeat(fmt::format("{}{}", kCursorUp, kEraseLine), further_lines);
+}
+
+}  // namespace quarx::spinner

@@ -1,0 +1,61 @@
+// The progress line of a long step: a turning frame and a message, replaced at the end by the message and
+// "OK" or "FAIL".
+//
+//   Spinner spinner(out, "Create CRDs");
+//   CreateCrds();
+//   spinner.Success();
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "lib/base/signals.h"
+
+namespace quarx::spinner {
+
+class Spinner {
+ public:
+  // Starts at once. The message is shown after one blank. Where `out` is not a terminal, the line is drawn
+  // only when its message changes, so that a log does not fill with frames.
+  explicit Spinner(std::ostream& out, std::string_view message = {});
+  // A spinner that still turns has been left by an exception, and shows "FAIL".
+  ~Spinner();
+
+  // The message as it is, without a blank in front.
+  void SetMessage(std::string message);
+  // What replaces the line when Done is given no status.
+  void SetFinalMsg(std::string text);
+
+  // Stops, and replaces the line by the message and the status. With neither a status nor a final text the
+  // line stays as it is. Only the first stop counts.
+  void Done(std::string_view status);
+  // These do nothing while the message is empty.
+  void Success();
+  void Fail();
+
+ private:
+  void Turn();
+  void Draw();
+  std::string Erasure() const;
+  bool HasMessage();
+
+  std::ostream& out_;
+  const bool animated_;
+
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  std::string message_;
+  std::string last_output_;
+  std::string final_message_;
+  size_t frame_ = 0;
+  bool active_ = true;
+
+  SignalGuard guard_;
+  std::jthread turner_;
+};
+
+}  // namespace quarx::spinner

@@ -1,0 +1,43 @@
+#include "src/spinner/spinner.h"
+
+#include <csignal>
+#include <iostream>
+#include <sstream>
+
+#include "tests/support/matchers.h"
+
+namespace quarx::spinner {
+namespace {
+
+TEST(Spinner, ErasesEveryLineAndStopsOnce) {
+  std::ostringstream out;
+  {
+    Spinner spinner(out, "a\nb");
+    spinner.Success();
+    spinner.Fail();
+  }
+  EXPECT_EQ(out.str(), "\r\x1b[K\r⣾ a\nb\r\x1b[K\x1b[A\r\x1b[Ka\nb OK\n");
+}
+
+TEST(Spinner, FailsWhenLeftByAnException) {
+  std::ostringstream out;
+  ErrorOf([&] {
+    const Spinner spinner(out, "step");
+    throw Error("boom");
+  });
+  EXPECT_THAT(out.str(), EndsWith("step FAIL\n"));
+}
+
+TEST(Spinner, SignalEndsTheProgramWithItsStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto interrupt = [](int signal) {
+    const Spinner spinner(std::cerr, "step");
+    raise(signal);
+    Sleep(std::chrono::hours(1));
+  };
+  EXPECT_EXIT(interrupt(SIGINT), ::testing::ExitedWithCode(130), "step$");
+  EXPECT_EXIT(interrupt(SIGTERM), ::testing::ExitedWithCode(143), "step$");
+}
+
+}  // namespace
+}  // namespace quarx::spinner
