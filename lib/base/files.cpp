@@ -26,6 +26,12 @@ std::string TempPath(std::string_view parent, std::string_view prefix) {
   return JoinPath(folder.empty() ? "/tmp" : folder, std::string(prefix) + HexEncode(RandomBytes(6)));
 }
 
+// Zero when the path cannot be looked up.
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
 }  // namespace
 
 std::string CleanPath(std::string_view path) {
@@ -90,14 +96,12 @@ FileInfo Stat(const std::string& path, Links links) {
 
 bool FileExists(const std::string& path) { return Stat(path).kind != FileKind::kMissing; }
 
-bool IsDirectory(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
+bool IsDirectory(const std::string& path) { return S_ISDIR(ModeOf(path)); }
+bool IsRegularFile(const std::string& path) { return S_ISREG(ModeOf(path)); }
 
 bool IsExecutableFile(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 0111) != 0;
+  const mode_t mode = ModeOf(path);
+  return S_ISREG(mode) && (mode & 0111) != 0;
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {

@@ -46,6 +46,7 @@ bool FileExists(const std::string& path);
 
 // These answer false on any failure.
 bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
 bool IsExecutableFile(const std::string& path);
 bool IsSameFile(const std::string& a, const std::string& b);
 

@@ -1,0 +1,127 @@
+#include "src/cmd/root/plugins.h"
+
+#include <algorithm>
+
+#include "lib/base/format.h"
+#include "lib/base/process.h"
+#include "src/plugin/prefixes.h"
+
+namespace quarx::cmd::root {
+namespace {
+
+// In an executable's name, hyphens separate the words and underscores stand for the hyphens inside one.
+std::string PluginName(Strings words) {
+  for (std::string& word : words) word = ReplaceAll(word, "-", "_");
+  return Join(words, "-");
+}
+
+std::optional<std::string> FindPlugin(const std::string& name) {
+  if (!IsPlainName(name)) return std::nullopt;
+  for (const std::string_view prefix : plugin::kPluginNamePrefixes) {
+    if (auto path = LookPath(fmt::format("{}-{}", prefix, name))) return path;
+  }
+  return std::nullopt;
+}
+
+// Tells whether there was such a plug-in.
+bool RunPlugin(const Strings& words) {
+  const auto first_flag =
+      std::ranges::find_if(words, [](const std::string& word) { return word.starts_with('-'); });
+  if (first_flag == words.begin())
+    throw Error("flags cannot be placed before plugin name: {}", words.front());
+  const std::optional<std::string> path = FindPlugin(PluginName(Strings(words.begin(), first_flag)));
+  if (!path) return false;
+
+  Strings args = {*path};
+  args.insert(args.end(), first_flag, words.end());
+  if (const ProgramResult result = RunInForeground(std::move(args)); !result.ok())
+    throw Error(result.Describe());
+  return true;
+}
+
+// Without their prefixes.
+Strings PluginNamesOnPath() {
+  Strings names;
+  for (const std::string& folder : Split(GetEnv("PATH"), ":")) {
+    Strings files;
+    try {
+      files = ListDirectory(folder);
+    } catch (const Error&) {
+      continue;  // PATH often names folders that are gone.
+    }
+    for (const std::string& file : files) {
+      const auto halves = Cut(file, "-");
+      if (halves && std::ranges::count(plugin::kPluginNamePrefixes, halves->first) > 0 &&
+          IsExecutableFile(JoinPath(folder, file))) {
+        names.emplace_back(halves->second);
+      }
+    }
+  }
+  return names;
+}
+
+// A plug-in may come with an executable that completes its arguments, and may end with a directive.
+cli::Completions AskCompanion(const cli::CompletionRequest& request) {
+  const Strings path = Split(request.command.path(), " ");
+  const std::optional<std::string> companion = LookPath(
+      fmt::format("{}_complete-{}", path.front(), PluginName(Strings(path.begin() + 1, path.end()))));
+  cli::Completions completions({}, cli::Completions::kOfferFiles);
+  if (!companion) return completions;
+
+  Strings args = request.args;
+  args.insert(args.begin(), *companion);
+  args.emplace_back(request.typed);
+  for (std::string& line : SplitLines(RunProgram({.args = args}).out)) {
+    if (const auto directive = line.starts_with(':') ? ParseInt(line.substr(1)) : std::nullopt) {
+      completions.directive = static_cast<int>(*directive);
+    } else if (!line.empty()) {
+      completions.candidates.push_back(std::move(line));
+    }
+  }
+  return completions;
+}
+
+void AddPluginCommand(cli::Command& root, const Strings& words) {
+  cli::Command* parent = &root;
+  for (const std::string& word : words) {
+    cli::Command* command = parent->FindChild(word);
+    if (command == nullptr) {
+      command = &parent->Add(cli::NewCommand({
+          .use = word,
+          .summary = fmt::format("The command {} is a plugin installed by the user", word),
+      }));
+      command->DisableFlagParsing();
+      command->CompleteArgs(AskCompanion);
+    }
+    parent = command;
+  }
+}
+
+}  // namespace
+
+std::optional<int> DispatchToPlugin(const cli::Command& root, const Strings& words,
+                                    const term::Streams& streams) {
+  const std::optional<size_t> first = root.FirstArgument(words);
+  if (!first || root.FindChild(words[*first]) != nullptr) return std::nullopt;
+  try {
+    return RunPlugin(words) ? std::optional(0) : std::nullopt;
+  } catch (const Error& error) {
+    Print(streams.err, "Error: {}\n", error);
+    return 1;
+  }
+}
+
+void SetUpPluginCompletion(cli::Command& root, const Strings& words) {
+  if (words.empty() || words.front().starts_with('-')) return;
+  if (words.size() > 1 && root.FindChild(words.front()) != nullptr) return;
+
+  std::vector<Strings> plugins;
+  for (const std::string& name : PluginNamesOnPath()) {
+    Strings path = Split(name, "-");
+    for (std::string& word : path) word = ReplaceAll(word, "_", "-");
+    if (!Contains(path, "") && root.FindChild(path.front()) == nullptr) plugins.push_back(std::move(path));
+  }
+  for (const Strings& path : plugins) AddPluginCommand(root, path);
+}
+
+}  // namespace quarx::cmd::root
