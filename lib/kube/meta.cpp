@@ -45,4 +45,15 @@ bool IsConditionTrue(const std::vector<Condition>& conditions, std::string_view 
   return condition != nullptr && condition->status == kConditionTrue;
 }
 
+void SetStatusCondition(std::vector<Condition>& conditions, Condition condition) {
+  if (condition.lastTransitionTime.IsZero()) condition.lastTransitionTime = {Now()};
+  const auto existing = std::ranges::find(conditions, condition.type, &Condition::type);
+  if (existing == conditions.end()) {
+    conditions.push_back(std::move(condition));
+    return;
+  }
+  if (existing->status == condition.status) condition.lastTransitionTime = existing->lastTransitionTime;
+  *existing = std::move(condition);
+}
+
 }  // namespace quarx::kube

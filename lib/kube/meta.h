@@ -103,6 +103,10 @@ struct Condition {
 const Condition* FindCondition(const std::vector<Condition>& conditions, std::string_view type);
 bool IsConditionTrue(const std::vector<Condition>& conditions, std::string_view type);
 
+// Replaces the condition of the same type, or appends it. The transition time changes only with the status,
+// and is the present unless the condition has one.
+void SetStatusCondition(std::vector<Condition>& conditions, Condition condition);
+
 inline constexpr char kSelectorOpIn[] = "In";
 inline constexpr char kSelectorOpNotIn[] = "NotIn";
 inline constexpr char kSelectorOpExists[] = "Exists";

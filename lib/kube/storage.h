@@ -28,6 +28,13 @@ struct PersistentVolumeClaimSpec {
   static data::FieldTable Fields();
 };
 
+struct PersistentVolumeClaimTemplate {
+  ObjectMeta metadata;
+  PersistentVolumeClaimSpec spec;
+
+  static data::FieldTable Fields();
+};
+
 struct PersistentVolumeClaimStatus {
   std::string phase;
   Strings accessModes;
