@@ -1,0 +1,96 @@
+// The configurations of one component of a cluster: the changes asked for, and how far they have come.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/kube/meta.h"
+#include "src/apis/apps/v1alpha1/definition_parts.h"
+#include "src/types/resources.h"
+
+namespace quarx::apps::v1alpha1 {
+
+// Any JSON object.
+using Payload = std::optional<Object>;
+
+struct ConfigParams {
+  std::optional<std::string> content;
+  Map<std::optional<std::string>> parameters;
+
+  static data::FieldTable Fields();
+};
+
+struct ConfigurationItemDetail {
+  std::string name;
+  std::string version;
+  Payload payload;
+  std::optional<ComponentConfigSpec> configSpec;
+  std::optional<ConfigTemplateExtension> importTemplateRef;
+  // By file name.
+  Map<ConfigParams> configFileParams;
+
+  static data::FieldTable Fields();
+};
+
+struct ConfigurationSpec {
+  std::string clusterRef;
+  std::string componentName;
+  std::vector<ConfigurationItemDetail> configItemDetails;
+
+  // Null when there is no item of that name, or it has no template.
+  const ComponentConfigSpec* GetConfigSpec(std::string_view name) const;
+  ConfigurationItemDetail* GetConfigurationItem(std::string_view name) {
+    return FindByName(configItemDetails, name);
+  }
+
+  static data::FieldTable Fields();
+};
+
+struct ReconcileDetail {
+  std::string policy;
+  std::string execResult;
+  std::string currentRevision;
+  int32_t succeedCount = 0;
+  int32_t expectedCount = 0;
+  std::string errMessage;
+
+  static data::FieldTable Fields();
+};
+
+struct ConfigurationItemDetailStatus {
+  std::string name;
+  std::string phase;
+  std::string lastDoneRevision;
+  std::string updateRevision;
+  std::optional<std::string> message;
+  std::optional<ReconcileDetail> reconcileDetail;
+
+  static data::FieldTable Fields();
+};
+
+struct ConfigurationStatus {
+  std::string message;
+  int64_t observedGeneration = 0;
+  std::vector<kube::Condition> conditions;
+  data::NullableList<ConfigurationItemDetailStatus> configurationStatus;
+
+  ConfigurationItemDetailStatus* GetItemStatus(std::string_view name) {
+    return FindByName(configurationStatus, name);
+  }
+
+  static data::FieldTable Fields();
+};
+
+struct Configuration : kube::ApiObject {
+  static constexpr const kube::Resource& kResource = types::kLegacyConfigurations;
+
+  ConfigurationSpec spec;
+  ConfigurationStatus status;
+
+  static data::FieldTable Fields();
+};
+
+}  // namespace quarx::apps::v1alpha1
