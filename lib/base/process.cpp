@@ -44,6 +44,24 @@ std::vector<char*> NullTerminated(const Strings& texts) {
   return pointers;
 }
 
+// A child would otherwise inherit the calling thread's blocked signals, and SIGPIPE if a library ignores it.
+struct FreshSignals {
+  FreshSignals() {
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  FreshSignals(const FreshSignals&) = delete;
+  FreshSignals& operator=(const FreshSignals&) = delete;
+  ~FreshSignals() { posix_spawnattr_destroy(&attributes); }
+
+  posix_spawnattr_t attributes{};
+};
+
 }  // namespace
 
 std::string GetEnv(const std::string& name) {
@@ -98,9 +116,10 @@ Process::Process(const Program& program) {
     ++stream;
   }
   if (!program.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, program.directory.c_str());
+  const FreshSignals signals;
   pid_t id = 0;
-  const int failure = posix_spawn(&id, path->c_str(), &actions, nullptr, NullTerminated(program.args).data(),
-                                  NullTerminated(environment).data());
+  const int failure = posix_spawn(&id, path->c_str(), &actions, &signals.attributes,
+                                  NullTerminated(program.args).data(), NullTerminated(environment).data());
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) throw SystemError("fork/exec " + *path, failure);
   id_ = id;

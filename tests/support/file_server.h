@@ -1,6 +1,7 @@
 // A plain HTTP server on loopback, for chart repositories and downloads.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ class FileServer {
   HttpResponse Respond(const HttpRequest& request);
 
   mutable std::mutex mutex_;
-  Map<HttpHandler> handlers_;
+  Map<std::shared_ptr<HttpHandler>> handlers_;
   std::vector<HttpRequest> requests_;
   // Last, so that it stops before the rest is destroyed.
   HttpServer server_;

@@ -20,11 +20,13 @@ struct ApiRequest : HttpRequest {
   std::string name;
   std::string subresource;
   bool dry_run = false;
-  // The body; null when there is none or it is not JSON.
+  // The body; null when there is none or it cannot be read.
   Value document;
 
   // Whether it asks for a change. Dry runs and access reviews do not.
   bool IsWrite() const;
+  // Such as "pods" or "pods/log".
+  std::string ResourcePath() const;
   // Such as "patch addons/status mysql" or "list pods".
   std::string Summary() const;
 };
@@ -52,9 +54,10 @@ struct Fault {
   static Fault Stall() { return {{.delivery = Delivery::kStalled}}; }
   static Fault Drop() { return {{.delivery = Delivery::kDropped}}; }
   // Unlike the others, this lets the request take effect: only its answer breaks off half-way.
-  static Fault Cut() { return {{.delivery = Delivery::kCut}}; }
+  static Fault Cut() { return {{.delivery = Delivery::kCut}, true}; }
 
   HttpResponse response;
+  bool takes_effect = false;
 };
 
 // Which of the requests that a filter picks meet the fault: {.first = 3, .count = 1} is the third alone.
