@@ -87,7 +87,7 @@ void SortKeys(Value& value) {
   if (object == nullptr) return;
   Object sorted(object->size());
   for (const auto* entry : data::SortedEntries(*object)) {
-    SortKeys(sorted[entry->key()] = std::move((*object)[entry->key()]));
+    SortKeys(sorted[entry->key()] = std::move(*object->if_contains(entry->key())));
   }
   *object = std::move(sorted);
 }
