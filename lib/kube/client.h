@@ -1,7 +1,8 @@
 // The verbs of the Kubernetes API, on Values or on records.
 //
-//   Value pod = client.Get(kPods, "default", "db-0");
-//   std::vector<Pod> pods = client.List<Pod>(kPods, "default", {.label_selector = "app=db"});
+//   Value object = client.Get(kPods, "default", "db-0");
+//   Pod pod = client.Get<Pod>("default", "db-0");
+//   std::vector<Pod> pods = client.List<Pod>("default", {.label_selector = "app=db"});
 //
 // An empty namespace stands for a cluster-scoped kind, or for all namespaces. A refusal throws an error of
 // the kind Status (status.h). Several threads may use one client at once.
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "lib/data/record.h"
+#include "lib/kube/event.h"
+#include "lib/kube/meta.h"
 #include "lib/kube/resource.h"
 #include "lib/kube/status.h"
 
@@ -97,43 +100,43 @@ struct ServerVersion {
 
 class Client {
  public:
-  using Resource = GroupVersionResource;
-
   explicit Client(RestConfig config);
   ~Client();
 
-  Value Get(const Resource& resource, std::string_view ns, std::string_view name,
+  Value Get(const GroupVersionResource& resource, std::string_view ns, std::string_view name,
             std::string_view subresource = {}) const;
 
   // Nothing when the object, or its whole resource type, is not found.
-  std::optional<Value> Find(const Resource& resource, std::string_view ns, std::string_view name) const;
+  std::optional<Value> Find(const GroupVersionResource& resource, std::string_view ns,
+                            std::string_view name) const;
 
   // Every item carries its kind and apiVersion.
-  Array List(const Resource& resource, std::string_view ns, const ListOptions& options = {}) const;
+  Array List(const GroupVersionResource& resource, std::string_view ns,
+             const ListOptions& options = {}) const;
 
   // Hands over the items one page at a time, so that a long list need not be held whole. Gives the
   // resource version of the list, from which a watch can go on.
-  std::string ListPages(const Resource& resource, std::string_view ns, const ListOptions& options,
+  std::string ListPages(const GroupVersionResource& resource, std::string_view ns, const ListOptions& options,
                         const std::function<void(Array items)>& take) const;
 
   // These give the object as the server stored it. Update takes the name from the object.
-  Value Create(const Resource& resource, std::string_view ns, const Value& object,
+  Value Create(const GroupVersionResource& resource, std::string_view ns, const Value& object,
                const WriteOptions& options = {}) const;
-  Value Update(const Resource& resource, std::string_view ns, const Value& object,
+  Value Update(const GroupVersionResource& resource, std::string_view ns, const Value& object,
                const WriteOptions& options = {}) const;
-  Value Patch(const Resource& resource, std::string_view ns, std::string_view name, PatchType type,
-              const Value& patch, const WriteOptions& options = {}) const;
+  Value Patch(const GroupVersionResource& resource, std::string_view ns, std::string_view name,
+              PatchType type, const Value& patch, const WriteOptions& options = {}) const;
 
-  void Delete(const Resource& resource, std::string_view ns, std::string_view name,
+  void Delete(const GroupVersionResource& resource, std::string_view ns, std::string_view name,
               const DeleteOptions& options = {}) const;
   // Tells whether there was such an object.
-  bool DeleteIfExists(const Resource& resource, std::string_view ns, std::string_view name,
+  bool DeleteIfExists(const GroupVersionResource& resource, std::string_view ns, std::string_view name,
                       const DeleteOptions& options = {}) const;
-  void DeleteCollection(const Resource& resource, std::string_view ns, const ListOptions& selection,
-                        const DeleteOptions& options = {}) const;
+  void DeleteCollection(const GroupVersionResource& resource, std::string_view ns,
+                        const ListOptions& selection, const DeleteOptions& options = {}) const;
 
   // Returns when `handle` or the options' token says stop, or when the server ends the watch.
-  void Watch(const Resource& resource, std::string_view ns, const WatchOptions& options,
+  void Watch(const GroupVersionResource& resource, std::string_view ns, const WatchOptions& options,
              const std::function<Watching(WatchEvent event)>& handle) const;
 
   // Hands over a container's log as it arrives, in pieces that need not end with a line.
@@ -141,24 +144,28 @@ class Client {
             const std::function<void(std::string_view piece)>& take) const;
 
   // The events in the object's namespace that concern it: same kind, name, namespace and UID.
-  Array SearchEvents(const Value& object) const;
+  std::vector<Event> SearchEvents(const ApiObject& object) const;
 
   // Asked for once.
   const ServerVersion& Version() const;
 
+  // The verbs on any record.
+
   template <data::Record T>
-  T Get(const Resource& resource, std::string_view ns, std::string_view name) const {
+  T Get(const GroupVersionResource& resource, std::string_view ns, std::string_view name) const {
     return data::Decode<T>(Get(resource, ns, name));
   }
 
   template <data::Record T>
-  std::optional<T> Find(const Resource& resource, std::string_view ns, std::string_view name) const {
+  std::optional<T> Find(const GroupVersionResource& resource, std::string_view ns,
+                        std::string_view name) const {
     const std::optional<Value> object = Find(resource, ns, name);
     return object ? std::optional(data::Decode<T>(*object)) : std::nullopt;
   }
 
   template <data::Record T>
-  std::vector<T> List(const Resource& resource, std::string_view ns, const ListOptions& options = {}) const {
+  std::vector<T> List(const GroupVersionResource& resource, std::string_view ns,
+                      const ListOptions& options = {}) const {
     std::vector<T> records;
     ListPages(resource, ns, options, [&](const Array& items) {
       for (const Value& item : items) records.push_back(data::Decode<T>(item));
@@ -167,15 +174,44 @@ class Client {
   }
 
   template <data::Record T>
-  T Create(const Resource& resource, std::string_view ns, const T& record,
+  T Create(const GroupVersionResource& resource, std::string_view ns, const T& record,
            const WriteOptions& options = {}) const {
     return data::Decode<T>(Create(resource, ns, data::Encode(record), options));
   }
 
   template <data::Record T>
-  T Update(const Resource& resource, std::string_view ns, const T& record,
+  T Update(const GroupVersionResource& resource, std::string_view ns, const T& record,
            const WriteOptions& options = {}) const {
     return data::Decode<T>(Update(resource, ns, data::Encode(record), options));
+  }
+
+  // The verbs on a record that knows its resource. A cluster-scoped kind ignores the namespace.
+
+  template <Kind T>
+  T Get(std::string_view ns, std::string_view name) const {
+    return Get<T>(T::kResource, ScopeOf<T>(ns), name);
+  }
+
+  template <Kind T>
+  std::optional<T> Find(std::string_view ns, std::string_view name) const {
+    return Find<T>(T::kResource, ScopeOf<T>(ns), name);
+  }
+
+  template <Kind T>
+  std::vector<T> List(std::string_view ns = {}, const ListOptions& options = {}) const {
+    return List<T>(T::kResource, ScopeOf<T>(ns), options);
+  }
+
+  template <Kind T>
+  T Create(T object, const WriteOptions& options = {}) const {
+    SetType(object);
+    return Create(T::kResource, ScopeOf<T>(object.metadata.namespace_), object, options);
+  }
+
+  template <Kind T>
+  T Update(T object, const WriteOptions& options = {}) const {
+    SetType(object);
+    return Update(T::kResource, ScopeOf<T>(object.metadata.namespace_), object, options);
   }
 
   // For requests that no verb covers (rest.h).
@@ -183,6 +219,17 @@ class Client {
 
  private:
   struct Cache;
+
+  template <Kind T>
+  static std::string_view ScopeOf(std::string_view ns) {
+    return T::kResource.namespaced() ? ns : std::string_view();
+  }
+
+  template <Kind T>
+  static void SetType(T& object) {
+    object.kind = T::kResource.kind;
+    object.apiVersion = T::kResource.ApiVersion();
+  }
 
   std::unique_ptr<Rest> rest_;
   std::unique_ptr<Cache> cache_;

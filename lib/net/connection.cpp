@@ -1,0 +1,207 @@
+#include "lib/net/connection.h"
+
+#include <cerrno>
+#include <mutex>
+
+#include <openssl/x509_vfy.h>
+
+#include "lib/base/format.h"
+#include "lib/base/process.h"
+#include "lib/base/signals.h"
+#include "lib/base/time.h"
+#include "lib/net/proxy.h"
+
+namespace quarx::net {
+namespace {
+
+using Cause = ConnectionFailure::Cause;
+
+constexpr long kReceiveBufferSize = 256L << 10;
+
+// "Get" for "GET".
+std::string Capitalized(std::string_view method) {
+  return std::string(method.substr(0, 1)) + ToLower(method.substr(1));
+}
+
+bool IsUnknownAuthority(long verify_result) {
+  switch (verify_result) {
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+Url ParseHttpUrl(std::string_view text) {
+  std::optional<Url> url = ParseUrl(text);
+  // An address that cannot be parsed cannot be cleared of its password either.
+  if (!url) throw Error("invalid URL {}", Contains(text, "@") ? "with credentials" : Quote(text));
+  if (url->scheme != "http" && url->scheme != "https") {
+    throw Error("unsupported protocol scheme {}", Quote(url->scheme));
+  }
+  return std::move(*url);
+}
+
+std::string HeaderLine(std::string_view name, std::string_view value) {
+  std::string line = fmt::format("{}: {}", name, value);
+  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+    throw Error("invalid value for the header {}", Quote(name));
+  }
+  return line;
+}
+
+void ReadHeadLine(std::string_view line, Response& response) {
+  if (line.starts_with("HTTP/")) {
+    // An interim answer, or that of a proxy, may have come before.
+    response.headers.clear();
+    const Strings words = SplitWords(line);
+    response.status = words.size() < 2 ? 0 : static_cast<int>(ParseInt(words[1]).value_or(0));
+  } else if (const auto header = Cut(line, ":")) {
+    response.headers.emplace_back(header->first, Trim(header->second));
+  }
+}
+
+void ThrowIfStopped(const Request& request) {
+  ThrowIfCancelled();
+  if (request.stop.stop_requested()) throw Error("the request was cancelled").With(Interrupted{});
+}
+
+Error ConnectionError(const Request& request, const Url& url, std::string detail, Cause cause) {
+  // Named after the first address: one that a redirect gave often carries a signature.
+  Error error("{} {}: {}", Capitalized(request.method), Quote(ParseHttpUrl(request.url).Redacted()), detail);
+  return std::move(error).With(ConnectionFailure{cause, url.Authority(), std::move(detail)});
+}
+
+Connection::Connection() {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  multi_.reset(curl_multi_init());
+  easy_.reset(curl_easy_init());
+  if (!multi_ || !easy_) throw Error("cannot initialise libcurl");
+}
+
+Connection::~Connection() { curl_multi_remove_handle(multi_.get(), easy_.get()); }
+
+void Connection::Prepare(const Request& request, const Url& url, const TransportOptions& options) {
+  curl_multi_remove_handle(multi_.get(), easy_.get());
+  curl_easy_reset(easy_.get());
+  headers_.reset();
+  connect_to_.reset();
+
+  Set(CURLOPT_ERRORBUFFER, explanation_.data());
+  Set(CURLOPT_NOSIGNAL, 1L);
+  Set(CURLOPT_TCP_KEEPALIVE, 1L);
+  Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+  // Each handle carries one request at a time, so HTTP/2 would gain nothing, and it has no Upgrade.
+  Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+  Set(CURLOPT_CONNECTTIMEOUT_MS, long{options.connect_timeout.count()});
+  Set(CURLOPT_TIMEOUT_MS, long{request.timeout.count()});
+  Set(CURLOPT_PROXY, (options.proxy_url.empty() ? ProxyFromEnvironment(url) : options.proxy_url).c_str());
+  Set(CURLOPT_NOPROXY, "");
+  SetTls(options.tls);
+  SetAddress(url, url.scheme == "https" ? options.tls.server_name : "");
+}
+
+void Connection::Append(List& list, const std::string& line) {
+  list.reset(curl_slist_append(list.release(), line.c_str()));
+}
+
+void Connection::AddHeader(const std::string& line) {
+  Append(headers_, line);
+  Set(CURLOPT_HTTPHEADER, headers_.get());
+}
+
+void Connection::SetPem(CURLoption option, const std::string& pem) {
+  if (pem.empty()) return;
+  curl_blob blob{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
+  Set(option, &blob);
+}
+
+void Connection::SetTls(const TlsOptions& tls) {
+  Set(CURLOPT_SSLVERSION, long{CURL_SSLVERSION_TLSv1_2});
+  Set(CURLOPT_SSL_VERIFYPEER, tls.insecure ? 0L : 1L);
+  Set(CURLOPT_SSL_VERIFYHOST, tls.insecure ? 0L : 2L);
+  SetPem(CURLOPT_SSLCERT_BLOB, tls.client_certificate);
+  SetPem(CURLOPT_SSLKEY_BLOB, tls.client_key);
+  // Without one, OpenSSL would ask the terminal for the pass phrase of an encrypted key.
+  Set(CURLOPT_KEYPASSWD, "");
+  if (!tls.authorities.empty()) {
+    Set(CURLOPT_CAINFO, nullptr);
+    Set(CURLOPT_CAPATH, nullptr);
+    SetPem(CURLOPT_CAINFO_BLOB, tls.authorities);
+    return;
+  }
+  if (const std::string file = GetEnv("SSL_CERT_FILE"); !file.empty()) Set(CURLOPT_CAINFO, file.c_str());
+  if (const std::string folder = GetEnv("SSL_CERT_DIR"); !folder.empty()) Set(CURLOPT_CAPATH, folder.c_str());
+}
+
+void Connection::SetAddress(const Url& url, const std::string& server_name) {
+  Url named = url;
+  if (!server_name.empty()) {
+    // libcurl checks the certificate against the host of the address. So the address gets the server name,
+    // and the socket and the Host header are pointed back at the real host.
+    named.host = server_name;
+    const Url real{.host = url.host, .port = url.EffectivePort()};
+    Append(connect_to_, "::" + real.Authority());
+    Set(CURLOPT_CONNECT_TO, connect_to_.get());
+    AddHeader(HeaderLine("Host", url.Authority()));
+  }
+  Set(CURLOPT_URL, named.ToString().c_str());
+}
+
+CURLcode Connection::Perform(const Request& request) {
+  explanation_.front() = '\0';
+  curl_multi_add_handle(multi_.get(), easy_.get());
+  while (true) {
+    ThrowIfStopped(request);
+    int count = 0;
+    if (curl_multi_perform(multi_.get(), &count) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (const CURLMsg* done = curl_multi_info_read(multi_.get(), &count)) return done->data.result;
+    curl_multi_poll(multi_.get(), nullptr, 0, kCancellationCheckMilliseconds, nullptr);
+  }
+}
+
+long Connection::Info(CURLINFO what) const {
+  long value = 0;
+  curl_easy_getinfo(easy_.get(), what, &value);
+  return value;
+}
+
+Error Connection::Failure(const Request& request, const Url& url, CURLcode result) const {
+  const std::string explanation =
+      explanation_.front() == '\0' ? curl_easy_strerror(result) : explanation_.data();
+  const std::string dial = "dial tcp " + Url{.host = url.host, .port = url.EffectivePort()}.Authority();
+  const auto failure = [&](std::string detail, Cause cause = Cause::kOther) {
+    return ConnectionError(request, url, std::move(detail), cause);
+  };
+  switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return failure(fmt::format("dial tcp: lookup {}: no such host", url.host));
+    case CURLE_COULDNT_CONNECT: {
+      const auto code = static_cast<int>(Info(CURLINFO_OS_ERRNO));
+      if (code == 0) return failure(explanation);
+      return failure(SystemError(dial + ": connect", code).message(),
+                     code == ECONNREFUSED ? Cause::kRefused : Cause::kOther);
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+      return failure(Info(CURLINFO_REQUEST_SIZE) == 0
+                         ? dial + ": i/o timeout"
+                         : "timeout: no complete answer within " + FormatDuration(request.timeout),
+                     Cause::kTimeout);
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return failure("tls: failed to verify certificate: x509: " +
+                     (IsUnknownAuthority(Info(CURLINFO_SSL_VERIFYRESULT))
+                          ? "certificate signed by unknown authority"
+                          : explanation));
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return failure("unexpected EOF");
+    default: return failure(explanation);
+  }
+}
+
+}  // namespace quarx::net

@@ -1,0 +1,82 @@
+// What HTTP requests and WebSockets share of libcurl. Private to this layer.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <curl/curl.h>
+
+#include "lib/base/error.h"
+#include "lib/net/http.h"
+#include "lib/net/url.h"
+
+namespace quarx::net {
+
+// How long a wait may last before cancellation is looked at again.
+inline constexpr int kCancellationCheckMilliseconds = 100;
+
+// Throws unless the address is one of http or https.
+Url ParseHttpUrl(std::string_view text);
+
+// "Name: value". Throws when a line break in either would smuggle in another header.
+std::string HeaderLine(std::string_view name, std::string_view value);
+
+// Adds one line of a response's head to `response`.
+void ReadHeadLine(std::string_view line, Response& response);
+
+// Throws an error of the kind Interrupted after a signal or a stop.
+void ThrowIfStopped(const Request& request);
+
+Error ConnectionError(const Request& request, const Url& url, std::string detail,
+                      ConnectionFailure::Cause cause = ConnectionFailure::Cause::kOther);
+
+// A libcurl handle with the sockets that it keeps open, for one thread at a time. It is driven through the
+// multi interface, because curl_easy_perform would look at cancellation only once a second.
+class Connection {
+ public:
+  Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  // Forgets the previous request's settings and applies address, proxy, TLS and time limits. `options` must
+  // outlive the transfer.
+  void Prepare(const Request& request, const Url& url, const TransportOptions& options);
+
+  template <class Setting>
+  void Set(CURLoption option, Setting setting) {
+    curl_easy_setopt(easy_.get(), option, setting);
+  }
+  void AddHeader(const std::string& line);
+
+  // Runs the transfer to its end.
+  CURLcode Perform(const Request& request);
+
+  // The error for a result other than CURLE_OK.
+  Error Failure(const Request& request, const Url& url, CURLcode result) const;
+
+  CURL* handle() const { return easy_.get(); }
+
+ private:
+  template <auto kFree>
+  struct Free {
+    void operator()(auto* pointer) const { kFree(pointer); }
+  };
+  using List = std::unique_ptr<curl_slist, Free<curl_slist_free_all>>;
+
+  static void Append(List& list, const std::string& line);
+  void SetPem(CURLoption option, const std::string& pem);
+  void SetTls(const TlsOptions& tls);
+  void SetAddress(const Url& url, const std::string& server_name);
+  long Info(CURLINFO what) const;
+
+  std::unique_ptr<CURLM, Free<curl_multi_cleanup>> multi_;
+  std::unique_ptr<CURL, Free<curl_easy_cleanup>> easy_;
+  List headers_;
+  List connect_to_;
+  std::array<char, CURL_ERROR_SIZE> explanation_{};
+};
+
+}  // namespace quarx::net
