@@ -87,6 +87,10 @@ bool HasReason(const Error& error, std::string_view reason, int code) {
   return status != nullptr && (status->reason == reason || (status->reason.empty() && status->code == code));
 }
 
+void AddOnce(Strings& lines, std::string line) {
+  if (!Contains(lines, line)) lines.push_back(std::move(line));
+}
+
 // One item follows the heading on its line; several get a line each.
 std::string Itemize(std::string_view heading, const Strings& items) {
   if (items.size() == 1) return fmt::format("{}{}", heading, items.front());
@@ -102,10 +106,7 @@ std::string InvalidRequestMessage(const Status& status) {
     return named || status.message.empty() ? heading : heading + ": " + status.message;
 
   Strings causes;
-  for (const StatusCause& cause : details.causes) {
-    std::string line = cause.field + ": " + cause.message;
-    if (!Contains(causes, line)) causes.push_back(std::move(line));
-  }
+  for (const StatusCause& cause : details.causes) AddOnce(causes, cause.field + ": " + cause.message);
   return Itemize(heading + ": ", causes);
 }
 
@@ -121,7 +122,7 @@ std::string NoResourceMessage(const GroupVersionResource& resource) {
 std::string AggregateMessage(const std::vector<Error>& errors) {
   if (errors.size() == 1) return FatalMessage(errors.front());
   Strings lines;
-  for (const Error& error : errors) lines.push_back(StandardMessage(error).value_or(error.message()));
+  for (const Error& error : errors) AddOnce(lines, StandardMessage(error).value_or(error.message()));
   return Join(lines, "\n");
 }
 

@@ -1,0 +1,137 @@
+#include "lib/kube/server_table.h"
+
+#include <algorithm>
+
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+#include "lib/base/time.h"
+#include "lib/kube/selector.h"
+#include "lib/term/tabs.h"
+
+namespace quarx::kube {
+namespace {
+
+using data::GetArray;
+using data::GetString;
+
+// One line, and nothing that a terminal would obey.
+std::string CellText(const Value& cell) {
+  if (cell.is_null()) return {};
+  std::string text = data::FormatValue(cell);
+  if (const size_t end = text.find_first_of("\f\n\r"); end != std::string::npos)
+    text.replace(end, text.size(), "...");
+  return ReplaceAll(text, "\x1b", "^[");
+}
+
+std::string Age(const Value& object) {
+  const std::string created = GetString(object, {"metadata", "creationTimestamp"});
+  if (created.empty()) return "<unknown>";
+  return HumanDuration(std::chrono::duration_cast<std::chrono::seconds>(Now() - ParseTime(created)));
+}
+
+std::string_view TakeDigits(std::string_view& text) {
+  const std::string_view digits = text.substr(0, text.find_first_not_of("0123456789"));
+  text.remove_prefix(digits.size());
+  return digits;
+}
+
+// Runs of digits compare as numbers, and come before any other character: "db2" < "db10" < "db-1".
+bool NaturalLess(std::string_view a, std::string_view b) {
+  const auto magnitude = [](std::string_view digits) {
+    const std::string_view significant = TrimLeft(digits, "0");
+    return std::tuple(significant.size(), significant, digits.size());
+  };
+  while (!a.empty() && !b.empty()) {
+    if (IsDigit(a.front()) != IsDigit(b.front())) return IsDigit(a.front());
+    if (IsDigit(a.front())) {
+      const auto order = magnitude(TakeDigits(a)) <=> magnitude(TakeDigits(b));
+      if (order != 0) return order < 0;
+    } else if (a.front() != b.front()) {
+      return a.substr(0, 1) < b.substr(0, 1);
+    } else {
+      a.remove_prefix(1);
+      b.remove_prefix(1);
+    }
+  }
+  return a.empty() && !b.empty();
+}
+
+// Absent keys come first, then numbers, then texts.
+bool KeyLess(const Value& a, const Value& b) {
+  if (a.is_string() && b.is_string()) return NaturalLess(a.get_string(), b.get_string());
+  const auto rank = [](const Value& key) { return std::pair(key.is_string(), data::AsNumber(key)); };
+  return rank(a) < rank(b);
+}
+
+}  // namespace
+
+ServerTable::ServerTable(TableOptions options) : options_(std::move(options)) {
+  if (!options_.sort_by.empty()) sort_path_ = data::JsonPath::FromExpression(options_.sort_by);
+}
+
+void ServerTable::Add(const Value& page) {
+  const std::string kind = GetString(page, {"kind"});
+  if (kind == "Table" && GetString(page, {"apiVersion"}).starts_with("meta.k8s.io/")) return AddTable(page);
+  if (!kind.ends_with("List")) return AddObject(page);
+  for (const Value& item : GetArray(page, {"items"})) AddObject(item);
+}
+
+void ServerTable::AddTable(const Value& table) {
+  if (titles_.empty()) {
+    const Array& columns = GetArray(table, {"columnDefinitions"});
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (!options_.wide && data::GetInt(columns[i], {"priority"}) != 0) continue;
+      titles_.push_back(ToUpper(CellText(data::Get(columns[i], {"name"}))));
+      shown_.push_back(i);
+    }
+  }
+  for (const Value& row : GetArray(table, {"rows"})) {
+    const Array& given = GetArray(row, {"cells"});
+    Strings cells;
+    for (const size_t i : shown_) cells.push_back(i < given.size() ? CellText(given[i]) : "");
+    AddRow(std::move(cells), data::Get(row, {"object"}));
+  }
+}
+
+void ServerTable::AddObject(const Value& object) {
+  titles_ = {"NAME", "AGE"};
+  AddRow({CellText(data::Get(object, {"metadata", "name"})), Age(object)}, object);
+}
+
+void ServerTable::AddRow(Strings cells, const Value& object) {
+  if (options_.with_namespace) cells.insert(cells.begin(), GetString(object, {"metadata", "namespace"}));
+  if (options_.show_labels) {
+    const StringMap labels = data::GetStringMap(object, {"metadata", "labels"});
+    cells.push_back(labels.empty() ? "<none>" : FormatLabels(labels));
+  }
+  Row& row = rows_.emplace_back();
+  row.line = Join(cells, "\t");
+  if (!sort_path_) return;
+  if (const std::vector<const Value*> found = sort_path_->Find(object); !found.empty())
+    row.key = *found.front();
+}
+
+std::string ServerTable::Header() const {
+  return fmt::format("{}{}{}", options_.with_namespace ? "NAMESPACE\t" : "", Join(titles_, "\t"),
+                     options_.show_labels ? "\tLABELS" : "");
+}
+
+std::vector<const ServerTable::Row*> ServerTable::SortedRows() const {
+  std::vector<const Row*> rows;
+  for (const Row& row : rows_) rows.push_back(&row);
+  if (!sort_path_ || rows.size() < 2) return rows;
+  if (std::ranges::all_of(rows_, &Value::is_null, &Row::key)) {
+    throw Error("couldn't find any field with path {} in the list of objects", Quote(options_.sort_by));
+  }
+  std::ranges::stable_sort(rows, KeyLess, &Row::key);
+  return rows;
+}
+
+std::string ServerTable::Render() const {
+  if (rows_.empty()) return {};
+  std::string text = Header() + "\n";
+  for (const Row* row : SortedRows()) text.append(row->line).append("\n");
+  return term::AlignTabs(text);
+}
+
+}  // namespace quarx::kube
