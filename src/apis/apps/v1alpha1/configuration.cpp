@@ -4,18 +4,10 @@
 
 namespace quarx::apps::v1alpha1 {
 
-FIELDS(ConfigParams, ALWAYS(content), NOT_EMPTY(parameters))
-
 FIELDS(ConfigurationItemDetail, ALWAYS(name), NOT_EMPTY(version), ALWAYS(payload), ALWAYS(configSpec),
        ALWAYS(importTemplateRef), NOT_EMPTY(configFileParams))
 
 FIELDS(ConfigurationSpec, ALWAYS(clusterRef), ALWAYS(componentName), NOT_EMPTY(configItemDetails))
-
-FIELDS(ReconcileDetail, ALWAYS(policy), ALWAYS(execResult), NOT_EMPTY(currentRevision),
-       NOT_EMPTY(succeedCount), NOT_EMPTY(expectedCount), NOT_EMPTY(errMessage))
-
-FIELDS(ConfigurationItemDetailStatus, ALWAYS(name), NOT_EMPTY(phase), NOT_EMPTY(lastDoneRevision),
-       NOT_EMPTY(updateRevision), WHEN_SET(message), WHEN_SET(reconcileDetail))
 
 FIELDS(ConfigurationStatus, NOT_EMPTY(message), NOT_EMPTY(observedGeneration), NOT_EMPTY(conditions),
        ALWAYS(configurationStatus))

@@ -7,21 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "src/apis/parameters/v1alpha1/component_parameter.h"
 #include "lib/kube/meta.h"
 #include "src/apis/apps/v1alpha1/definition_parts.h"
 #include "src/types/resources.h"
 
 namespace quarx::apps::v1alpha1 {
 
+// Unchanged in the parameters group.
+using parameters::v1alpha1::ReconcileDetail;
+using ConfigParams = parameters::v1alpha1::ParametersInFile;
+using ConfigurationItemDetailStatus = parameters::v1alpha1::ConfigTemplateItemDetailStatus;
+
 // Any JSON object.
 using Payload = std::optional<Object>;
-
-struct ConfigParams {
-  std::optional<std::string> content;
-  Map<std::optional<std::string>> parameters;
-
-  static data::FieldTable Fields();
-};
 
 struct ConfigurationItemDetail {
   std::string name;
@@ -45,28 +44,6 @@ struct ConfigurationSpec {
   ConfigurationItemDetail* GetConfigurationItem(std::string_view name) {
     return FindByName(configItemDetails, name);
   }
-
-  static data::FieldTable Fields();
-};
-
-struct ReconcileDetail {
-  std::string policy;
-  std::string execResult;
-  std::string currentRevision;
-  int32_t succeedCount = 0;
-  int32_t expectedCount = 0;
-  std::string errMessage;
-
-  static data::FieldTable Fields();
-};
-
-struct ConfigurationItemDetailStatus {
-  std::string name;
-  std::string phase;
-  std::string lastDoneRevision;
-  std::string updateRevision;
-  std::optional<std::string> message;
-  std::optional<ReconcileDetail> reconcileDetail;
 
   static data::FieldTable Fields();
 };

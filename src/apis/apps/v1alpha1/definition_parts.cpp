@@ -7,8 +7,6 @@ namespace quarx::apps::v1alpha1 {
 FIELDS(ComponentTemplateSpec, ALWAYS(name), ALWAYS(templateRef), NOT_EMPTY(namespace_), ALWAYS(volumeName),
        WHEN_SET(defaultMode))
 
-FIELDS(ConfigTemplateExtension, ALWAYS(templateRef), NOT_EMPTY(namespace_), NOT_EMPTY(policy))
-
 FIELDS(LegacyRenderedTemplateSpec, INLINE_BASE(ConfigTemplateExtension))
 
 FIELDS(ComponentConfigSpec, INLINE_BASE(ComponentTemplateSpec), NOT_EMPTY(keys),

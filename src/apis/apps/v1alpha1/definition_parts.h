@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "src/apis/parameters/v1alpha1/component_parameter.h"
 #include "lib/kube/int_or_string.h"
 #include "src/apis/apps/v1/component_definition.h"
 #include "src/apis/apps/v1/service.h"
 
 namespace quarx::apps::v1alpha1 {
 
-// Unchanged in the later version.
+// Unchanged in the later APIs.
+using parameters::v1alpha1::ConfigTemplateExtension;
 using v1::Exporter;
 using v1::LogConfig;
 using v1::ServiceRefDeclaration;
@@ -25,14 +27,6 @@ struct ComponentTemplateSpec {
   std::string namespace_;
   std::string volumeName;
   std::optional<int32_t> defaultMode;
-
-  static data::FieldTable Fields();
-};
-
-struct ConfigTemplateExtension {
-  std::string templateRef;
-  std::string namespace_;
-  std::string policy;
 
   static data::FieldTable Fields();
 };
