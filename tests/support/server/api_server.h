@@ -1,8 +1,9 @@
 // A Kubernetes API server for tests, kept in memory and reached over HTTPS on loopback.
 //
 // It serves the common built-in kinds and every kind whose CustomResourceDefinition it holds. It checks
-// names, resource versions and unknown fields, but no values beyond that, and no controller runs unless asked
-// for.
+// names, labels, resource versions and unknown fields (of a built-in kind, only at the top and in the
+// metadata), but neither applies a schema's defaults nor checks values against it. No controller runs unless
+// asked for.
 //
 // The methods are the test's own door: they are not logged, meet no fault and call no hook, and hooks may
 // use them. They name a resource as kubectl does: "clusters", "clusters.apps.dorvane.io" or, to have the
