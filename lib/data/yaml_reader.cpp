@@ -106,7 +106,7 @@ class Reader {
     if (events_.Next() != YAML_DOCUMENT_START_EVENT) return std::nullopt;
     anchors_.clear();
     events_.Next();
-    Value document = ReadNode(0);
+    Value document = ReadValue(0);
     events_.Next();
     return document;
   }
@@ -117,6 +117,13 @@ class Reader {
     std::optional<Value> value;
     Extent extent;
   };
+
+  // A node that is not a key.
+  Value ReadValue(size_t depth) {
+    Value value = ReadNode(depth);
+    if (value.is_double() && options_.typing == YamlTyping::kThroughJson) return ParseJson(ToJson(value));
+    return value;
+  }
 
   // Reads the node that the current event begins, and stops at its last event.
   Value ReadNode(size_t depth) {
@@ -146,7 +153,7 @@ class Reader {
     CheckDepth(depth + 1);
     if (events_.current().type == YAML_MAPPING_START_EVENT) return ReadMapping(depth + 1);
     Array items;
-    while (events_.Next() != YAML_SEQUENCE_END_EVENT) items.push_back(ReadNode(depth + 1));
+    while (events_.Next() != YAML_SEQUENCE_END_EVENT) items.push_back(ReadValue(depth + 1));
     return items;
   }
 
@@ -154,16 +161,11 @@ class Reader {
     const auto& scalar = events_.current().data.scalar;
     const std::string_view tag = View(scalar.tag);
     if (tag.starts_with(kStandardTags))
-      return Typed(ResolveTagged(TrimPrefix(tag, kStandardTags), events_.scalar()));
+      return ResolveTagged(TrimPrefix(tag, kStandardTags), events_.scalar());
     if (tag.empty() && scalar.style == YAML_PLAIN_SCALAR_STYLE) {
-      if (auto resolved = ResolvePlainScalar(events_.scalar())) return Typed(std::move(*resolved));
+      if (auto resolved = ResolvePlainScalar(events_.scalar())) return std::move(*resolved);
     }
     return boost::json::string(events_.scalar());
-  }
-
-  Value Typed(Value scalar) const {
-    if (!scalar.is_double() || options_.typing == YamlTyping::kDirect) return scalar;
-    return ParseJson(ToJson(scalar));
   }
 
   Object ReadMapping(size_t depth) {
@@ -181,7 +183,7 @@ class Reader {
         throw Error("yaml: unmarshal errors:\n  line {}: key {} already set in map", events_.line(),
                     Quote(key));
       }
-      mapping.insert_or_assign(key, ReadNode(depth));
+      mapping.insert_or_assign(key, ReadValue(depth));
     }
     return mapping;
   }

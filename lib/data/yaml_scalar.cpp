@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace quarx::data {
@@ -32,18 +34,24 @@ std::optional<Value> ResolveWord(std::string_view text) {
   return std::nullopt;
 }
 
+bool MayBeInNumber(char c) { return IsDigit(c) || Contains("+-._abcdefABCDEFoOxX", {&c, 1}); }
+
 std::optional<Value> ResolveNumber(std::string_view text) {
   using Limits = std::numeric_limits<double>;
   if (IsAmong(kInfinities, WithoutSign(text)))
     return Value(text[0] == '-' ? -Limits::infinity() : Limits::infinity());
   if (IsAmong(kNans, text)) return Value(Limits::quiet_NaN());
-  if (text.find_first_not_of("0123456789+-._abcdefABCDEFoOxX") != std::string_view::npos) return std::nullopt;
+  if (!std::ranges::all_of(text, MayBeInNumber)) return std::nullopt;
 
   const std::string digits = ReplaceAll(text, "_", "");
   if (const auto number = ParseInt(digits, 0)) return Value(*number);
   if (const auto number = ParseUint(digits, 0)) return Value(*number);
-  if (const auto number = ParseFloat(digits)) return Value(*number);
-  return std::nullopt;
+  if (text.starts_with("._") || digits.find_first_of("xX") != std::string::npos) return std::nullopt;
+
+  // Unlike ParseFloat, strtod takes a number that is too small for zero.
+  char* end = nullptr;
+  const double number = std::strtod(digits.c_str(), &end);
+  return *end == '\0' && std::isfinite(number) ? std::optional<Value>(number) : std::nullopt;
 }
 
 class TimeScanner {

@@ -88,12 +88,12 @@ Quoting ChooseQuoting(std::string_view text, YamlLayout layout) {
   char previous = 0;
   for (size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
-    if (c == '\n' && previous != ' ') {
+    if (c >= ' ' && c <= '~') {
+      if (c <= '#') marked |= (c == ' ' && previous == ':') || (c == '#' && previous == ' ');
+    } else if (c == '\n' && previous != ' ') {
       lines = true;
     } else if (c == '\t' && layout == YamlLayout::kPretty) {
       tabs = true;
-    } else if (c >= ' ' && c <= '~') {
-      marked |= (c == ' ' && previous == ':') || (c == '#' && previous == ' ');
     } else {
       const Rune rune = DecodeRune(text.substr(at));
       if (!IsWritable(rune)) return Quoting::kDouble;
