@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <mutex>
 
-#include <openssl/x509_vfy.h>
+#include <openssl/ssl.h>
 
 #include "lib/base/format.h"
 #include "lib/base/process.h"
@@ -17,20 +17,43 @@ namespace {
 using Cause = ConnectionFailure::Cause;
 
 constexpr long kReceiveBufferSize = 256L << 10;
+constexpr char kUntrusted[] = "tls: failed to verify certificate: x509: ";
 
 // "Get" for "GET".
 std::string Capitalized(std::string_view method) {
   return std::string(method.substr(0, 1)) + ToLower(method.substr(1));
 }
 
-bool IsUnknownAuthority(long verify_result) {
-  switch (verify_result) {
+std::string HostAndPort(const Url& url) {
+  return Url{.host = url.host, .port = url.EffectivePort()}.Authority();
+}
+
+std::string DescribeDial(const Url& url, const std::string& proxy) {
+  const std::optional<Url> proxy_url = ParseUrl(Contains(proxy, "://") ? proxy : "http://" + proxy);
+  return proxy_url ? "proxyconnect tcp: dial tcp " + HostAndPort(*proxy_url) : "dial tcp " + HostAndPort(url);
+}
+
+// libcurl loses the reason when an authority has the right name but another key, which is the usual case
+// after a cluster was made anew. So the verdict on the chain is noted as OpenSSL gives it.
+int VerifyChain(X509_STORE_CTX* chain, void* verdict) {
+  const int trusted = X509_verify_cert(chain);
+  *static_cast<int*>(verdict) = X509_STORE_CTX_get_error(chain);
+  return trusted;
+}
+
+CURLcode WatchVerification(CURL*, void* context, void* verdict) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), VerifyChain, verdict);
+  return CURLE_OK;
+}
+
+const char* DescribeVerdict(int verdict) {
+  switch (verdict) {
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return true;
-    default: return false;
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return "certificate signed by unknown authority";
+    default: return X509_verify_cert_error_string(verdict);
   }
 }
 
@@ -100,7 +123,8 @@ void Connection::Prepare(const Request& request, const Url& url, const Transport
   Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
   Set(CURLOPT_CONNECTTIMEOUT_MS, long{options.connect_timeout.count()});
   Set(CURLOPT_TIMEOUT_MS, long{request.timeout.count()});
-  Set(CURLOPT_PROXY, (options.proxy_url.empty() ? ProxyFromEnvironment(url) : options.proxy_url).c_str());
+  proxy_ = options.proxy_url.empty() ? ProxyFromEnvironment(url) : options.proxy_url;
+  Set(CURLOPT_PROXY, proxy_.c_str());
   Set(CURLOPT_NOPROXY, "");
   SetTls(options.tls);
   SetAddress(url, url.scheme == "https" ? options.tls.server_name : "");
@@ -125,6 +149,10 @@ void Connection::SetTls(const TlsOptions& tls) {
   Set(CURLOPT_SSLVERSION, long{CURL_SSLVERSION_TLSv1_2});
   Set(CURLOPT_SSL_VERIFYPEER, tls.insecure ? 0L : 1L);
   Set(CURLOPT_SSL_VERIFYHOST, tls.insecure ? 0L : 2L);
+  if (!tls.insecure) {
+    Set(CURLOPT_SSL_CTX_FUNCTION, WatchVerification);
+    Set(CURLOPT_SSL_CTX_DATA, &verdict_);
+  }
   SetPem(CURLOPT_SSLCERT_BLOB, tls.client_certificate);
   SetPem(CURLOPT_SSLKEY_BLOB, tls.client_key);
   // Without one, OpenSSL would ask the terminal for the pass phrase of an encrypted key.
@@ -145,8 +173,7 @@ void Connection::SetAddress(const Url& url, const std::string& server_name) {
     // libcurl checks the certificate against the host of the address. So the address gets the server name,
     // and the socket and the Host header are pointed back at the real host.
     named.host = server_name;
-    const Url real{.host = url.host, .port = url.EffectivePort()};
-    Append(connect_to_, "::" + real.Authority());
+    Append(connect_to_, "::" + HostAndPort(url));
     Set(CURLOPT_CONNECT_TO, connect_to_.get());
     AddHeader(HeaderLine("Host", url.Authority()));
   }
@@ -155,6 +182,7 @@ void Connection::SetAddress(const Url& url, const std::string& server_name) {
 
 CURLcode Connection::Perform(const Request& request) {
   explanation_.front() = '\0';
+  verdict_ = X509_V_OK;
   curl_multi_add_handle(multi_.get(), easy_.get());
   while (true) {
     ThrowIfStopped(request);
@@ -174,10 +202,11 @@ long Connection::Info(CURLINFO what) const {
 Error Connection::Failure(const Request& request, const Url& url, CURLcode result) const {
   const std::string explanation =
       explanation_.front() == '\0' ? curl_easy_strerror(result) : explanation_.data();
-  const std::string dial = "dial tcp " + Url{.host = url.host, .port = url.EffectivePort()}.Authority();
+  const std::string dial = DescribeDial(url, proxy_);
   const auto failure = [&](std::string detail, Cause cause = Cause::kOther) {
     return ConnectionError(request, url, std::move(detail), cause);
   };
+  if (verdict_ != X509_V_OK) return failure(kUntrusted + std::string(DescribeVerdict(verdict_)));
   switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return failure(fmt::format("dial tcp: lookup {}: no such host", url.host));
@@ -192,11 +221,7 @@ Error Connection::Failure(const Request& request, const Url& url, CURLcode resul
                          ? dial + ": i/o timeout"
                          : "timeout: no complete answer within " + FormatDuration(request.timeout),
                      Cause::kTimeout);
-    case CURLE_PEER_FAILED_VERIFICATION:
-      return failure("tls: failed to verify certificate: x509: " +
-                     (IsUnknownAuthority(Info(CURLINFO_SSL_VERIFYRESULT))
-                          ? "certificate signed by unknown authority"
-                          : explanation));
+    case CURLE_PEER_FAILED_VERIFICATION: return failure(kUntrusted + explanation);
     case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE: return failure("unexpected EOF");

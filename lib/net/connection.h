@@ -76,6 +76,9 @@ class Connection {
   std::unique_ptr<CURL, Free<curl_easy_cleanup>> easy_;
   List headers_;
   List connect_to_;
+  std::string proxy_;
+  // OpenSSL's code for what is wrong with the server's certificate chain.
+  int verdict_ = 0;
   std::array<char, CURL_ERROR_SIZE> explanation_{};
 };
 

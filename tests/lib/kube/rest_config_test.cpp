@@ -1,0 +1,134 @@
+#include "lib/kube/rest_config.h"
+
+#include "tests/lib/kube/client_fixture.h"
+
+namespace quarx::kube {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sets a variable of this process for the length of a test.
+class ScopedVariable {
+ public:
+  ScopedVariable(std::string name, const std::string& value)
+      : name_(std::move(name)), before_(GetEnv(name_)) {
+    SetEnv(name_, value);
+  }
+  ~ScopedVariable() { SetEnv(name_, before_); }
+
+ private:
+  std::string name_;
+  std::string before_;
+};
+
+class RestConfigTest : public ProgramTest {
+ protected:
+  RestConfig Resolve(std::string_view cluster, std::string_view user, const ConnectionFlags& flags = {}) {
+    const std::string path = Write("config", fmt::format(R"(
+current-context: x
+contexts: [{{name: x, context: {{cluster: c, user: u}}}}]
+clusters: [{{name: c, cluster: {{{}}}}}]
+users: [{{name: u, user: {{{}}}}}])",
+                                                         cluster, user));
+    return ResolveRestConfig(LoadKubeconfig(path), flags);
+  }
+};
+
+TEST_F(RestConfigTest, TheFirstFileWinsAndPathsAreRelativeToTheirOwnFile) {
+  Write("b/ca.pem", "CA of b");
+  const std::string a = Write("a/config", R"(
+contexts: [{name: x, context: {cluster: c, user: u, namespace: from-a}}]
+users: [{name: u, user: {exec: {apiVersion: v, command: ./login}}}])");
+  const std::string b = Write("b/config", R"(
+current-context: x
+contexts: [{name: x, context: {cluster: other}}]
+users: [{name: u, user: {token: from-b}}]
+clusters: [{name: c, cluster: {server: "h:6443/k8s/", certificate-authority: ca.pem}}])");
+  const ScopedVariable list("KUBECONFIG", Join({a, "", HomePath("missing"), Write("empty", ""), b}, ":"));
+
+  const Kubeconfig merged = LoadKubeconfig("");
+  const RestConfig config = ResolveRestConfig(merged, {});
+  EXPECT_EQ(config.server, "https://h:6443/k8s");
+  EXPECT_EQ(config.transport.tls.authorities, "CA of b");
+  EXPECT_EQ(config.token, "");
+  EXPECT_EQ(config.exec.value().command, HomePath("a/login"));
+  EXPECT_EQ(ResolveNamespace(merged, {}), "from-a");
+  EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(HomePath("missing")); }), EndsWith("no such file or directory"));
+}
+
+TEST_F(RestConfigTest, FlagsOverrideTheFile) {
+  const RestConfig config =
+      Resolve("server: 'https://h', tls-server-name: name, certificate-authority-data: Q0E=",
+              "tokenFile: t, client-key-data: S0VZ, exec: {command: login}",
+              {.client_certificate = Write("cert", "my cert"),
+               .client_key = Write("key", "my key"),
+               .token = "mine",
+               .server = "https://other",
+               .insecure_skip_tls_verify = true,
+               .request_timeout = "5",
+               .disable_compression = true});
+  EXPECT_EQ(config.server, "https://other");
+  EXPECT_THAT(config.transport.tls, ::testing::FieldsAre("", "my cert", "my key", "", true));
+  EXPECT_EQ(config.token, "mine");
+  EXPECT_EQ(config.token_file, "");
+  EXPECT_FALSE(config.exec);
+  EXPECT_FALSE(config.transport.compression);
+  EXPECT_EQ(config.timeout, 5s);
+}
+
+TEST_F(RestConfigTest, APlainServerGetsNoCredentials) {
+  EXPECT_EQ(Resolve("server: 'http://h'", "token: secret").token, "");
+}
+
+TEST_F(RestConfigTest, SaysWhatIsWrong) {
+  struct Case {
+    std::string cluster;
+    std::string user;
+    ConnectionFlags flags;
+    std::string message;
+  };
+  const std::string server = "server: 'https://h'";
+  Write("empty.pem", "");
+  const Case cases[] = {
+      {server,
+       "",
+       {.context = "nope"},
+       "Error in configuration: context was not found for specified context: nope"},
+      {server, "", {.cluster = "nope"}, R"(no server found for cluster "nope")"},
+      {server, "", {.user = "nope"}, R"(auth info "nope" does not exist)"},
+      {server, "", {.request_timeout = "soon"}, "Invalid timeout value"},
+      {server, "", {.as_groups = {"admins"}}, "without impersonating a user"},
+      {server, "auth-provider: {name: oidc}", {}, R"(auth-provider "oidc", which is not supported)"},
+      {server, "client-certificate-data: Q0E=", {}, "client-key-data or client-key must be specified"},
+      {server, "token: [a]", {}, "error loading config file"},
+      {server + ", certificate-authority: empty.pem", "", {}, "the file is empty"},
+      {server + ", certificate-authority-data: Q0E=, insecure-skip-tls-verify: true",
+       "",
+       {},
+       "is not allowed"},
+      {server + ", proxy-url: 'ftp://p'", "client-key: nope", {}, "\n* unable to read client-key "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(FatalMessageOf([&] { Resolve(c.cluster, c.user, c.flags); }), HasSubstr(c.message));
+  }
+}
+
+TEST_F(RestConfigTest, InAPodTheServiceAccountStandsInForAKubeconfig) {
+  const std::string account = HomePath("account");
+  EXPECT_EQ(ResolveRestConfig({}, {}, account).server, "http://localhost:8080");
+
+  const ScopedVariable host("KUBERNETES_SERVICE_HOST", "fd00::1");
+  const ScopedVariable port("KUBERNETES_SERVICE_PORT", "443");
+  const ScopedVariable no_namespace("POD_NAMESPACE", "");
+  const std::string token = Write("account/token", "t");
+  Write("account/ca.crt", "CA");
+  Write("account/namespace", "jobs\n");
+  const RestConfig config = ResolveRestConfig({}, {}, account);
+  EXPECT_EQ(config.server, "https://[fd00::1]:443");
+  EXPECT_EQ(config.token_file, token);
+  EXPECT_EQ(ResolveNamespace({}, {}, account), "jobs");
+  EXPECT_EQ(ResolveRestConfig({}, {.server = "https://other"}, account).token_file, "");
+}
+
+}  // namespace
+}  // namespace quarx::kube

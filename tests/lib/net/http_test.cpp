@@ -1,0 +1,127 @@
+#include "lib/net/http.h"
+
+#include <atomic>
+
+#include "tests/support/matchers.h"
+#include "tests/support/server/http_server.h"
+
+namespace quarx::net {
+namespace {
+
+HttpResponse RedirectTo(std::string location) {
+  return {.status = 302, .headers = {{"Location", std::move(location)}}};
+}
+
+HttpResponse EchoIdentity(const HttpRequest& request) {
+  return {.body = fmt::format("{}|{}|{}", request.Header("Accept"), request.Header("Authorization"),
+                              request.certified)};
+}
+
+TEST(Http, KeepsItsConnectionAndUndoesCompression) {
+  const std::string large(300'000, 'x');
+  const HttpServer server([&](const HttpRequest& request) -> HttpResponse {
+    return {.body = request.method + request.body + large,
+            .headers = {{"X-Connection", std::to_string(request.connection)}}};
+  });
+  const HttpClient client({.compression = true});
+  EXPECT_EQ(client.Send({.method = "PATCH", .url = server.url(), .body = "{}"}).body, "PATCH{}" + large);
+
+  const Response second = client.Send({.url = server.url()});
+  EXPECT_EQ(second.body, "GET" + large);
+  EXPECT_EQ(second.Header("content-encoding"), "gzip");
+  EXPECT_EQ(second.Header("x-connection"), "1");
+  EXPECT_THAT(ErrorOf([&] { client.Send({.url = server.url(), .max_body_size = 100'000}); }),
+              HasSubstr("larger than 100000 bytes"));
+}
+
+TEST(Http, VerifiesAuthorityAndHostName) {
+  const Certificates certificates = MakeCertificates();
+  const HttpServer server(
+      [](const HttpRequest& request) -> HttpResponse { return {.body = request.Header("Host")}; },
+      {.certificates = certificates});
+  const auto fetch = [&](TlsOptions tls) { return Fetch({.url = server.url()}, {.tls = std::move(tls)}); };
+
+  EXPECT_THAT(server.url(), EndsWith("//" + fetch({.authorities = certificates.authority,
+                                                   .server_name = "kubernetes.default.svc"})));
+  EXPECT_NO_THROW(fetch({.insecure = true}));
+  EXPECT_THAT(ErrorOf([&] { fetch({}); }), HasSubstr("unknown authority"));
+  EXPECT_THAT(ErrorOf([&] { fetch({.authorities = MakeCertificates().authority}); }),
+              HasSubstr("unknown authority"));
+  EXPECT_THAT(ErrorOf([&] { fetch({.authorities = certificates.authority, .server_name = "other.test"}); }),
+              HasSubstr("failed to verify certificate"));
+}
+
+TEST(Http, CredentialsFollowARedirectOnlyWithinTheOrigin) {
+  const Certificates certificates = MakeCertificates();
+  const HttpServer other(EchoIdentity, {.certificates = certificates});
+  const HttpServer plain(EchoIdentity);
+  const HttpServer server(
+      [&](const HttpRequest& request) {
+        if (request.path == "/loop") return RedirectTo("loop");
+        return request.path == "/echo" ? EchoIdentity(request) : RedirectTo(request.Parameter("to"));
+      },
+      {.certificates = certificates});
+  const auto follow = [&](const std::string& to) {
+    return Fetch(
+        {.url = server.url() + "/?to=" + to, .headers = {{"Accept", "a/b"}, {"Authorization", "secret"}}},
+        {.tls = {certificates.authority, certificates.client_certificate, certificates.client_key}});
+  };
+  EXPECT_EQ(follow("/echo"), "a/b|secret|true");
+  EXPECT_EQ(follow(other.url()), "a/b||false");
+  EXPECT_THAT(ErrorOf([&] { follow(plain.url()); }), HasSubstr("refusing a redirect from https to http"));
+  EXPECT_THAT(ErrorOf([&] { follow("file://localhost/etc/passwd"); }), HasSubstr("refusing a redirect"));
+  EXPECT_THAT(ErrorOf([&] { follow("/loop"); }), HasSubstr("stopped after 10 redirects"));
+}
+
+TEST(Http, GoesThroughTheProxy) {
+  const HttpServer proxy([](const HttpRequest& request) -> HttpResponse { return {.body = request.target}; });
+  EXPECT_EQ(Fetch({.url = "http://charts.invalid/index.yaml"}, {.proxy_url = proxy.url()}),
+            "http://charts.invalid/index.yaml");
+  EXPECT_THAT(ErrorOf([] { Fetch({.url = "https://charts.invalid"}, {.proxy_url = "http://127.0.0.1:1"}); }),
+              EndsWith("proxyconnect tcp: dial tcp 127.0.0.1:1: connect: connection refused"));
+}
+
+TEST(Http, AnErrorPageReachesNoSinkAndItsMessageShowsNoPassword) {
+  const HttpServer server([](const HttpRequest&) -> HttpResponse { return {.status = 404, .body = "gone"}; });
+  std::string sunk;
+  const Request request{.url = ReplaceAll(server.url(), "//", "//me:secret@") + "/x",
+                        .sink = [&](std::string_view piece) { sunk += piece; }};
+  EXPECT_EQ(ErrorOf([&] { Fetch(request); }), "failed to fetch " + server.url() + "/x : 404 Not Found");
+  EXPECT_EQ(sunk, "");
+}
+
+TEST(Http, APostIsNotRepeatedWhenAKeptConnectionDies) {
+  std::atomic<int> posts = 0;
+  const HttpServer server([&](const HttpRequest& request) -> HttpResponse {
+    if (request.method != "POST") return {};
+    ++posts;
+    return {.delivery = Delivery::kDropped};
+  });
+  const HttpClient client;
+  client.Send({.url = server.url()});
+  EXPECT_THAT(ErrorOf([&] { client.Send({.method = "POST", .url = server.url(), .body = "{}"}); }),
+              EndsWith("unexpected EOF"));
+  EXPECT_EQ(posts, 1);
+}
+
+TEST(Http, AStopEndsAStalledRequest) {
+  std::stop_source stop;
+  const HttpServer server([&](const HttpRequest&) -> HttpResponse {
+    stop.request_stop();
+    return {.delivery = Delivery::kStalled};
+  });
+  EXPECT_EQ(ErrorOf([&] { Fetch({.url = server.url(), .stop = stop.get_token()}); }),
+            "the request was cancelled");
+}
+
+TEST(Http, RefusesOtherSchemesAndSmuggledHeaders) {
+  EXPECT_THAT(ErrorOf([] { Fetch({.url = "file://localhost/etc/passwd"}); }),
+              HasSubstr("unsupported protocol scheme"));
+  EXPECT_EQ(ErrorOf([] {
+              Fetch({.url = "http://127.0.0.1:1", .headers = {{"Authorization", "a\r\nX: b"}}});
+            }),
+            R"(invalid value for the header "Authorization")");
+}
+
+}  // namespace
+}  // namespace quarx::net
