@@ -4,7 +4,7 @@
 
 namespace quarx::kube {
 
-FIELDS(EventSource, NOT_EMPTY(component), NOT_EMPTY(host))
+FIELDS(EventSource, NOT_EMPTY(component), NOT_EMPTY(host), OTHER_KEYS(other_keys))
 
 FIELDS(EventSeries, NOT_EMPTY(count), ALWAYS(lastObservedTime), OTHER_KEYS(other_keys))
 

@@ -14,6 +14,7 @@ inline constexpr char kEventTypeWarning[] = "Warning";
 struct EventSource {
   std::string component;
   std::string host;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };

@@ -9,7 +9,7 @@ namespace quarx::kube {
 FIELDS(TypeMeta, NOT_EMPTY(kind), NOT_EMPTY(apiVersion))
 
 FIELDS(OwnerReference, ALWAYS(apiVersion), ALWAYS(kind), ALWAYS(name), ALWAYS(uid), WHEN_SET(controller),
-       WHEN_SET(blockOwnerDeletion))
+       WHEN_SET(blockOwnerDeletion), OTHER_KEYS(other_keys))
 
 FIELDS(ObjectMeta, NOT_EMPTY(name), NOT_EMPTY(generateName), NOT_EMPTY(namespace_), NOT_EMPTY(uid),
        NOT_EMPTY(resourceVersion), NOT_EMPTY(generation), ALWAYS(creationTimestamp),
@@ -24,16 +24,16 @@ FIELDS(ApiObject, INLINE_BASE(TypeMeta), ALWAYS(metadata))
 FIELDS(Condition, ALWAYS(type), ALWAYS(status), NOT_EMPTY(observedGeneration), ALWAYS(lastTransitionTime),
        ALWAYS(reason), ALWAYS(message), OTHER_KEYS(other_keys))
 
-FIELDS(LabelSelectorRequirement, ALWAYS(key), ALWAYS(operator_), NOT_EMPTY(values))
+FIELDS(LabelSelectorRequirement, ALWAYS(key), ALWAYS(operator_), NOT_EMPTY(values), OTHER_KEYS(other_keys))
 
-FIELDS(LabelSelector, NOT_EMPTY(matchLabels), NOT_EMPTY(matchExpressions))
+FIELDS(LabelSelector, NOT_EMPTY(matchLabels), NOT_EMPTY(matchExpressions), OTHER_KEYS(other_keys))
 
-FIELDS(LocalObjectReference, NOT_EMPTY(name))
+FIELDS(LocalObjectReference, NOT_EMPTY(name), OTHER_KEYS(other_keys))
 
-FIELDS(SecretReference, NOT_EMPTY(name), NOT_EMPTY(namespace_))
+FIELDS(SecretReference, NOT_EMPTY(name), NOT_EMPTY(namespace_), OTHER_KEYS(other_keys))
 
 FIELDS(ObjectReference, NOT_EMPTY(kind), NOT_EMPTY(namespace_), NOT_EMPTY(name), NOT_EMPTY(uid),
-       NOT_EMPTY(apiVersion), NOT_EMPTY(resourceVersion), NOT_EMPTY(fieldPath))
+       NOT_EMPTY(apiVersion), NOT_EMPTY(resourceVersion), NOT_EMPTY(fieldPath), OTHER_KEYS(other_keys))
 
 const Condition* FindCondition(const std::vector<Condition>& conditions, std::string_view type) {
   const auto found = std::ranges::find(conditions, type, &Condition::type);

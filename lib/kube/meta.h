@@ -28,6 +28,7 @@ struct OwnerReference {
   std::string uid;
   std::optional<bool> controller;
   std::optional<bool> blockOwnerDeletion;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };
@@ -116,6 +117,7 @@ struct LabelSelectorRequirement {
   std::string key;
   std::string operator_;
   Strings values;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };
@@ -124,12 +126,14 @@ struct LabelSelectorRequirement {
 struct LabelSelector {
   StringMap matchLabels;
   std::vector<LabelSelectorRequirement> matchExpressions;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };
 
 struct LocalObjectReference {
   std::string name;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };
@@ -137,6 +141,7 @@ struct LocalObjectReference {
 struct SecretReference {
   std::string name;
   std::string namespace_;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };
@@ -149,6 +154,7 @@ struct ObjectReference {
   std::string apiVersion;
   std::string resourceVersion;
   std::string fieldPath;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };

@@ -31,6 +31,7 @@ struct PodSpec {
 struct PodTemplateSpec {
   ObjectMeta metadata;
   PodSpec spec;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };

@@ -9,7 +9,7 @@ FIELDS(VolumeResourceRequirements, NOT_EMPTY(limits), NOT_EMPTY(requests), OTHER
 FIELDS(PersistentVolumeClaimSpec, NOT_EMPTY(accessModes), ALWAYS(resources), NOT_EMPTY(volumeName),
        WHEN_SET(storageClassName), WHEN_SET(volumeMode), OTHER_KEYS(other_keys))
 
-FIELDS(PersistentVolumeClaimTemplate, ALWAYS(metadata), ALWAYS(spec))
+FIELDS(PersistentVolumeClaimTemplate, ALWAYS(metadata), ALWAYS(spec), OTHER_KEYS(other_keys))
 
 FIELDS(PersistentVolumeClaimStatus, NOT_EMPTY(phase), NOT_EMPTY(accessModes), NOT_EMPTY(capacity),
        OTHER_KEYS(other_keys))

@@ -31,6 +31,7 @@ struct PersistentVolumeClaimSpec {
 struct PersistentVolumeClaimTemplate {
   ObjectMeta metadata;
   PersistentVolumeClaimSpec spec;
+  Object other_keys;
 
   static data::FieldTable Fields();
 };

@@ -3,19 +3,15 @@
 #include "src/apis/apps/v1/component_version.h"
 #include "src/apis/apps/v1beta1/config_constraint.h"
 #include "src/apis/parameters/v1alpha1/component_parameter.h"
+#include "tests/src/apis/from_yaml.h"
 #include "tests/support/matchers.h"
 
 namespace quarx::apps {
 namespace {
 
 template <class T>
-T Read(std::string_view yaml) {
-  return data::Decode<T>(data::ParseYaml(yaml));
-}
-
-template <class T>
 void ExpectRewritten(std::string_view from, std::string_view to) {
-  EXPECT_EQ(data::Encode(Read<T>(from)), data::ParseYaml(to));
+  EXPECT_EQ(data::Encode(data::Decode<T>(data::ParseYaml(from))), data::ParseYaml(to));
 }
 
 TEST(AppsRecords, KeepAbsentNullAndEmptyApart) {
@@ -37,7 +33,7 @@ TEST(AppsRecords, KeepUnknownKeysOnlyInsideKubernetesRecords) {
 }
 
 TEST(Cluster, TellsWhetherItIsDeletingOrUpdating) {
-  auto cluster = Read<v1::Cluster>("{metadata: {generation: 2}, status: {observedGeneration: 1}}");
+  auto cluster = FromYaml<v1::Cluster>("{metadata: {generation: 2}, status: {observedGeneration: 1}}");
   EXPECT_TRUE(cluster.IsUpdating());
   EXPECT_FALSE(cluster.IsStatusUpdating());
   cluster.status.observedGeneration = 2;
@@ -50,7 +46,7 @@ TEST(Cluster, TellsWhetherItIsDeletingOrUpdating) {
 }
 
 TEST(Cluster, LooksUpItsParts) {
-  auto cluster = Read<v1::Cluster>(
+  auto cluster = FromYaml<v1::Cluster>(
       "spec: {componentSpecs: [{name: a, replicas: 1}, {name: a}], shardings: [{name: s, shards: 3}]}");
   EXPECT_EQ(cluster.GetComponentByName("a"), &cluster.spec.componentSpecs.front());
   EXPECT_EQ(cluster.GetComponentByName("A"), nullptr);
@@ -75,7 +71,7 @@ TEST(InstanceTemplate, IsNamedByItsPods) {
 }
 
 TEST(ConfigConstraint, CollectsEachScriptOnce) {
-  const auto spec = Read<v1beta1::ConfigConstraintSpec>(R"(
+  const auto spec = FromYaml<v1beta1::ConfigConstraintSpec>(R"(
 downwardAPIChangeTriggeredActions:
 - scriptConfig: {scriptConfigMapRef: a, namespace: one}
 - name: without
@@ -93,7 +89,7 @@ TEST(ConfigConstraint, AnswersWithAndWithoutAReloadAction) {
   EXPECT_FALSE(empty.NeedDynamicReloadAction() || empty.ReloadStaticParameters() || empty.BatchReload());
   EXPECT_FALSE(empty.ShellTrigger() || empty.GetToolsSetup() || empty.GetPodSelector());
 
-  const auto full = Read<v1beta1::ConfigConstraintSpec>(R"(
+  const auto full = FromYaml<v1beta1::ConfigConstraintSpec>(R"(
 mergeReloadAndRestart: false
 reloadStaticParamsBeforeRestart: true
 reloadAction: {shellTrigger: {batchReload: true, toolsSetup: {}}, targetPodSelector: {}}

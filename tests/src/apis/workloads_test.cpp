@@ -1,17 +1,13 @@
 #include "lib/data/patch.h"
 #include "lib/data/yaml.h"
 #include "src/apis/workloads/v1alpha1/conversion.h"
+#include "tests/src/apis/from_yaml.h"
 #include "tests/support/matchers.h"
 
 namespace quarx::workloads {
 namespace {
 
 constexpr char kAnnotation[] = "dv-increment-converter";
-
-template <class T>
-T Read(std::string_view yaml) {
-  return data::Decode<T>(data::ParseYaml(yaml));
-}
 
 TEST(InstanceSet, IsReadyOnceItHasCaughtUpWithItsSpec) {
   const struct {
@@ -42,7 +38,7 @@ TEST(InstanceSet, IsReadyOnceItHasCaughtUpWithItsSpec) {
 }
 
 TEST(InstanceSetConversion, TranslatesRolesAndTheUpdateStrategy) {
-  const v1::InstanceSet hub = ConvertTo(Read<v1alpha1::InstanceSet>(R"(
+  const v1::InstanceSet hub = ConvertTo(FromYaml<v1alpha1::InstanceSet>(R"(
 spec:
   memberUpdateStrategy: Serial
   updateStrategy: {partition: 2, maxUnavailable: 25%, memberUpdateStrategy: Parallel}
@@ -61,14 +57,14 @@ TEST(InstanceSetConversion, AnnotatesOnlyWhenThereIsSomethingToCarry) {
   EXPECT_THAT(plain.metadata.annotations, IsEmpty());
   EXPECT_TRUE(plain.spec.instanceUpdateStrategy);
 
-  const v1::InstanceSet hub = ConvertTo(Read<v1alpha1::InstanceSet>("spec: {roles: [{name: a}]}"));
+  const v1::InstanceSet hub = ConvertTo(FromYaml<v1alpha1::InstanceSet>("spec: {roles: [{name: a}]}"));
   EXPECT_EQ(
       ValueOf(hub.metadata.annotations, kAnnotation),
       R"({"spec":{"roles":[{"name":"a","accessMode":"","canVote":false,"isLeader":false}]},"status":{}})");
 }
 
 TEST(InstanceSetConversion, RestoresWhatTheAnnotationCarries) {
-  auto set = Read<v1alpha1::InstanceSet>(R"(
+  auto set = FromYaml<v1alpha1::InstanceSet>(R"(
 metadata: {name: s, annotations: {other: kept}}
 spec:
   replicas: 3
@@ -104,7 +100,7 @@ TEST(InstanceSetConversion, ScalesThePartition) {
     int32_t partition;
   } cases[] = {{"5", "50%", 2}, {"5", "'50'", 0}, {"5", "7", 7}, {"null", "7", 7}, {"null", "50%", 0}};
   for (const auto& [total, replicas, partition] : cases) {
-    auto hub = Read<v1::InstanceSet>(
+    auto hub = FromYaml<v1::InstanceSet>(
         fmt::format("spec: {{replicas: {}, instanceUpdateStrategy: {{rollingUpdate: {{replicas: {}}}}}}}",
                     total, replicas));
     EXPECT_EQ(v1alpha1::ConvertFrom(hub).spec.updateStrategy.value().partition, partition) << replicas;
@@ -112,7 +108,7 @@ TEST(InstanceSetConversion, ScalesThePartition) {
 }
 
 TEST(InstanceSetConversion, TrustsTheAnnotationOverTheRolesUnlessItIsBroken) {
-  auto hub = Read<v1::InstanceSet>("spec: {roles: [{name: a}]}");
+  auto hub = FromYaml<v1::InstanceSet>("spec: {roles: [{name: a}]}");
   EXPECT_EQ(v1alpha1::ConvertFrom(hub).spec.roles.size(), 1);
   hub.metadata.annotations[kAnnotation] = "{}";
   EXPECT_THAT(v1alpha1::ConvertFrom(hub).spec.roles, IsEmpty());
