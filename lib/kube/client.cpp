@@ -26,6 +26,13 @@ RestRequest WriteRequest(std::string method, std::string path, const Value& body
   return request;
 }
 
+void ApplyListOptions(RestRequest& request, const ListOptions& options) {
+  request.query = SelectorQuery(options.label_selector, options.field_selector);
+  if (options.timeout_seconds <= 0) return;
+  AddParameter(request.query, "timeoutSeconds", Number(options.timeout_seconds));
+  request.timeout = std::chrono::seconds(options.timeout_seconds);
+}
+
 std::string_view PropagationName(Propagation propagation) {
   switch (propagation) {
     case Propagation::kOrphan: return "Orphan";
@@ -120,8 +127,8 @@ Array Client::List(const GroupVersionResource& resource, std::string_view ns,
 std::string Client::ListPages(const GroupVersionResource& resource, std::string_view ns,
                               const ListOptions& options,
                               const std::function<void(Array items)>& take) const {
-  const RestRequest request{.path = CollectionPath(resource, ns),
-                            .query = SelectorQuery(options.label_selector, options.field_selector)};
+  RestRequest request{.path = CollectionPath(resource, ns)};
+  ApplyListOptions(request, options);
   std::string resource_version;
   rest_->ForEachPage(request, options.limit, [&](Value page) {
     resource_version = GetString(page, {"metadata", "resourceVersion"});
@@ -172,7 +179,7 @@ bool Client::DeleteIfExists(const GroupVersionResource& resource, std::string_vi
 void Client::DeleteCollection(const GroupVersionResource& resource, std::string_view ns,
                               const ListOptions& selection, const DeleteOptions& options) const {
   RestRequest request = DeleteRequest(CollectionPath(resource, ns), options);
-  request.query = SelectorQuery(selection.label_selector, selection.field_selector);
+  ApplyListOptions(request, selection);
   if (selection.limit > 0) AddParameter(request.query, "limit", Number(selection.limit));
   rest_->SendForObject(request);
 }

@@ -33,6 +33,8 @@ struct ListOptions {
   std::string field_selector;
   // At most this many objects; zero gives all.
   int64_t limit = 0;
+  // For each request, in place of the connection's own time limit; zero keeps that.
+  int32_t timeout_seconds = 0;
 };
 
 struct WriteOptions {

@@ -140,7 +140,7 @@ net::Request Rest::HttpRequest(const RestRequest& request, const Login& login) c
                     .url = config_.server + request.path,
                     .headers = config_.impersonation,
                     .body = request.body,
-                    .timeout = config_.timeout,
+                    .timeout = request.timeout.value_or(config_.timeout),
                     .sink = request.sink,
                     .stop = request.stop};
   if (!request.query.empty()) http.url += "?" + net::EncodeQuery(request.query);

@@ -1,6 +1,7 @@
 // Requests to the API server by path: authentication, retries, paging, and refusals as Status errors.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,8 @@ struct RestRequest {
   // Takes an answer of any length as it arrives.
   net::BodySink sink;
   std::stop_token stop;
+  // In place of the configuration's.
+  std::optional<std::chrono::milliseconds> timeout;
 };
 
 // Several threads may use one at once.

@@ -1,0 +1,244 @@
+// Puts every kind through the codec, with samples made from its own field tables.
+#include "src/scheme/scheme.h"
+
+#include <functional>
+
+#include "lib/data/record_fields.h"
+#include "lib/data/yaml.h"
+#include "lib/kube/int_or_string.h"
+#include "lib/kube/quantity.h"
+#include "lib/kube/scalars.h"
+#include "tests/support/matchers.h"
+
+namespace quarx::scheme {
+namespace {
+
+using data::Field;
+using data::FieldTable;
+using data::FieldType;
+using data::kFieldType;
+using data::Written;
+using Shape = FieldType::Shape;
+
+const FieldType& WithoutOptional(const FieldType& type) {
+  return type.shape == Shape::kOptional ? *type.element : type;
+}
+
+// With those of inline records in their place.
+std::vector<Field> Flatten(FieldTable table) {
+  std::vector<Field> fields;
+  for (const Field& field : table) {
+    const std::vector<Field> own = field.written == Written::kInline
+                                       ? Flatten(WithoutOptional(*field.type).fields())
+                                       : std::vector{field};
+    fields.insert(fields.end(), own.begin(), own.end());
+  }
+  return fields;
+}
+
+// Makes objects with every field set, and no two texts or numbers alike.
+class Filler {
+ public:
+  // Whether unknown keys stand only in the records that keep them, or in all.
+  enum class Strays { kWhereKept, kEverywhere };
+
+  explicit Filler(Strays strays) : strays_(strays) {}
+
+  Object Fill(FieldTable table) {
+    Object object;
+    bool stray = strays_ == Strays::kEverywhere;
+    for (const Field& field : Flatten(table)) {
+      if (field.written == Written::kOtherKeys) {
+        stray = true;
+      } else if (!object.emplace(field.key, Fill(*field.type)).second) {
+        ADD_FAILURE() << "a record has two fields with the key " << field.key;
+      }
+    }
+    if (stray) object["fromTheFuture"] = Array{0, nullptr};
+    return object;
+  }
+
+ private:
+  Value Fill(const FieldType& type) {
+    const int64_t serial = ++serial_;
+    switch (type.shape) {
+      case Shape::kBool: return true;
+      case Shape::kInteger: return &type == &kFieldType<int64_t> ? INT64_MAX - serial : serial;
+      case Shape::kNumber: return static_cast<double>(serial) + 0.5;
+      case Shape::kString: return Value(fmt::format("text{}", serial));
+      case Shape::kAny: return Object{{"carried", INT64_MIN + serial}, {"empty", ""}};
+      case Shape::kScalar: return FillScalar(type);
+      case Shape::kRecord: return Fill(type.fields());
+      case Shape::kOptional: return Fill(*type.element);
+      case Shape::kList: return Array(1, Fill(*type.element));
+      case Shape::kMap: break;
+    }
+    return Object{{"key", Fill(*type.element)}};
+  }
+
+  static Value FillScalar(const FieldType& type) {
+    const std::map<const FieldType*, std::string_view> samples = {
+        {&kFieldType<kube::Quantity>, "1536Mi"},
+        {&kFieldType<kube::IntOrString>, "25%"},
+        {&kFieldType<kube::Timestamp>, "2024-02-29T10:00:00Z"},
+        {&kFieldType<kube::TimeSpan>, "1h30m0s"},
+        {&kFieldType<kube::Bytes>, "AP8="}};
+    return Value(samples.at(&type));
+  }
+
+  Strays strays_;
+  int64_t serial_ = 0;
+};
+
+// A place in an object, and how to make the smallest object that has a given value there.
+struct Place {
+  std::string path;
+  std::function<Value(Value)> surround;
+
+  Place Key(std::string_view key) const {
+    return {fmt::format("{}{}{}", path, path.empty() ? "" : ".", key), [this, key](Value value) {
+              return surround(Object{{key, std::move(value)}});
+            }};
+  }
+
+  Place SecondItem() const {
+    return {path + "[1]", [this](Value value) { return surround(Array{nullptr, std::move(value)}); }};
+  }
+};
+
+void ExpectWrongTypesRefused(const KnownKind& kind, const FieldType& declared, const Place& place) {
+  const FieldType& type = WithoutOptional(declared);
+  if (type.shape == Shape::kAny) return;
+  const Value wrong = type.shape == Shape::kBool ? Value("true") : Value(true);
+  EXPECT_THAT(ErrorOf([&] { kind.rewrite(place.surround(wrong)); }), StartsWith(place.path + ": expected "));
+
+  if (type.shape == Shape::kList) ExpectWrongTypesRefused(kind, *type.element, place.SecondItem());
+  if (type.shape == Shape::kMap) ExpectWrongTypesRefused(kind, *type.element, place.Key("key"));
+  if (type.shape != Shape::kRecord) return;
+  for (const Field& field : Flatten(type.fields())) {
+    if (field.written != Written::kOtherKeys)
+      ExpectWrongTypesRefused(kind, *field.type, place.Key(field.key));
+  }
+}
+
+std::string NameOf(const KnownKind& kind) {
+  return fmt::format("{}/{}", kind.resource.ApiVersion(), kind.resource.kind);
+}
+
+TEST(EveryKind, KeepsEveryFieldAndDropsUnknownKeysOfItsOwnRecords) {
+  for (const KnownKind& kind : Kinds()) {
+    const Value full = Filler(Filler::Strays::kWhereKept).Fill(kind.fields());
+    const Value with_strays = Filler(Filler::Strays::kEverywhere).Fill(kind.fields());
+    EXPECT_EQ(kind.rewrite(with_strays), full) << NameOf(kind);
+  }
+}
+
+TEST(EveryKind, NamesThePathOfAValueOfTheWrongType) {
+  const Place root{"", std::identity()};
+  for (const KnownKind& kind : Kinds()) {
+    SCOPED_TRACE(NameOf(kind));
+    for (const Field& field : Flatten(kind.fields()))
+      ExpectWrongTypesRefused(kind, *field.type, root.Key(field.key));
+  }
+}
+
+TEST(EveryKind, WritesJustItsRequiredKeysWhenEmpty) {
+  const Value expected = data::ParseYaml(R"(
+apps.dorvane.io/v1/Cluster: {spec: {terminationPolicy: ''}, status: {}}
+apps.dorvane.io/v1/ClusterDefinition: {spec: {}, status: {}}
+apps.dorvane.io/v1/Component:
+  spec: {terminationPolicy: '', compDef: '', labels: null, annotations: null, resources: {}, replicas: 0}
+  status: {}
+apps.dorvane.io/v1/ComponentDefinition: {spec: {runtime: {containers: null}, volumes: null}, status: {}}
+apps.dorvane.io/v1/ComponentVersion: {spec: {compatibilityRules: null, releases: null}, status: {}}
+apps.dorvane.io/v1/ServiceDescriptor: {spec: {serviceKind: '', serviceVersion: ''}, status: {}}
+apps.dorvane.io/v1/ShardingDefinition: {spec: {template: {compDef: ''}}, status: {}}
+apps.dorvane.io/v1/SidecarDefinition:
+  spec: {name: '', owner: '', selectors: null, containers: null}
+  status: {}
+apps.dorvane.io/v1alpha1/Cluster:
+  spec: {terminationPolicy: '', resources: {cpu: '0', memory: '0'}, storage: {size: '0'}}
+  status: {}
+apps.dorvane.io/v1alpha1/ClusterDefinition: {spec: {componentDefs: null}, status: {}}
+apps.dorvane.io/v1alpha1/Component: {spec: {compDef: '', resources: {}, replicas: 0}, status: {}}
+apps.dorvane.io/v1alpha1/ComponentDefinition:
+  spec: {runtime: {containers: null}, volumes: null}
+  status: {}
+apps.dorvane.io/v1alpha1/ComponentVersion: {spec: {compatibilityRules: null, releases: null}, status: {}}
+apps.dorvane.io/v1alpha1/ConfigConstraint: {spec: {formatterConfig: null}, status: {}}
+apps.dorvane.io/v1alpha1/Configuration:
+  spec: {clusterRef: '', componentName: ''}
+  status: {configurationStatus: null}
+apps.dorvane.io/v1alpha1/ServiceDescriptor: {spec: {serviceKind: '', serviceVersion: ''}, status: {}}
+apps.dorvane.io/v1beta1/ConfigConstraint: {spec: {fileFormatConfig: null}, status: {}}
+dataprotection.dorvane.io/v1alpha1/ActionSet: {spec: {backupType: ''}, status: {}}
+dataprotection.dorvane.io/v1alpha1/Backup: {spec: {backupPolicyName: '', backupMethod: ''}, status: {}}
+dataprotection.dorvane.io/v1alpha1/BackupPolicy: {spec: {backupMethods: null, useKopia: false}, status: {}}
+dataprotection.dorvane.io/v1alpha1/BackupPolicyTemplate:
+  spec: {target: {role: ''}, backupMethods: null}
+  status: {}
+dataprotection.dorvane.io/v1alpha1/BackupRepo:
+  spec: {storageProviderRef: '', volumeCapacity: '0', pvReclaimPolicy: ''}
+  status: {}
+dataprotection.dorvane.io/v1alpha1/BackupSchedule:
+  spec: {backupPolicyName: '', schedules: null}
+  status: {}
+dataprotection.dorvane.io/v1alpha1/Restore:
+  spec: {backup: {name: '', namespace: ''}, containerResources: {}}
+  status: {actions: {}}
+dataprotection.dorvane.io/v1alpha1/StorageProvider: {spec: {}, status: {}}
+extensions.dorvane.io/v1alpha1/Addon: {spec: {type: '', defaultInstallValues: null}, status: {}}
+operations.dorvane.io/v1alpha1/OpsDefinition: {spec: {actions: null}, status: {}}
+operations.dorvane.io/v1alpha1/OpsRequest:
+  spec: {type: ''}
+  status:
+    progress: ''
+    lastConfiguration: {}
+    startTimestamp: null
+    completionTimestamp: null
+    cancelTimestamp: null
+parameters.dorvane.io/v1alpha1/ComponentParameter:
+  spec: {componentName: ''}
+  status: {configurationStatus: null}
+parameters.dorvane.io/v1alpha1/ParamConfigRenderer: {spec: {componentDef: ''}, status: {}}
+parameters.dorvane.io/v1alpha1/Parameter:
+  spec: {componentParameters: null}
+  status: {componentReconfiguringStatus: null}
+parameters.dorvane.io/v1alpha1/ParametersDefinition: {spec: {}, status: {}}
+workloads.dorvane.io/v1/InstanceSet:
+  spec:
+    defaultTemplateOrdinals: {}
+    selector: null
+    template: {metadata: {creationTimestamp: null}, spec: {containers: null}}
+  status: {replicas: 0, availableReplicas: 0, initReplicas: 0}
+workloads.dorvane.io/v1alpha1/InstanceSet:
+  spec:
+    defaultTemplateOrdinals: {}
+    selector: null
+    template: {metadata: {creationTimestamp: null}, spec: {containers: null}}
+  status: {replicas: 0, availableReplicas: 0, initReplicas: 0}
+)");
+  ASSERT_EQ(expected.as_object().size(), Kinds().size());
+  for (const KnownKind& kind : Kinds()) {
+    Value empty = kind.rewrite(Object());
+    EXPECT_EQ(empty.at("metadata"), data::ParseYaml("creationTimestamp: null"));
+    data::Remove(empty, {"metadata"});
+    EXPECT_EQ(empty, data::Get(expected, {NameOf(kind)})) << NameOf(kind);
+  }
+}
+
+TEST(Scheme, PicksTheRecordByKindAndVersion) {
+  const auto spec_as = [](std::string_view api_version) {
+    const Object spec{{"clusterDef", "new"}, {"clusterDefinitionRef", "old"}};
+    return Normalize(Object{{"apiVersion", api_version}, {"kind", "Cluster"}, {"spec", spec}}).at("spec");
+  };
+  EXPECT_EQ(data::GetString(spec_as("apps.dorvane.io/v1"), {"clusterDef"}), "new");
+  EXPECT_EQ(data::GetString(spec_as("apps.dorvane.io/v1alpha1"), {"clusterDef"}), "");
+  EXPECT_EQ(ErrorOf([&] { spec_as("apps.dorvane.io/v2"); }),
+            R"(no kind "Cluster" is registered for version "apps.dorvane.io/v2")");
+  EXPECT_EQ(Normalize(data::ParseYaml("{apiVersion: apps.dorvane.io/v1, kind: ClusterList}")).at("items"),
+            Array());
+}
+
+}  // namespace
+}  // namespace quarx::scheme
