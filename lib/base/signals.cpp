@@ -57,11 +57,13 @@ class SignalOwner {
     }
   }
 
-  int cancelled_by() const { return cancelled_by_; }
+  void AddShields(int count) { shields_ += count; }
+
+  int cancelled_by() const { return shields_ > 0 ? 0 : cancelled_by_.load(); }
 
   void WaitForCancellation(Duration duration) {
     std::unique_lock lock(mutex_);
-    cancellation_.wait_for(lock, duration, [&] { return cancelled_by_ != 0; });
+    cancellation_.wait_for(lock, duration, [&] { return cancelled_by() != 0; });
   }
 
  private:
@@ -97,6 +99,7 @@ class SignalOwner {
   std::vector<const SignalGuard*> guards_;
   const SignalGuard* canceller_ = nullptr;
   std::atomic<int> cancelled_by_ = 0;
+  std::atomic<int> shields_ = 0;
 };
 
 SignalGuard::SignalGuard(OnSignal effect, std::function<void(int)> action)
@@ -105,6 +108,10 @@ SignalGuard::SignalGuard(OnSignal effect, std::function<void(int)> action)
 }
 
 SignalGuard::~SignalGuard() { SignalOwner::Get().Remove(this); }
+
+CancellationShield::CancellationShield() { SignalOwner::Get().AddShields(1); }
+
+CancellationShield::~CancellationShield() { SignalOwner::Get().AddShields(-1); }
 
 bool IsCancelled() { return SignalOwner::Get().cancelled_by() != 0; }
 

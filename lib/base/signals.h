@@ -38,6 +38,16 @@ class SignalGuard {
   std::function<void(int)> action_;
 };
 
+// While one lives, no work counts as cancelled: for the steps that must not be left half done, or that tidy
+// up after a cancellation. A second signal still ends the program.
+class CancellationShield {
+ public:
+  CancellationShield();
+  CancellationShield(const CancellationShield&) = delete;
+  CancellationShield& operator=(const CancellationShield&) = delete;
+  ~CancellationShield();
+};
+
 bool IsCancelled();
 
 // Throws an Error of kind Interrupted once a kCancel guard has taken a signal.

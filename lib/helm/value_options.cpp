@@ -1,6 +1,7 @@
 #include "lib/helm/value_options.h"
 
 #include "lib/base/files.h"
+#include "lib/helm/fetch.h"
 #include "lib/helm/values.h"
 
 namespace quarx::helm {
@@ -19,7 +20,8 @@ void Overlay(Object& values, Object later) {
 
 std::string ReadValueFile(const std::string& location) {
   if (Trim(location) == "-") return ReadFile("/dev/stdin");
-  return ReadFile(location);
+  const Settings settings = Settings::FromEnvironment();
+  return CanFetch(settings, location) ? Fetch(settings, location) : ReadFile(location);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ Error Connection::Failure(const Request& request, const Url& url, CURLcode resul
       const auto code = static_cast<int>(Info(CURLINFO_OS_ERRNO));
       if (code == 0) return failure(explanation);
       return failure(SystemError(dial + ": connect", code).message(),
-                     code == ECONNREFUSED ? Cause::kRefused : Cause::kOther);
+                     code == ECONNREFUSED ? Cause::kRefused : Cause::kBroken);
     }
     case CURLE_OPERATION_TIMEDOUT:
       return failure(Info(CURLINFO_REQUEST_SIZE) == 0
@@ -224,7 +224,10 @@ Error Connection::Failure(const Request& request, const Url& url, CURLcode resul
     case CURLE_PEER_FAILED_VERIFICATION: return failure(kUntrusted + explanation);
     case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE: return failure("unexpected EOF");
+    case CURLE_PARTIAL_FILE: return failure("unexpected EOF", Cause::kBroken);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2_STREAM: return failure(explanation, Cause::kBroken);
     default: return failure(explanation);
   }
 }

@@ -14,7 +14,8 @@ namespace quarx::net {
 
 // The kind of an error that left a request without a complete answer.
 struct ConnectionFailure {
-  enum class Cause { kRefused, kTimeout, kOther };
+  // kBroken: there was no route, or the exchange was cut off.
+  enum class Cause { kRefused, kTimeout, kBroken, kOther };
 
   Cause cause = Cause::kOther;
   // "host" or "host:port", as in the request's address.

@@ -18,6 +18,10 @@ std::optional<kube::Deployment> First(std::vector<kube::Deployment> deployments)
 
 }  // namespace
 
+std::string UserAgent() {
+  return fmt::format("quarx/{} ({}/{})", kGitVersion, kOperatingSystem, kArchitecture);
+}
+
 VersionInfo GetVersionInfo(const kube::Client* client) {
   VersionInfo info{.versions = {.cli_version = kVersion}};
   if (client == nullptr) return info;

@@ -12,6 +12,9 @@
 
 namespace quarx::util {
 
+// How the program names itself to an API server.
+std::string UserAgent();
+
 // A version that is not known is empty.
 struct VersionRecord {
   // Several, separated by commas, where the platform is installed more than once.

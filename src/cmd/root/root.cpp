@@ -6,9 +6,9 @@
 #include "src/cmd/root/commands.h"
 #include "src/cmd/root/global_flags.h"
 #include "src/cmd/root/plugins.h"
-#include "src/util/build_info.h"
 #include "src/util/logging.h"
 #include "src/util/settings.h"
+#include "src/util/version.h"
 
 namespace quarx::cmd::root {
 namespace {
@@ -42,9 +42,7 @@ void AddCommands(cli::Command& root, kube::Factory& factory, const term::Streams
 
 cli::CommandPtr NewCliCmd(const term::Streams& streams) {
   cli::CommandPtr root = cli::NewCommand({.use = "quarx", .summary = "Dorvane CLI.", .description = kBanner});
-  auto& factory = root->Own<kube::Factory>(
-      kube::ConnectionFlags(),
-      fmt::format("quarx/{} ({}/{})", util::kGitVersion, util::kOperatingSystem, util::kArchitecture));
+  auto& factory = root->Own<kube::Factory>(kube::ConnectionFlags(), util::UserAgent());
   AddConnectionFlags(root->persistent_flags(), factory);
   util::AddLoggerFlags(root->persistent_flags());
   AddCommands(*root, factory, streams);

@@ -1,0 +1,305 @@
+#include "lib/helm/actions.h"
+
+#include <algorithm>
+
+#include "lib/base/format.h"
+#include "lib/base/log.h"
+#include "lib/base/signals.h"
+#include "lib/data/json.h"
+#include "lib/helm/dependencies.h"
+#include "lib/helm/hooks.h"
+
+namespace quarx::helm {
+namespace {
+
+constexpr std::chrono::seconds kCrdTimeout{60};
+
+// What installing and upgrading differ in, once the new revision is rendered.
+struct Wording {
+  const char* pending_status;
+  const char* pending;
+  const char* complete;
+  const char* subject;
+  const char* pre_event;
+  const char* pre_failure;
+  const char* post_event;
+  const char* post_failure;
+};
+
+constexpr Wording kInstall{.pending_status = kStatusPendingInstall,
+                           .pending = "Initial install underway",
+                           .complete = "Install complete",
+                           .subject = "Release",
+                           .pre_event = "pre-install",
+                           .pre_failure = "failed pre-install",
+                           .post_event = "post-install",
+                           .post_failure = "failed post-install"};
+
+constexpr Wording kUpgrade{.pending_status = kStatusPendingUpgrade,
+                           .pending = "Preparing upgrade",
+                           .complete = "Upgrade complete",
+                           .subject = "Upgrade",
+                           .pre_event = "pre-upgrade",
+                           .pre_failure = "pre-upgrade hooks failed",
+                           .post_event = "post-upgrade",
+                           .post_failure = "post-upgrade hooks failed"};
+
+// A rendered revision, and its way from pending to deployed or failed.
+class Rollout {
+ public:
+  Rollout(ActionConfig& config, const ReleaseOptions& options, const Wording& wording, Release& release)
+      : config_(config), options_(options), wording_(wording), release_(release) {
+    release_.SetStatus(wording.pending_status, wording.pending);
+  }
+
+  // Finds out all that can be found out without a change. `current` are the objects of the revision before.
+  void Plan(Resources current, std::string_view operation) {
+    current_ = std::move(current);
+    target_ = WithContext("unable to build kubernetes objects from release manifest",
+                          [&] { return config_.cluster.Build(release_.manifest); });
+    const Owner owner{release_.name, release_.namespace_};
+    owner.Mark(target_);
+    Resources added;
+    std::ranges::copy_if(target_, std::back_inserter(added),
+                         [&](const Resource& resource) { return FindSame(current_, resource) == nullptr; });
+    WithContext(fmt::format("Unable to continue with {}", operation),
+                [&] { config_.cluster.CheckAdoptable(added, owner); });
+  }
+
+  void RecordPending() {
+    ThrowIfCancelled();
+    const CancellationShield shield;
+    config_.storage->Create(release_);
+  }
+
+  // `superseded` is the revision that this one replaces, if any.
+  void Run(Release* superseded) {
+    try {
+      Apply();
+    } catch (const Error& error) {
+      RecordFailure(error);
+      throw;
+    }
+    const CancellationShield shield;
+    release_.SetStatus(kStatusDeployed, wording_.complete);
+    config_.storage->Update(release_);
+    if (superseded == nullptr) return;
+    superseded->info.status = kStatusSuperseded;
+    config_.storage->Update(*superseded);
+  }
+
+ private:
+  void Apply() {
+    RunHooksFor(wording_.pre_event, wording_.pre_failure);
+    config_.cluster.Update(current_, target_);
+    if (options_.wait) config_.cluster.WaitUntilReady(target_, options_.timeout);
+    RunHooksFor(wording_.post_event, wording_.post_failure);
+    ThrowIfCancelled();
+  }
+
+  void RunHooksFor(std::string_view event, std::string_view failure) {
+    if (options_.disable_hooks) return;
+    WithContext(failure, [&] { RunHooks(config_.cluster, release_, event, options_.timeout); });
+  }
+
+  // The failure itself is the error to report, even when it cannot be recorded.
+  void RecordFailure(const Error& failure) {
+    const CancellationShield shield;
+    release_.SetStatus(kStatusFailed,
+                       fmt::format("{} {} failed: {}", wording_.subject, Quote(release_.name), failure));
+    try {
+      config_.storage->Update(release_);
+    } catch (const Error& error) {
+      log::Warning("Failed to update release {}: {}", release_.name, error);
+    }
+  }
+
+  ActionConfig& config_;
+  const ReleaseOptions& options_;
+  const Wording& wording_;
+  Release& release_;
+  Resources current_;
+  Resources target_;
+};
+
+Release RenderRelease(Chart chart, Object values, const RenderOptions& options) {
+  Rendered rendered = RenderProcessed(chart, values, options);
+  const std::string now = Timestamp();
+  Release release{.name = options.release.name,
+                  .info = {.first_deployed = now, .last_deployed = now, .notes = std::move(rendered.notes)},
+                  .chart = std::move(chart),
+                  .config = std::move(values),
+                  .manifest = std::move(rendered.manifest),
+                  .version = options.release.revision,
+                  .namespace_ = options.release.namespace_};
+  for (Hook& hook : rendered.hooks) release.hooks.push_back({std::move(hook), {}});
+  return release;
+}
+
+// Those that exist are left as they are.
+void InstallCrds(const Cluster& cluster, const Chart& chart) {
+  Resources created;
+  for (const CrdFile& crd : CrdFiles(chart)) {
+    WithContext("failed to install CRD " + crd.file->name, [&] {
+      for (Resource& resource : cluster.Build(crd.file->data)) {
+        if (cluster.CreateIfMissing(resource)) created.push_back(std::move(resource));
+      }
+    });
+  }
+  cluster.WaitUntilReady(created, kCrdTimeout);
+}
+
+void CreateNamespace(const Cluster& cluster, const std::string& name) {
+  const Value object = {{"apiVersion", "v1"},
+                        {"kind", "Namespace"},
+                        {"metadata", {{"name", name}, {"labels", {{"name", name}}}}}};
+  for (Resource& resource : cluster.Build(data::ToJson(object))) cluster.CreateIfMissing(resource);
+}
+
+Error UndoInstall(ActionConfig& config, ReleaseOptions options, const Error& failure) {
+  const CancellationShield shield;
+  options.wait = false;
+  try {
+    Uninstall(config, options);
+  } catch (const Error& error) {
+    return error.Wrap("an error occurred while uninstalling the release. original install error: {}",
+                      failure);
+  }
+  return failure.Wrap("release {} failed, and has been uninstalled due to atomic being set", options.name);
+}
+
+// The newest deployed revision; without one, the last, if that failed or was superseded.
+const Revision& RevisionToUpgrade(const std::vector<Revision>& history, std::string_view name) {
+  if (!history.empty() && IsPending(history.back().status())) {
+    throw Error("another operation (install/upgrade/rollback) is in progress");
+  }
+  const auto deployed =
+      std::ranges::find(history.rbegin(), history.rend(), kStatusDeployed, &Revision::status);
+  if (deployed != history.rend()) return *deployed;
+  if (history.empty() ||
+      (history.back().status() != kStatusFailed && history.back().status() != kStatusSuperseded)) {
+    throw Error("{} has no deployed releases", Quote(name));
+  }
+  return history.back();
+}
+
+Resources ResourcesToDelete(const Cluster& cluster, const Release& release) {
+  std::string ordered;
+  for (const Manifest& manifest :
+       SortManifests({{"manifest", release.manifest}}, ManifestOrder::kUninstall).objects) {
+    AppendDocument(ordered, manifest.path, manifest.text);
+  }
+  Resources resources =
+      WithContext("unable to build kubernetes objects for delete", [&] { return cluster.Build(ordered); });
+  std::erase_if(resources, [](const Resource& resource) { return IsKept(resource.object); });
+  return resources;
+}
+
+void Purge(Storage& storage, const std::vector<Revision>& history) {
+  WithContext("uninstall: Failed to purge the release", [&] {
+    for (const Revision& revision : history) storage.Delete(revision);
+  });
+}
+
+}  // namespace
+
+ActionConfig::ActionConfig(kube::ConnectionFlags connection, std::string user_agent, std::string_view driver,
+                           LogFunction log)
+    : factory(std::make_unique<kube::Factory>(std::move(connection), std::move(user_agent))),
+      cluster(*factory, std::move(log)),
+      storage(NewStorage(driver, *factory)) {}
+
+ActionConfig::ActionConfig(Capabilities capabilities)
+    : cluster(std::move(capabilities)), storage(NewMemoryStorage()) {}
+
+Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options) {
+  config.cluster.CheckReachable();
+  const bool is_taken = !config.storage->History(options.name).empty();
+  if (is_taken && !options.dry_run) throw Error("cannot re-use a name that is still in use");
+  ProcessDependencies(chart, values);
+  if (!options.dry_run) InstallCrds(config.cluster, chart);
+
+  RenderOptions rendering =
+      config.cluster.RenderOptionsFor({.name = options.name, .namespace_ = options.namespace_});
+  rendering.include_crds = options.include_crds;
+  Release release = RenderRelease(std::move(chart), values, rendering);
+
+  ReleaseOptions effective = options;
+  effective.wait = options.wait || options.atomic;
+  Rollout rollout(config, effective, kInstall, release);
+  rollout.Plan({}, "install");
+  if (options.dry_run) {
+    release.info.description = "Dry run complete";
+    return release;
+  }
+  if (options.create_namespace) CreateNamespace(config.cluster, options.namespace_);
+  rollout.RecordPending();
+  try {
+    rollout.Run(nullptr);
+  } catch (const Error& error) {
+    throw options.atomic ? UndoInstall(config, options, error) : error;
+  }
+  return release;
+}
+
+Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
+  config.cluster.CheckReachable();
+  const std::vector<Revision> history = config.storage->History(options.name);
+  Release current = RevisionToUpgrade(history, options.name).Decode();
+  if (values.empty()) values = current.config;
+  ProcessDependencies(chart, values);
+
+  Release release = RenderRelease(std::move(chart), std::move(values),
+                                  config.cluster.RenderOptionsFor({.name = options.name,
+                                                                   .namespace_ = current.namespace_,
+                                                                   .revision = history.back().number() + 1,
+                                                                   .operation = Operation::kUpgrade}));
+  release.info.first_deployed = current.info.first_deployed;
+  release.labels = history.back().labels;
+
+  Rollout rollout(config, options, kUpgrade, release);
+  rollout.Plan(WithContext("unable to build kubernetes objects from current release manifest",
+                           [&] { return config.cluster.Build(current.manifest); }),
+               "update");
+  rollout.RecordPending();
+  rollout.Run(&current);
+  return release;
+}
+
+void Uninstall(ActionConfig& config, const ReleaseOptions& options) {
+  const Cluster& cluster = config.cluster;
+  cluster.CheckReachable();
+  const std::vector<Revision> history = config.storage->History(options.name);
+  if (history.empty()) throw NoSuchReleaseError().Wrap("uninstall: Release not loaded: {}", options.name);
+  if (history.back().status() == kStatusUninstalled) return Purge(*config.storage, history);
+
+  Release release = history.back().Decode();
+  if (!options.disable_hooks) RunHooks(cluster, release, "pre-delete", options.timeout);
+  release.SetStatus(kStatusUninstalling, "Deletion in progress (or silently failed)");
+  release.info.deleted = Timestamp();
+  config.storage->Update(release);
+
+  Resources doomed;
+  WithContext("failed to delete release: " + options.name, [&] {
+    doomed = ResourcesToDelete(cluster, release);
+    cluster.Delete(doomed);
+  });
+
+  // With the objects deleted there is no way back, so each of the remaining steps is tried.
+  Strings failures;
+  const auto attempt = [&](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const Error& error) {
+      failures.push_back(error.message());
+    }
+  };
+  if (options.wait) attempt([&] { cluster.WaitUntilDeleted(doomed, options.timeout); });
+  if (!options.disable_hooks) attempt([&] { RunHooks(cluster, release, "post-delete", options.timeout); });
+  attempt([&] { Purge(*config.storage, history); });
+  if (!failures.empty()) {
+    throw Error("uninstallation completed with {} error(s): {}", failures.size(), Join(failures, "; "));
+  }
+}
+
+}  // namespace quarx::helm

@@ -1,0 +1,59 @@
+// Install, upgrade and uninstall, as Helm 3 does them.
+//
+// Under a SignalGuard that cancels, an install or upgrade stops at the signal and records itself as failed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lib/helm/cluster.h"
+#include "lib/helm/storage.h"
+
+namespace quarx::helm {
+
+// Where releases live.
+struct ActionConfig {
+  // Nothing is contacted before the first action. `driver` is that of NewStorage.
+  ActionConfig(kube::ConnectionFlags connection, std::string user_agent, std::string_view driver,
+               LogFunction log);
+
+  // Keeps releases in memory and touches no cluster.
+  explicit ActionConfig(Capabilities capabilities);
+
+  // Null without a cluster.
+  std::unique_ptr<kube::Factory> factory;
+  Cluster cluster;
+  std::unique_ptr<Storage> storage;
+};
+
+struct ReleaseOptions {
+  std::string name;
+  std::string namespace_;
+  // Until the objects are ready and the jobs complete; for an uninstall, until the objects are gone.
+  bool wait = false;
+  // For the wait, and for each hook.
+  Duration timeout = std::chrono::minutes(5);
+  bool disable_hooks = false;
+};
+
+struct InstallOptions : ReleaseOptions {
+  bool create_namespace = false;
+  // Waits, and uninstalls the release again when it fails.
+  bool atomic = false;
+  // Renders, but changes and stores nothing.
+  bool dry_run = false;
+  // Puts the files of crds/ into the manifest too. Only for a configuration without a cluster.
+  bool include_crds = false;
+};
+
+// An object that exists already is adopted when it carries the release's marks, and is an error otherwise.
+Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options);
+
+// Without any values, those of the current revision are used. The files of crds/ are not applied.
+Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
+
+// Deletes the objects, but for those to be kept, and then the release's history.
+void Uninstall(ActionConfig& config, const ReleaseOptions& options);
+
+}  // namespace quarx::helm

@@ -1,0 +1,287 @@
+#include "lib/helm/cluster.h"
+
+#include <algorithm>
+
+#include "lib/base/format.h"
+#include "lib/base/log.h"
+#include "lib/base/parallel.h"
+#include "lib/base/signals.h"
+#include "lib/data/patch.h"
+#include "lib/data/strategic_merge.h"
+#include "lib/data/yaml.h"
+#include "lib/helm/readiness.h"
+#include "lib/net/http.h"
+
+namespace quarx::helm {
+namespace {
+
+constexpr Duration kFirstPause = std::chrono::milliseconds(50);
+constexpr Duration kLongestPause = std::chrono::seconds(2);
+
+// Whether asking again a little later may well succeed.
+bool IsPassing(const Error& error) {
+  const auto* status = error.Find<kube::Status>();
+  return error.Is<net::ConnectionFailure>() ||
+         (status != nullptr && (status->code >= 500 || status->code == 429));
+}
+
+// A group whose server is down is listed without its kinds.
+Strings DiscoverApiVersions(const kube::Discovery& discovery) {
+  std::vector<kube::GroupVersion> served;
+  for (const kube::ApiGroup& group : discovery.Groups()) {
+    for (const std::string& version : group.versions) served.push_back({group.name, version});
+  }
+  std::vector<std::vector<kube::RestMapping>> kinds(served.size());
+  ForEachInParallel(served.size(), [&](size_t i) {
+    try {
+      kinds[i] = discovery.Resources(served[i]);
+    } catch (const Error& error) {
+      if (!error.Is<kube::Status>()) throw;
+      log::V(1, "cannot list the kinds of {}: {}", served[i].ApiVersion(), error);
+    }
+  });
+  Strings versions;
+  for (size_t i = 0; i < served.size(); ++i) {
+    versions.push_back(served[i].ApiVersion());
+    for (const kube::RestMapping& mapping : kinds[i])
+      versions.push_back(served[i].ApiVersion() + "/" + mapping.kind);
+  }
+  return versions;
+}
+
+Object LookUp(kube::Factory& factory, const std::string& api_version, const std::string& kind,
+              const std::string& namespace_, const std::string& name) {
+  const kube::RestMapping mapping = WithContext("unable to get apiresource from unstructured", [&] {
+    return factory.discovery().MappingOf({{"apiVersion", api_version}, {"kind", kind}});
+  });
+  const std::string_view place = mapping.namespaced() ? std::string_view(namespace_) : "";
+  if (!name.empty())
+    return data::GetObject(factory.client().Find(mapping.resource, place, name).value_or(Value()));
+  return {{"apiVersion", api_version},
+          {"kind", kind + "List"},
+          {"metadata", Object()},
+          {"items", factory.client().List(mapping.resource, place)}};
+}
+
+// Of a custom resource Helm sends only what the chart changed, so that others' edits of the rest survive. An
+// object that no earlier manifest had is given all that the chart sets.
+Value MergePatchFor(const Resource* original, const Value& target, const Value& live) {
+  if (original != nullptr) return data::CreateMergePatch(original->object, target);
+  return data::CreateMergePatch(live, data::ApplyMergePatch(live, target));
+}
+
+}  // namespace
+
+void Cluster::CheckReachable() const {
+  if (factory_ != nullptr)
+    WithContext("Kubernetes cluster unreachable", [&] { factory_->client().Version(); });
+}
+
+RenderOptions Cluster::RenderOptionsFor(ReleaseInfo release) const {
+  if (factory_ == nullptr) return {.release = std::move(release), .capabilities = capabilities_};
+  const kube::ServerVersion& version = factory_->client().Version();
+  return {.release = std::move(release),
+          .capabilities = {.kube_version = {version.gitVersion, version.major, version.minor},
+                           .api_versions =
+                               WithContext("could not get apiVersions from Kubernetes",
+                                           [&] { return DiscoverApiVersions(factory_->discovery()); })},
+          .lookup = std::bind_front(LookUp, std::ref(*factory_))};
+}
+
+Resources Cluster::Build(std::string_view manifest) const {
+  Resources resources;
+  if (factory_ == nullptr) return resources;
+  for (Value& document : data::ParseYamlDocuments(manifest)) {
+    if (data::GetString(document, {"kind"}).ends_with("List") && data::Find(document, {"items"}) != nullptr) {
+      for (const Value& item : data::GetArray(document, {"items"})) resources.push_back(Locate(item));
+    } else {
+      resources.push_back(Locate(std::move(document)));
+    }
+  }
+  return resources;
+}
+
+Resource Cluster::Locate(Value object) const {
+  Resource resource{.namespace_ = data::GetString(object, {"metadata", "namespace"}),
+                    .name = data::GetString(object, {"metadata", "name"})};
+  try {
+    resource.mapping = factory_->discovery().MappingOf(object);
+  } catch (const Error& error) {
+    if (!kube::IsNoMatch(error)) throw;
+    throw Error("resource mapping not found for name: {} namespace: {}: {}\nensure CRDs are installed first",
+                Quote(resource.name), Quote(resource.namespace_), error)
+        .CausedBy(error);
+  }
+  if (resource.mapping.namespaced()) {
+    if (resource.namespace_.empty()) resource.namespace_ = factory_->Namespace();
+    data::Set(object, {"metadata", "namespace"}, Value(resource.namespace_));
+  } else {
+    resource.namespace_.clear();
+    data::Remove(object, {"metadata", "namespace"});
+  }
+  resource.object = std::move(object);
+  return resource;
+}
+
+std::optional<Value> Cluster::Find(const Resource& resource) const {
+  if (resource.name.empty()) return std::nullopt;
+  return factory_->client().Find(resource.mapping.resource, resource.namespace_, resource.name);
+}
+
+void Cluster::CheckAdoptable(const Resources& resources, const Owner& owner) const {
+  ForEachInParallel(resources.size(), [&](size_t i) {
+    const Resource& resource = resources[i];
+    const std::optional<Value> live = WithContext(
+        "could not get information about the resource " + resource.String(), [&] { return Find(resource); });
+    if (!live) return;
+    WithContext(resource.String() + " exists and cannot be imported into the current release",
+                [&] { owner.Check(*live); });
+  });
+}
+
+void Cluster::Create(Resource& resource) const {
+  Log("creating " + resource.String());
+  const Value created =
+      factory_->client().Create(resource.mapping.resource, resource.namespace_, resource.object);
+  resource.name = data::GetString(created, {"metadata", "name"});
+}
+
+bool Cluster::CreateIfMissing(Resource& resource) const {
+  try {
+    Create(resource);
+    return true;
+  } catch (const Error& error) {
+    if (!kube::IsAlreadyExists(error)) throw;
+    return false;
+  }
+}
+
+void Cluster::Update(const Resources& original, Resources& target) const {
+  std::vector<std::optional<Value>> live(target.size());
+  WithContext("could not get information about the resource",
+              [&] { ForEachInParallel(target.size(), [&](size_t i) { live[i] = Find(target[i]); }); });
+
+  std::vector<Error> failures;
+  for (size_t i = 0; i < target.size(); ++i) {
+    Resource& resource = target[i];
+    if (!live[i]) {
+      WithContext("failed to create resource", [&] { Create(resource); });
+      continue;
+    }
+    try {
+      Patch(FindSame(original, resource), resource, *live[i]);
+    } catch (const Error& error) {
+      ThrowIfCancelled();
+      failures.push_back(
+          error.Wrap("cannot patch {} with kind {}", Quote(resource.name), resource.mapping.kind));
+    }
+  }
+  ThrowIfAny(failures);
+
+  for (const Resource& resource : original) {
+    if (FindSame(target, resource) == nullptr) DeleteDropped(resource);
+  }
+}
+
+void Cluster::Patch(const Resource* original, const Resource& target, const Value& live) const {
+  const bool is_strategic = data::MergesStrategically(target.mapping.resource.ApiVersion());
+  const Value& before = original != nullptr ? original->object : target.object;
+  const Value patch = is_strategic ? data::CreateThreeWayPatch(before, target.object, live)
+                                   : MergePatchFor(original, target.object, live);
+  if (data::GetObject(patch).empty()) {
+    Log("there are no changes for " + target.String());
+    return;
+  }
+  Log("patching " + target.String());
+  factory_->client().Patch(target.mapping.resource, target.namespace_, target.name,
+                           is_strategic ? kube::PatchType::kStrategicMerge : kube::PatchType::kMerge, patch);
+}
+
+// The new revision works without the object, so a failure here is only a warning.
+void Cluster::DeleteDropped(const Resource& resource) const {
+  try {
+    const std::optional<Value> live = Find(resource);
+    if (live && !IsKept(*live)) Delete({resource});
+  } catch (const Error& error) {
+    ThrowIfCancelled();
+    log::Warning("Failed to delete {}: {}", resource.String(), error);
+  }
+}
+
+void Cluster::Delete(const Resources& resources) const {
+  std::vector<Error> failures;
+  for (const Resource& resource : resources) {
+    if (resource.name.empty()) continue;
+    Log("deleting " + resource.String());
+    try {
+      factory_->client().DeleteIfExists(resource.mapping.resource, resource.namespace_, resource.name,
+                                        {.propagation = kube::Propagation::kBackground});
+    } catch (const Error& error) {
+      ThrowIfCancelled();
+      failures.push_back(error);
+    }
+  }
+  ThrowIfAny(failures);
+}
+
+void Cluster::WaitUntilReady(const Resources& resources, Duration timeout) const {
+  Resources waiting;
+  std::ranges::copy_if(resources, std::back_inserter(waiting), [](const Resource& resource) {
+    return HasReadiness(resource.mapping.resource.group, resource.mapping.kind);
+  });
+  Wait(std::move(waiting), timeout, "not ready", [](const Resource& resource, const Value* live) {
+    // A job may be removed as soon as it ends.
+    if (live == nullptr && !resource.Is(kube::kJobs))
+      throw kube::NotFoundError(resource.mapping.resource, resource.name);
+    return live == nullptr || IsReady(*live);
+  });
+}
+
+void Cluster::WaitUntilFinished(const Resources& resources, Duration timeout) const {
+  Resources waiting;
+  std::ranges::copy_if(resources, std::back_inserter(waiting), [](const Resource& resource) {
+    return resource.Is(kube::kJobs) || resource.Is(kube::kPods);
+  });
+  Wait(std::move(waiting), timeout, "not finished",
+       [](const Resource&, const Value* live) { return live == nullptr || HasFinished(*live); });
+}
+
+void Cluster::WaitUntilDeleted(const Resources& resources, Duration timeout) const {
+  Wait(resources, timeout, "not deleted", [](const Resource&, const Value* live) { return live == nullptr; });
+}
+
+void Cluster::Wait(Resources waiting, Duration timeout, std::string_view unmet, const Goal& goal) const {
+  const auto start = std::chrono::steady_clock::now();
+  for (Duration pause = kFirstPause;; pause = std::min(2 * pause, kLongestPause)) {
+    std::optional<Error> trouble;
+    std::erase_if(waiting, [&](const Resource& resource) { return HasReached(resource, goal, trouble); });
+    if (waiting.empty()) return;
+
+    Strings names;
+    for (const Resource& resource : waiting) names.push_back(resource.String());
+    std::string state = fmt::format("{}: {}", unmet, Join(names, ", "));
+    if (trouble) state += fmt::format(" ({})", *trouble);
+    const Duration left = timeout - (std::chrono::steady_clock::now() - start);
+    if (left <= Duration::zero()) throw Error("timed out waiting for the condition: {}", state);
+    Log(state);
+    Sleep(std::min(pause, left));
+  }
+}
+
+// A wait outlasts a server that is away for a moment.
+bool Cluster::HasReached(const Resource& resource, const Goal& goal, std::optional<Error>& trouble) const {
+  try {
+    const std::optional<Value> live = Find(resource);
+    return goal(resource, live ? &*live : nullptr);
+  } catch (const Error& error) {
+    if (!IsPassing(error)) throw;
+    trouble = error;
+    return false;
+  }
+}
+
+void Cluster::Log(std::string_view line) const {
+  if (log_) log_(line);
+}
+
+}  // namespace quarx::helm

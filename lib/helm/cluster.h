@@ -1,0 +1,72 @@
+// What releases do to the objects in a cluster.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/base/time.h"
+#include "lib/helm/render.h"
+#include "lib/helm/resource.h"
+#include "lib/kube/factory.h"
+
+namespace quarx::helm {
+
+using LogFunction = std::function<void(std::string_view line)>;
+
+class Cluster {
+ public:
+  // No cluster at all: every manifest builds to no objects, so everything succeeds without effect.
+  explicit Cluster(Capabilities capabilities) : capabilities_(std::move(capabilities)) {}
+  Cluster(kube::Factory& factory, LogFunction log) : factory_(&factory), log_(std::move(log)) {}
+
+  void CheckReachable() const;
+
+  // The server's version and APIs, and its objects for `lookup`.
+  RenderOptions RenderOptionsFor(ReleaseInfo release) const;
+
+  // Objects that name no namespace get the factory's. Throws on a kind that the server does not have.
+  Resources Build(std::string_view manifest) const;
+
+  std::optional<Value> Find(const Resource& resource) const;
+
+  // Throws when one of the objects exists and is not the owner's.
+  void CheckAdoptable(const Resources& resources, const Owner& owner) const;
+
+  // Takes a generated name from the server's answer.
+  void Create(Resource& resource) const;
+  // Tells whether it was missing.
+  bool CreateIfMissing(Resource& resource) const;
+
+  // Creates or patches each object of `target`, then deletes those that only `original` has, unless they are
+  // to be kept. Fields that `original` set and `target` does not are removed; those of others stay.
+  void Update(const Resources& original, Resources& target) const;
+
+  // Tries them all before it throws. One that is gone already is no failure.
+  void Delete(const Resources& resources) const;
+
+  // When time runs out, the error of these three names the objects that they were still waiting for.
+  void WaitUntilReady(const Resources& resources, Duration timeout) const;
+  // For the jobs and pods among a hook's objects.
+  void WaitUntilFinished(const Resources& resources, Duration timeout) const;
+  void WaitUntilDeleted(const Resources& resources, Duration timeout) const;
+
+ private:
+  // Is given null for an object that does not exist.
+  using Goal = std::function<bool(const Resource& resource, const Value* live)>;
+
+  Resource Locate(Value object) const;
+  void Patch(const Resource* original, const Resource& target, const Value& live) const;
+  void DeleteDropped(const Resource& resource) const;
+  void Wait(Resources waiting, Duration timeout, std::string_view unmet, const Goal& goal) const;
+  bool HasReached(const Resource& resource, const Goal& goal, std::optional<Error>& trouble) const;
+  void Log(std::string_view line) const;
+
+  kube::Factory* factory_ = nullptr;
+  LogFunction log_;
+  Capabilities capabilities_;
+};
+
+}  // namespace quarx::helm

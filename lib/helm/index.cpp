@@ -1,0 +1,99 @@
+#include "lib/helm/index.h"
+
+#include <algorithm>
+
+#include "lib/base/files.h"
+#include "lib/base/format.h"
+#include "lib/base/semver.h"
+#include "lib/data/record_fields.h"
+#include "lib/data/yaml.h"
+#include "lib/helm/fetch.h"
+#include "lib/helm/lenient.h"
+
+namespace quarx::helm {
+namespace {
+
+std::string CachePath(const Settings& settings, std::string_view repository_name, std::string_view file) {
+  const std::string name = fmt::format("{}-{}", repository_name, file);
+  if (!IsPlainName(name)) throw Error("{} is not a valid repository name", Quote(repository_name));
+  return JoinPath(settings.repository_cache, name);
+}
+
+Value ParseJsonOrYaml(std::string_view text) {
+  try {
+    return data::ParseJson(text);
+  } catch (const Error&) {
+    return data::ParseYaml(text);
+  }
+}
+
+}  // namespace
+
+FIELDS(ChartVersion, ALWAYS(version), ALWAYS(urls))
+
+Index Index::Parse(std::string_view text) {
+  if (text.empty()) throw Error("empty index.yaml file");
+  Value document = ParseJsonOrYaml(text);
+  if (data::GetString(document, {"apiVersion"}).empty()) throw Error("no API version specified");
+  const Value& entries = data::Get(document, {"entries"});
+  if (!entries.is_null() && !entries.is_object()) throw Error("the entries of the index are not a map");
+  return Index(std::move(document));
+}
+
+Index Index::LoadCached(const Settings& settings, std::string_view repository_name) {
+  const std::string path = CachePath(settings, repository_name, "index.yaml");
+  const std::string text = ReadFile(path);
+  return WithContext("error loading " + path, [&] { return Parse(text); });
+}
+
+Strings Index::ChartNames() const {
+  Strings names = Keys(data::GetObject(document_, {"entries"}));
+  std::ranges::sort(names);
+  return names;
+}
+
+std::vector<ChartVersion> Index::Versions(std::string_view chart) const {
+  std::multimap<std::optional<SemVer>, ChartVersion, std::greater<>> sorted;
+  for (const Value& item : data::GetArray(document_, {"entries", chart})) {
+    if (item.is_null()) continue;
+    ChartVersion entry = WithContext("invalid index entry for chart " + Quote(chart),
+                                     [&] { return DecodeLeniently<ChartVersion>(item); });
+    sorted.emplace(SemVer::TryParse(entry.version), std::move(entry));
+  }
+  std::vector<ChartVersion> versions;
+  for (auto& [version, entry] : sorted) versions.push_back(std::move(entry));
+  return versions;
+}
+
+ChartVersion Index::Find(std::string_view chart, std::string_view wanted) const {
+  const std::vector<ChartVersion> entries = Versions(chart);
+  if (entries.empty()) throw Error("no chart name found");
+  Strings versions;
+  for (const ChartVersion& entry : entries) versions.push_back(entry.version);
+  const std::optional<std::string> picked = PickVersion(versions, wanted);
+  if (!picked) throw Error("no chart version found for {}-{}", chart, wanted);
+  return *std::ranges::find(entries, *picked, &ChartVersion::version);
+}
+
+void DownloadIndex(const Settings& settings, const Repository& repository) {
+  const std::string text = Fetch(settings, ResolveInRepository(repository, "index.yaml"), repository);
+  std::string names;
+  for (const std::string& name : Index::Parse(text).ChartNames()) names += name + "\n";
+  MakeDirectories(settings.repository_cache);
+  WriteFileAtomically(CachePath(settings, repository.name, "index.yaml"), text);
+  WriteFileAtomically(CachePath(settings, repository.name, "charts.txt"), names);
+}
+
+std::optional<std::string> PickVersion(const Strings& versions, std::string_view wanted) {
+  const VersionConstraint range = VersionConstraint::Parse(wanted.empty() ? "*" : wanted);
+  std::optional<SemVer> newest;
+  for (const std::string& text : versions) {
+    std::optional<SemVer> version = SemVer::TryParse(text);
+    if (!version) continue;
+    if (text == wanted) return text;
+    if (range.Admits(*version) && version > newest) newest = std::move(version);
+  }
+  return newest ? std::optional(newest->original()) : std::nullopt;
+}
+
+}  // namespace quarx::helm

@@ -1,0 +1,28 @@
+#include "lib/helm/repository.h"
+
+#include "lib/base/files.h"
+#include "lib/data/record_fields.h"
+#include "lib/data/yaml.h"
+#include "lib/helm/lenient.h"
+
+namespace quarx::helm {
+
+FIELDS(Repository, ALWAYS(name), ALWAYS(url), ALWAYS(username), ALWAYS(password), ALWAYS(certFile),
+       ALWAYS(keyFile), ALWAYS(caFile), ALWAYS(insecure_skip_tls_verify), ALWAYS(pass_credentials_all),
+       OTHER_KEYS(other_keys))
+
+FIELDS(RepositoryFile, ALWAYS(apiVersion), ALWAYS(generated), ALWAYS(repositories), OTHER_KEYS(other_keys))
+
+RepositoryFile RepositoryFile::Load(const std::string& path) {
+  if (!FileExists(path)) return {};
+  const std::string text = ReadFile(path);
+  return WithContext(fmt::format("couldn't load repositories file ({})", path),
+                     [&] { return DecodeLeniently<RepositoryFile>(data::ParseYaml(text)); });
+}
+
+void RepositoryFile::Save(const std::string& path) const {
+  MakeDirectories(DirName(path));
+  WriteFileAtomically(path, data::ToYaml(data::Encode(*this)));
+}
+
+}  // namespace quarx::helm

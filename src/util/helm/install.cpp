@@ -1,0 +1,201 @@
+#include "src/util/helm/install.h"
+
+#include <iostream>
+
+#include "lib/base/files.h"
+#include "lib/base/format.h"
+#include "lib/base/log.h"
+#include "lib/helm/downloader.h"
+#include "lib/helm/values.h"
+#include "src/util/helm/retry.h"
+
+namespace quarx::util::helm {
+namespace {
+
+namespace engine = quarx::helm;
+
+constexpr Duration kDefaultTimeout = std::chrono::seconds(600);
+
+engine::ReleaseOptions ReleaseOptionsOf(const InstallOpts& opts) {
+  return {.name = opts.name,
+          .namespace_ = opts.namespace_,
+          .wait = opts.wait,
+          .timeout = opts.timeout == Duration::zero() ? kDefaultTimeout : opts.timeout};
+}
+
+engine::Chart LocateChart(std::string_view reference, std::string_view version) {
+  return engine::Downloader(engine::Settings::FromEnvironment()).Locate(reference, version);
+}
+
+SignalGuard AnnounceSignal(OnSignal effect, const char* message) {
+  return SignalGuard(effect, [message](int) { std::cout << message << std::endl; });
+}
+
+// Gathers the documents of each template in a file of its name.
+void WriteManifest(std::string_view manifest, const std::string& folder) {
+  constexpr std::string_view kHead = "---\n# Source: ";
+  StringMap files;
+  for (const std::string& document : Split(manifest, kHead)) {
+    if (!document.empty()) files[document.substr(0, document.find('\n'))].append(kHead).append(document);
+  }
+  for (const auto& [name, content] : files) {
+    if (!IsLocalPath(name)) throw Error("cannot write {} outside of {}", Quote(name), folder);
+    const std::string path = JoinPath(folder, name);
+    MakeDirectories(DirName(path));
+    WriteFile(path, content);
+    Print(std::cout, "wrote {}\n", path);
+  }
+}
+
+// Helm itself installs the files of crds/ once and never updates them.
+void UpdateCrds(const engine::Cluster& cluster, const engine::Chart& chart) {
+  for (const engine::CrdFile& crd : CrdFiles(chart)) {
+    WithContext("failed to update CRD " + crd.file->name, [&] {
+      engine::Resources resources = cluster.Build(crd.file->data);
+      cluster.Update({}, resources);
+    });
+  }
+}
+
+Release LastRevision(const ActionConfig& config, std::string_view name) {
+  config.cluster.CheckReachable();
+  return config.storage->Last(name);
+}
+
+}  // namespace
+
+Release InstallOpts::Install(const Config& config) const {
+  const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
+  Release release;
+  WithContext(fmt::format("install chart {} error", name),
+              [&] { RetryTransient(try_times + 1, [&] { release = TryInstall(*action_config); }); });
+  return release;
+}
+
+Release InstallOpts::TryInstall(ActionConfig& config) const {
+  if (dry_run != true) {
+    try {
+      return GetInstalled(config);
+    } catch (const Error& error) {
+      if (!ReleaseNotFound(error)) throw;
+    }
+  }
+  engine::Chart located = LocateChart(chart, version);
+  const Object values = value_opts.Merge();
+  engine::InstallOptions options{ReleaseOptionsOf(*this)};
+  options.create_namespace = create_namespace;
+  options.atomic = atomic;
+
+  const SignalGuard guard = AnnounceSignal(OnSignal::kCancel, "Install has been cancelled");
+  if (!dry_run) return engine::Install(config, std::move(located), values, options);
+
+  options.dry_run = *dry_run;
+  options.include_crds = include_crd;
+  ActionConfig client_only(ClientOnlyCapabilities());
+  Release release = engine::Install(client_only, std::move(located), values, options);
+  if (!output_dir.empty()) WriteManifest(std::exchange(release.manifest, ""), output_dir);
+  return release;
+}
+
+void InstallOpts::Upgrade(const Config& config) const {
+  if (name == kFakeName) return;
+  const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
+  RetryTransient(try_times + 1, [&] { TryUpgrade(*action_config); });
+}
+
+void InstallOpts::TryUpgrade(ActionConfig& config) const {
+  Release installed = GetInstalledForUpgrade(config);
+  engine::Chart located = LocateChart(chart, version.empty() ? installed.chart.metadata.appVersion : version);
+  installed.chart.values = installed.AllValues();
+  Object values = CoalesceValues(installed.chart, value_opts.Merge());
+
+  const SignalGuard guard = AnnounceSignal(OnSignal::kCancel, "Upgrade has been cancelled");
+  UpdateCrds(config.cluster, located);
+  engine::Upgrade(config, std::move(located), std::move(values), ReleaseOptionsOf(*this));
+}
+
+void InstallOpts::Uninstall(Config& config) const {
+  if (config.namespace_.empty()) config.namespace_ = namespace_;
+  const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
+  RetryTransient(try_times + 1, [&] { TryUninstall(*action_config); });
+}
+
+void InstallOpts::TryUninstall(ActionConfig& config) const {
+  const SignalGuard guard = AnnounceSignal(OnSignal::kContinue, "Install has been cancelled");
+  try {
+    engine::Uninstall(
+        config, {.name = name, .wait = wait, .timeout = kDefaultTimeout, .disable_hooks = disable_hooks});
+  } catch (const Error& failure) {
+    if (!force_uninstall) throw;
+    size_t removed = 0;
+    try {
+      removed = RemoveRemainSecrets(config);
+    } catch (const Error& error) {
+      throw failure.Wrap("failed to remove remain secrets, please remove them manually, {}", error);
+    }
+    if (removed == 0) throw;
+  }
+}
+
+size_t InstallOpts::RemoveRemainSecrets(const ActionConfig& config) const {
+  if (!config.factory) return 0;
+  WithContext("Failed to build label selector", [&] { engine::ValidateReleaseName(name); });
+  const kube::Client& client = config.factory->client();
+  const Array secrets =
+      client.List(kube::kSecrets, namespace_,
+                  {.label_selector = fmt::format(
+                       "name in ({}),owner in (helm),status in (superseded,uninstalling)", name)});
+  for (const Value& secret : secrets) {
+    const std::string secret_name = data::GetString(secret, {"metadata", "name"});
+    try {
+      client.Delete(kube::kSecrets, namespace_, secret_name);
+    } catch (const Error& error) {
+      log::V(1, "{}", error);
+      throw Error("failed to delete Secret {}: {}", secret_name, error);
+    }
+  }
+  return secrets.size();
+}
+
+Release InstallOpts::GetInstalled(const ActionConfig& config) const {
+  Release release = LastRevision(config, name);
+  if (release.info.status == engine::kStatusDeployed) return release;
+  throw Error("release: not in deployed status")
+      .With(ErrNotDeployed())
+      .Wrap(
+          "current version not in right status, try to fix it first, \n"
+          "uninstall and install dorvane could be a way to fix error");
+}
+
+Release InstallOpts::GetInstalledForUpgrade(const ActionConfig& config) const {
+  Release release = LastRevision(config, name);
+  const std::string& status = release.info.status;
+  if (status.empty()) throw Error("failed to get Helm release status: release or release info is nil");
+  if (status == engine::kStatusDeployed || status == engine::kStatusFailed ||
+      status == engine::kStatusSuperseded) {
+    return release;
+  }
+  const char* advice =
+      engine::IsPending(status)
+          ? "Please wait until the release status changes to ‘deployed’ before upgrading Dorvane"
+          : "Please fix the release before upgrading Dorvane,"
+            "uninstall and install dorvane could be a way to fix error";
+  throw Error("release: not in deployed, failed or superseded status")
+      .With(ErrNotUpgradable())
+      .Wrap("helm release status is {}. {}", status, advice);
+}
+
+Object GetValues(std::string_view release, const Config& config) {
+  return GetHelmRelease(config, release).AllValues();
+}
+
+Release GetHelmRelease(const Config& config, std::string_view release) {
+  return LastRevision(*NewActionConfig(config), release);
+}
+
+bool ReleaseNotFound(const Error& error) {
+  return error.Is<engine::NoSuchRelease>() ||
+         Contains(error.message(), engine::NoSuchReleaseError().message());
+}
+
+}  // namespace quarx::util::helm

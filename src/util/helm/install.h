@@ -1,0 +1,74 @@
+// Installs, upgrades and uninstalls a release: with retries, and only from a status in which that is safe.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/helm/value_options.h"
+#include "src/util/helm/config.h"
+
+namespace quarx::util::helm {
+
+using quarx::helm::Release;
+
+// The kinds of the errors that refuse a release for its status.
+struct ErrNotDeployed {};
+struct ErrNotUpgradable {};
+
+struct InstallOpts {
+  std::string name;
+  // "repository/chart", a URL or a path.
+  std::string chart;
+  std::string namespace_;
+  bool wait = false;
+  // Empty is the newest for an install, and the installed app version for an upgrade.
+  std::string version;
+  // One less than the number of retries.
+  int try_times = 0;
+  bool create_namespace = false;
+  quarx::helm::ValueOptions value_opts;
+  // Of an install or upgrade; zero is ten minutes.
+  Duration timeout{0};
+  // Of an install.
+  bool atomic = false;
+  // These two are of an uninstall. With the second, deleting the records that a failed one leaves counts as
+  // success.
+  bool disable_hooks = false;
+  bool force_uninstall = false;
+  // When present, even as false, an install renders without a cluster, and the last two apply.
+  std::optional<bool> dry_run;
+  std::string output_dir;
+  bool include_crd = false;
+
+  // A release that is deployed already is given as it is.
+  Release Install(const Config& config) const;
+
+  // The values of the installed revision, its chart's defaults among them, win over the new chart's defaults.
+  void Upgrade(const Config& config) const;
+
+  // Gives `config` the release's namespace if it has none.
+  void Uninstall(Config& config) const;
+
+  // The newest revision, which must be deployed, or for an upgrade also failed or superseded.
+  Release GetInstalled(const ActionConfig& config) const;
+  Release GetInstalledForUpgrade(const ActionConfig& config) const;
+
+  // Deletes the Secrets of the uninstalling and superseded revisions, and tells how many there were.
+  size_t RemoveRemainSecrets(const ActionConfig& config) const;
+
+ private:
+  Release TryInstall(ActionConfig& config) const;
+  void TryUpgrade(ActionConfig& config) const;
+  void TryUninstall(ActionConfig& config) const;
+};
+
+// The user's values over the chart's defaults.
+Object GetValues(std::string_view release, const Config& config);
+
+// The newest revision, whatever its status.
+Release GetHelmRelease(const Config& config, std::string_view release);
+
+bool ReleaseNotFound(const Error& error);
+
+}  // namespace quarx::util::helm

@@ -1,0 +1,72 @@
+#include "src/util/helm/repo.h"
+
+#include "lib/base/format.h"
+#include "lib/base/log.h"
+#include "lib/helm/fetch.h"
+#include "lib/helm/index.h"
+
+namespace quarx::util::helm {
+
+using quarx::helm::Index;
+using quarx::helm::RepositoryFile;
+using quarx::helm::Settings;
+
+void AddRepo(const Repository& entry) {
+  if (entry.name == kFakeName) return;
+  const Settings settings = Settings::FromEnvironment();
+  RepositoryFile file = RepositoryFile::Load(settings.repository_config);
+  if (Contains(entry.name, "/")) {
+    throw Error("repository name ({}) contains '/', please specify a different name without '/'", entry.name);
+  }
+
+  Repository* stored = FindByName(file.repositories, entry.name);
+  Repository updated = entry;
+  // Settings that only a later helm knows are no difference, and must not be lost.
+  if (stored != nullptr) updated.other_keys = stored->other_keys;
+  if (stored != nullptr && *stored != updated && entry.name != kPlatformRepo && entry.name != kAddonRepo) {
+    throw Error("repository name ({}) already exists, please specify a different name", entry.name);
+  }
+
+  CheckCanFetch(settings, entry.url);
+  WithContext(
+      fmt::format("looks like {} is not a valid Chart repository or cannot be reached", Quote(entry.url)),
+      [&] { DownloadIndex(settings, entry); });
+  (stored != nullptr ? *stored : file.repositories.emplace_back()) = std::move(updated);
+  file.Save(settings.repository_config);
+}
+
+void RemoveRepo(std::string_view name) {
+  const std::string path = Settings::FromEnvironment().repository_config;
+  RepositoryFile file = RepositoryFile::Load(path);
+  const size_t removed =
+      std::erase_if(file.repositories, [&](const Repository& entry) { return entry.name == name; });
+  if (removed > 0) file.Save(path);
+}
+
+std::vector<SemVer> GetChartVersions(std::string_view chart) {
+  if (chart == kFakeName) return {};
+  const Settings settings = Settings::FromEnvironment();
+  const RepositoryFile file = RepositoryFile::Load(settings.repository_config);
+  if (FindByName(file.repositories, kPlatformRepo) == nullptr) return {};
+
+  std::vector<SemVer> versions;
+  for (const auto& entry : Index::LoadCached(settings, kPlatformRepo).Versions(chart)) {
+    versions.push_back(SemVer::Parse(entry.version));
+  }
+  return versions;
+}
+
+Downloader NewDownloader(const Config& config) {
+  Settings settings = SettingsOf(config);
+  settings.repository_config.clear();
+  settings.repository_cache.clear();
+  return Downloader(std::move(settings));
+}
+
+std::string PullChart(std::string_view repository, std::string_view chart, std::string_view version,
+                      const std::string& folder) {
+  const Downloader downloader(SettingsOf({.debug = log::Enabled(1)}));
+  return downloader.DownloadTo(fmt::format("{}/{}", repository, chart), version, folder);
+}
+
+}  // namespace quarx::util::helm
