@@ -42,7 +42,11 @@ TEST(InstanceSetConversion, TranslatesRolesAndTheUpdateStrategy) {
 spec:
   memberUpdateStrategy: Serial
   updateStrategy: {partition: 2, maxUnavailable: 25%, memberUpdateStrategy: Parallel}
-  roles: [{accessMode: ReadWrite, canVote: true}, {accessMode: Readonly}, {accessMode: None}, {accessMode: readonly}]
+  roles:
+  - {accessMode: ReadWrite, canVote: true}
+  - {accessMode: Readonly}
+  - {accessMode: None}
+  - {accessMode: readonly}
 )"));
   std::vector<int64_t> priorities;
   for (const auto& role : hub.spec.roles) priorities.push_back(role.updatePriority);
