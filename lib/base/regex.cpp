@@ -56,11 +56,13 @@ std::vector<Regex::Groups> Regex::FindAll(std::string_view text) const {
   return matches;
 }
 
-std::string Regex::ReplaceAll(std::string_view text, std::string_view replacement) const {
+std::string Regex::ReplaceAll(std::string_view text, std::string_view replacement, size_t max_size) const {
   std::string replaced;
   auto copied = text.begin();
   for (const Groups& groups : FindAll(text)) {
     replaced.append(copied, groups.front().begin()).append(Expand(replacement, groups));
+    if (replaced.size() > max_size)
+      throw Error("the replacements make a text of more than {} bytes", max_size);
     copied = groups.front().end();
   }
   replaced.append(copied, text.end());

@@ -1,6 +1,7 @@
 // Regular expressions in RE2 syntax, which match in linear time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,10 @@ class Regex {
   // The matches that do not overlap. An empty one directly after another does not count.
   std::vector<Groups> FindAll(std::string_view text) const;
 
-  // In `replacement`, $1, ${1} and ${name} stand for a group, and $$ for a dollar sign.
-  std::string ReplaceAll(std::string_view text, std::string_view replacement) const;
+  // In `replacement`, $1, ${1} and ${name} stand for a group, and $$ for a dollar sign. Throws when the
+  // replacements take the result beyond `max_size`.
+  std::string ReplaceAll(std::string_view text, std::string_view replacement,
+                         size_t max_size = SIZE_MAX) const;
 
  private:
   explicit Regex(std::shared_ptr<const re2::RE2> compiled) : compiled_(std::move(compiled)) {}

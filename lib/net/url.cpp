@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
+#include "lib/base/percent.h"
 #include "lib/base/strings.h"
 
 namespace quarx::net {
@@ -62,18 +61,6 @@ std::string WithoutDotSegments(std::string_view path) {
   return "/" + Join(kept, "/");
 }
 
-std::string Escape(std::string_view text, std::string_view also_plain) {
-  std::string escaped;
-  for (const char c : text) {
-    if (IsAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || also_plain.find(c) != also_plain.npos) {
-      escaped += c;
-    } else {
-      escaped += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-    }
-  }
-  return escaped;
-}
-
 }  // namespace
 
 std::string Url::Authority() const {
@@ -89,7 +76,7 @@ std::string Url::EffectivePort() const {
 std::string Url::ToString() const {
   std::string text = scheme + "://";
   if (!user.empty() || !password.empty()) {
-    text += Escape(user, "") + (password.empty() ? "" : ":" + Escape(password, "")) + "@";
+    text += PercentEncode(user, "") + (password.empty() ? "" : ":" + PercentEncode(password, "")) + "@";
   }
   text += Authority() + path;
   if (!query.empty()) text += "?" + query;
@@ -139,25 +126,11 @@ bool SameOrigin(const Url& a, const Url& b) {
   return a.scheme == b.scheme && EqualFold(a.host, b.host) && a.EffectivePort() == b.EffectivePort();
 }
 
-std::string PathEscape(std::string_view text) { return Escape(text, "$&+=:@"); }
+std::string PathEscape(std::string_view text) { return PercentEncode(text, "$&+=:@"); }
 
-std::string QueryEscape(std::string_view text) { return ReplaceAll(Escape(text, " "), " ", "+"); }
+std::string QueryEscape(std::string_view text) { return ReplaceAll(PercentEncode(text, " "), " ", "+"); }
 
-std::optional<std::string> PathUnescape(std::string_view text) {
-  std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      plain += text[i];
-      continue;
-    }
-    const std::string_view digits = text.substr(i + 1, 2);
-    const std::optional<uint64_t> byte = ParseUint(digits, 16);
-    if (digits.size() != 2 || !IsAlnum(digits.front()) || !byte) return std::nullopt;
-    plain += static_cast<char>(*byte);
-    i += digits.size();
-  }
-  return plain;
-}
+std::optional<std::string> PathUnescape(std::string_view text) { return PercentDecode(text); }
 
 std::string EncodeQuery(Query query) {
   std::ranges::stable_sort(query, {}, &Query::value_type::first);

@@ -29,6 +29,9 @@ struct Options {
   Map<std::function<Value(std::span<const Value>)>> functions;
 };
 
+class TemplateSet;
+
+// Not for use by several threads at once.
 class Template {
  public:
   // Throws "template: <name>:<line>: <fault>".
@@ -41,8 +44,8 @@ class Template {
   void Execute(std::ostream& out, const Value& data) const;
 
  private:
-  struct Parsed;
-  std::shared_ptr<const Parsed> parsed_;
+  std::string name_;
+  std::shared_ptr<TemplateSet> set_;
 };
 
 }  // namespace quarx::tmpl

@@ -1,0 +1,68 @@
+#include "lib/helm/render.h"
+
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+#include "lib/base/regex.h"
+#include "lib/base/semver.h"
+#include "lib/helm/dependencies.h"
+#include "lib/helm/engine.h"
+#include "lib/helm/values.h"
+
+namespace quarx::helm {
+namespace {
+
+void CheckKubeVersion(const Metadata& metadata, const KubeVersion& cluster) {
+  if (metadata.kubeVersion.empty()) return;
+  const auto constraint = VersionConstraint::TryParse(metadata.kubeVersion);
+  const auto version = SemVer::TryParse(cluster.version);
+  if (constraint && version && constraint->Admits(*version)) return;
+  throw Error("chart requires kubeVersion: {} which is incompatible with Kubernetes {}", metadata.kubeVersion,
+              cluster.version);
+}
+
+}  // namespace
+
+void ValidateReleaseName(std::string_view name) {
+  // Kubernetes names hold 63 characters; charts need the rest for their suffixes.
+  constexpr size_t kMaxLength = 53;
+  constexpr std::string_view kPattern =
+      R"(^[a-z0-9]([-a-z0-9]*[a-z0-9])?(\.[a-z0-9]([-a-z0-9]*[a-z0-9])?)*$)";
+  if (name.empty()) throw Error("release name {}: no name provided", Quote(name));
+  if (name.size() <= kMaxLength && Regex(kPattern).FullMatch(name)) return;
+  throw Error(
+      "release name {}: invalid release name, must match regex {} and the length must not be longer than {}",
+      Quote(name), kPattern, kMaxLength);
+}
+
+Rendered Render(Chart& chart, const Object& user_values, const RenderOptions& options) {
+  ValidateReleaseName(options.release.name);
+  ProcessDependencies(chart, user_values);
+  return RenderProcessed(chart, user_values, options);
+}
+
+Rendered RenderProcessed(const Chart& chart, const Object& user_values, const RenderOptions& options) {
+  const Object values = CoalesceValues(chart, user_values);
+  if (!options.skip_schema_validation) ValidateValues(chart, values);
+  CheckKubeVersion(chart.metadata, options.capabilities.kube_version);
+
+  StringMap texts = RenderTemplates(chart, values, options);
+  Rendered rendered{.notes = ValueOf(texts, chart.name() + "/templates/NOTES.txt")};
+  std::erase_if(texts, [](const auto& entry) { return entry.first.ends_with("NOTES.txt"); });
+
+  SortedManifests sorted = SortManifests(texts, ManifestOrder::kInstall);
+  if (options.include_crds) {
+    for (const CrdFile& crd : CrdFiles(chart)) AppendDocument(rendered.manifest, crd.path, crd.file->data);
+  }
+  for (const Manifest& object : sorted.objects) AppendDocument(rendered.manifest, object.path, object.text);
+  rendered.hooks = std::move(sorted.hooks);
+  return rendered;
+}
+
+std::string FormatRendered(const Rendered& rendered) {
+  std::string out(Trim(rendered.manifest));
+  out += '\n';
+  for (const Hook& hook : rendered.hooks) AppendDocument(out, hook.manifest.path, hook.manifest.text);
+  return out;
+}
+
+}  // namespace quarx::helm

@@ -1,0 +1,166 @@
+// Times and durations.
+#include "lib/base/time.h"
+#include "lib/tmpl/functions/library.h"
+#include "lib/tmpl/functions/zone.h"
+
+namespace quarx::tmpl {
+namespace {
+
+namespace chrono = std::chrono;
+
+constexpr std::string_view kHtmlDate = "2006-01-02";
+constexpr Time kZeroTime = chrono::sys_days(chrono::year(1) / 1 / 1);
+
+struct Moment {
+  Time time;
+  Zone zone;
+
+  std::string Format(std::string_view layout) const { return FormatTime(time, layout, zone); }
+};
+
+const Functions& TimeMethods();
+const Moment& MomentOf(Any datum);
+
+constexpr Type kTime{
+    .name = "time.Time",
+    .methods = TimeMethods,
+    .format = [](Any self) { return MomentOf(self).Format("2006-01-02 15:04:05.999999999 -0700 MST"); },
+    .encode = [](Any self) { return Value(MomentOf(self).Format(kRfc3339Nano)); },
+};
+
+const Moment& MomentOf(Any datum) {
+  if (!datum.has_type(kTime))
+    throw Error("wrong type for value; expected {}; got {}", kTime.name, datum.TypeName());
+  return *std::any_cast<Moment>(&datum.members().hidden);
+}
+
+Datum MakeTime(Time time, Zone zone) { return {Struct{.hidden = Moment{time, std::move(zone)}}, kTime}; }
+Datum MakeLocalTime(Time time) { return MakeTime(time, LocalZone(time)); }
+
+// A time or seconds since 1970; anything else stands for now.
+Time TimeOrNow(Any datum) {
+  constexpr int64_t kMaxSeconds = int64_t{1} << 39;
+  if (datum.has_type(kTime)) return MomentOf(datum).time;
+  if (!datum.is(Kind::kInt)) return Now();
+  return Time(chrono::seconds(std::clamp(datum.integer(), -kMaxSeconds, kMaxSeconds)));
+}
+
+template <class Unit>
+Datum SinceEpoch(Any self) {
+  return {chrono::floor<Unit>(MomentOf(self).time.time_since_epoch()).count(), IntType::kInt64};
+}
+
+const Functions& TimeMethods() {
+  static const Functions kMethods = [] {
+    Functions methods;
+    static constexpr std::pair<std::string_view, std::string_view> kNumbers[] = {
+        {"Year", "2006"}, {"YearDay", "002"}, {"Day", "2"}, {"Hour", "15"}, {"Minute", "4"}, {"Second", "5"}};
+    for (const auto& number : kNumbers) {
+      methods.Add(number.first,
+                  [&number](Any self) { return ParseInt(MomentOf(self).Format(number.second)).value_or(0); });
+    }
+    methods.Add("Month", [](Any self) { return MomentOf(self).Format("January"); });
+    methods.Add("Weekday", [](Any self) { return MomentOf(self).Format("Monday"); });
+    methods.Add("Format", [](Any self, Text layout) { return MomentOf(self).Format(layout); });
+    methods.Add("String", kTime.format);
+    methods.Add("Unix", SinceEpoch<chrono::seconds>);
+    methods.Add("UnixMilli", SinceEpoch<chrono::milliseconds>);
+    methods.Add("UnixMicro", SinceEpoch<chrono::microseconds>);
+    methods.Add("UnixNano", [](Any self) {
+      return Datum(static_cast<int64_t>(uint64_t{1000} * MomentOf(self).time.time_since_epoch().count()),
+                   IntType::kInt64);
+    });
+    methods.Add("UTC", [](Any self) { return MakeTime(MomentOf(self).time, {}); });
+    methods.Add("Local", [](Any self) { return MakeLocalTime(MomentOf(self).time); });
+    methods.Add("IsZero", [](Any self) { return MomentOf(self).time == kZeroTime; });
+    methods.Add("Before", [](Any self, Any other) { return MomentOf(self).time < MomentOf(other).time; });
+    methods.Add("After", [](Any self, Any other) { return MomentOf(self).time > MomentOf(other).time; });
+    methods.Add("Equal", [](Any self, Any other) { return MomentOf(self).time == MomentOf(other).time; });
+    return methods;
+  }();
+  return kMethods;
+}
+
+// An unknown zone is taken to be UTC.
+std::string DateInZone(std::string_view layout, Any date, std::string_view zone) {
+  const Time time = TimeOrNow(date);
+  return FormatTime(time, layout, zone == "Local" ? LocalZone(time) : NamedZone(zone, time).value_or(Zone{}));
+}
+
+Datum ToDate(Text layout, Text text) {
+  // Which offset the local zone has depends on the date, so that is read first.
+  return MakeLocalTime(ParseTime(text, layout, LocalZone(ParseTime(text, layout))));
+}
+
+Datum Modify(Text change, Any date) {
+  const Moment& moment = MomentOf(date);
+  return MakeTime(moment.time + chrono::floor<chrono::microseconds>(ParseDuration(change)), moment.zone);
+}
+
+std::optional<Duration> TryParseDuration(std::string_view text) {
+  try {
+    return ParseDuration(text);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+Datum ToDateOrZero(Text layout, Text text) {
+  try {
+    return ToDate(layout, text);
+  } catch (const Error&) {
+    return MakeTime(kZeroTime, {});
+  }
+}
+
+std::string FormatSeconds(int64_t seconds) {
+  return FormatDuration(Duration(static_cast<int64_t>(static_cast<uint64_t>(seconds) * std::nano::den)));
+}
+
+// Only an int64 counts as a number here, as in Helm: `duration 95` is "0s", `duration "95"` is "1m35s".
+bool IsInt64(Any datum) { return datum.is(Kind::kInt) && datum.int_type() == IntType::kInt64; }
+
+std::string DurationOfSeconds(Any seconds) {
+  if (seconds.is(Kind::kText)) return FormatSeconds(ParseInt(seconds.text()).value_or(0));
+  return FormatSeconds(IsInt64(seconds) ? seconds.integer() : 0);
+}
+
+// In the largest unit that it exceeds.
+std::string RoundDuration(Any given) {
+  static constexpr std::pair<chrono::seconds, std::string_view> kUnits[] = {
+      {chrono::days(365), "y"}, {chrono::days(30), "mo"},  {chrono::days(1), "d"},
+      {chrono::hours(1), "h"},  {chrono::minutes(1), "m"}, {chrono::seconds(1), "s"}};
+  Duration exact(IsInt64(given) ? given.integer() : 0);
+  if (given.is(Kind::kText)) exact = TryParseDuration(given.text()).value_or(Duration());
+  const auto length = chrono::abs(given.has_type(kTime) ? Now() - MomentOf(given).time
+                                                        : chrono::duration_cast<chrono::microseconds>(exact));
+  for (const auto& [unit, suffix] : kUnits) {
+    if (length > unit) return fmt::format("{}{}", length / unit, suffix);
+  }
+  return "0s";
+}
+
+}  // namespace
+
+void AddDateFunctions(Functions& functions) {
+  functions.Add("now", [] { return MakeLocalTime(Now()); });
+  functions.Add("ago", [](Any date) {
+    return FormatSeconds(chrono::round<chrono::seconds>(Now() - TimeOrNow(date)).count());
+  });
+  functions.Add("date", [](Text layout, Any date) { return DateInZone(layout, date, "Local"); });
+  functions.AddAs({"dateInZone", "date_in_zone"}, DateInZone);
+  functions.Add("htmlDate", [](Any date) { return DateInZone(kHtmlDate, date, "Local"); });
+  functions.Add("htmlDateInZone", [](Any date, Text zone) { return DateInZone(kHtmlDate, date, zone); });
+  functions.Add("unixEpoch",
+                [](Any date) { return std::to_string(SinceEpoch<chrono::seconds>(date).integer()); });
+  functions.Add("toDate", ToDateOrZero);
+  functions.Add("mustToDate", ToDate);
+  functions.AddAs({"dateModify", "date_modify"}, [](Text change, Any date) {
+    return Modify(TryParseDuration(change) ? change : "0", date);
+  });
+  functions.AddAs({"mustDateModify", "must_date_modify"}, Modify);
+  functions.Add("duration", DurationOfSeconds);
+  functions.Add("durationRound", RoundDuration);
+}
+
+}  // namespace quarx::tmpl
