@@ -1,0 +1,28 @@
+// Flags that are known only at run time, from a JSON schema. Declare them in Command::OnReached, where
+// Command::PreParse gives a first look at the command line.
+//
+// Every leaf becomes a flag, named by the path to it in kebab case: --resources.cpu. Leaves below an array
+// become list flags. Flag::type() is string, bool, int or float64, and for lists stringArray, boolSlice,
+// intSlice or float64Slice.
+#pragma once
+
+#include <functional>
+
+#include "lib/cli/command.h"
+#include "lib/data/value.h"
+
+namespace quarx::util {
+
+// The command owns the flags' variables. A name that it knows already, if only by inheritance, is skipped, so
+// it must have been added to its parent. A null schema adds nothing.
+void BuildFlagsBySchema(cli::Command& command, const Value& schema);
+
+// The same for the schema that `fetch` gives, whose failure it wraps.
+void BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch);
+
+enum class WhichFlags { kAll, kGiven };
+
+// By name, and without "help".
+Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which);
+
+}  // namespace quarx::util
