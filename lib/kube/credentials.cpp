@@ -18,7 +18,7 @@ using data::GetString;
 
 bool MayPrompt(const RestConfig& config) {
   const std::string& mode = config.exec->interactiveMode;
-  const bool possible = !config.impatient && isatty(STDIN_FILENO) == 1;
+  const bool possible = !config.deadline && isatty(STDIN_FILENO) == 1;
   if (mode == "Always" && !possible) {
     throw Error("exec plugin cannot support interactive mode: standard input is not a terminal");
   }
@@ -46,7 +46,7 @@ Program PluginProgram(const RestConfig& config) {
 
   Program program{.args = {plugin.command},
                   .in = interactive ? Stdio::kInherit : Stdio::kCapture,
-                  .err = config.impatient ? Stdio::kCapture : Stdio::kInherit};
+                  .err = config.deadline ? Stdio::kCapture : Stdio::kInherit};
   program.args.insert(program.args.end(), plugin.args.begin(), plugin.args.end());
   for (const auto& [name, value] : plugin.env) program.env[name] = value;
   program.env["KUBERNETES_EXEC_INFO"] =
@@ -54,12 +54,12 @@ Program PluginProgram(const RestConfig& config) {
   return program;
 }
 
-// A plug-in may wait for a login in the browser, which nobody will give an impatient client.
+// A plug-in may wait for a login in the browser, which nobody will give before a deadline.
 ProgramResult RunPlugin(const RestConfig& config) {
   Process process(PluginProgram(config));
-  if (!config.impatient) return process.Wait();
+  if (!config.deadline) return process.Wait();
   std::future<ProgramResult> result = std::async(std::launch::async, [&] { return process.Wait(); });
-  if (result.wait_for(config.timeout) == std::future_status::timeout) process.Signal(SIGKILL);
+  if (result.wait_until(*config.deadline) == std::future_status::timeout) process.Signal(SIGKILL);
   return result.get();
 }
 

@@ -24,7 +24,7 @@ struct ExecRequest {
 };
 
 // Runs a command in a container until it ends. A status other than 0 throws an error of the kind ChildExit.
-// Servers before Kubernetes 1.30 cannot be told that the input has ended.
+// A server that speaks only version 4 of the protocol cannot be told that the input has ended.
 void Exec(const Client& client, const ExecRequest& request);
 
 }  // namespace quarx::kube

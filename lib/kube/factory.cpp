@@ -11,7 +11,8 @@ namespace {
 // The release of Kubernetes that this client is written and tested against.
 constexpr std::string_view kClientRelease = "v1.31";
 
-constexpr std::chrono::milliseconds kImpatientTimeout{1500};
+// For the credential plug-in and all requests together.
+constexpr std::chrono::milliseconds kPatience{1800};
 
 void RequireMatchingVersion(const Client& client) {
   const std::string& version = client.Version().gitVersion;
@@ -50,8 +51,7 @@ const Client& Factory::client() {
   if (!loaded_->client) {
     RestConfig config = ResolveRestConfig(kubeconfig(), flags_);
     config.transport.user_agent = user_agent_;
-    config.impatient = impatient_;
-    if (impatient_) config.timeout = kImpatientTimeout;
+    if (impatient_) config.deadline = std::chrono::steady_clock::now() + kPatience;
     loaded_->client = std::make_unique<Client>(std::move(config));
   }
   if (flags_.match_server_version) RequireMatchingVersion(*loaded_->client);

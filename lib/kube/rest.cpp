@@ -121,16 +121,13 @@ Rest::Rest(RestConfig config) : config_(std::move(config)) {
 // Threads that were all refused with the same login renew it only once.
 std::shared_ptr<const Rest::Login> Rest::CurrentLogin(const Login* rejected) const {
   const std::lock_guard lock(mutex_);
-  if (given_up_) throw Error(*given_up_);
   if (login_ && login_.get() != rejected && Now() < login_->credentials.expiry.value_or(Time::max()))
     return login_;
   try {
     login_ = std::make_shared<const Login>(ObtainCredentials(config_), config_.transport);
   } catch (const Error& error) {
-    Error failure = error.Wrap("getting credentials");
-    failure = std::move(failure).With(net::ConnectionFailure{.detail = failure.message()});
-    if (config_.impatient) given_up_ = failure;
-    throw failure;
+    const Error failure = error.Wrap("getting credentials");
+    throw Error(failure).With(net::ConnectionFailure{.detail = failure.message()});
   }
   return login_;
 }
@@ -140,7 +137,7 @@ net::Request Rest::HttpRequest(const RestRequest& request, const Login& login) c
                     .url = config_.server + request.path,
                     .headers = config_.impersonation,
                     .body = request.body,
-                    .timeout = request.timeout.value_or(config_.timeout),
+                    .timeout = request.timeout.value_or(config_.TimeLimit()),
                     .sink = request.sink,
                     .stop = request.stop};
   if (!request.query.empty()) http.url += "?" + net::EncodeQuery(request.query);
@@ -152,22 +149,12 @@ net::Request Rest::HttpRequest(const RestRequest& request, const Login& login) c
   return http;
 }
 
-net::Response Rest::Try(const RestRequest& request, const Login& login, const Attempt& attempt) const {
-  try {
-    return attempt(login.http, HttpRequest(request, login));
-  } catch (const Error& error) {
-    const std::lock_guard lock(mutex_);
-    if (config_.impatient && error.Is<net::ConnectionFailure>()) given_up_ = error;
-    throw;
-  }
-}
-
 net::Response Rest::Exchange(const RestRequest& request, const Attempt& attempt) const {
   std::shared_ptr<const Login> login = CurrentLogin(nullptr);
   bool may_renew = CanRenewCredentials(config_);
-  int retries_left = config_.impatient ? 0 : kMaxRetries;
+  int retries_left = config_.deadline ? 0 : kMaxRetries;
   while (true) {
-    net::Response response = Try(request, *login, attempt);
+    net::Response response = attempt(login->http, HttpRequest(request, *login));
     if (response.ok() || response.status == 101) return response;
     if (response.status == 401 && std::exchange(may_renew, false)) {
       login = CurrentLogin(login.get());

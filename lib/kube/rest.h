@@ -5,11 +5,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "lib/base/error.h"
 #include "lib/kube/resource.h"
 #include "lib/kube/rest_config.h"
 #include "lib/net/http.h"
@@ -77,14 +75,11 @@ class Rest {
 
   std::shared_ptr<const Login> CurrentLogin(const Login* rejected) const;
   net::Request HttpRequest(const RestRequest& request, const Login& login) const;
-  net::Response Try(const RestRequest& request, const Login& login, const Attempt& attempt) const;
   net::Response Exchange(const RestRequest& request, const Attempt& attempt) const;
 
   RestConfig config_;
   mutable std::mutex mutex_;
   mutable std::shared_ptr<const Login> login_;
-  // Why an impatient client gave up.
-  mutable std::optional<Error> given_up_;
 };
 
 }  // namespace quarx::kube

@@ -232,6 +232,13 @@ class Resolver {
 
 }  // namespace
 
+std::chrono::milliseconds RestConfig::TimeLimit() const {
+  using std::chrono::milliseconds;
+  if (!deadline) return timeout;
+  return std::max(std::chrono::ceil<milliseconds>(*deadline - std::chrono::steady_clock::now()),
+                  milliseconds(1));
+}
+
 RestConfig ResolveRestConfig(const Kubeconfig& kubeconfig, const ConnectionFlags& flags,
                              std::string_view service_account) {
   const ContextEntry context = ChooseContext(kubeconfig, flags);

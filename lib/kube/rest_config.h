@@ -28,17 +28,20 @@ struct RestConfig {
 
   // For each request; zero is no limit.
   std::chrono::milliseconds timeout{0};
-  // Nobody will wait or answer a prompt: no retries, and no second try of a server that was silent.
-  bool impatient = false;
+  // When set, nobody will wait beyond this moment or answer a prompt, and nothing is retried.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
   // Empty caches nothing.
   std::string cache_dir;
+
+  // For a request that begins now; zero is no limit.
+  std::chrono::milliseconds TimeLimit() const;
 };
 
 // Where a pod finds the credentials of its service account.
 inline constexpr std::string_view kServiceAccountFolder = "/var/run/secrets/kubernetes.io/serviceaccount";
 
 // When the kubeconfig names no cluster, this is the cluster that we run in, or else http://localhost:8080.
-// Credentials are never meant for a plain http server. Throws InvalidConfiguration.
+// A plain http server is given no credentials. Throws InvalidConfiguration.
 RestConfig ResolveRestConfig(const Kubeconfig& kubeconfig, const ConnectionFlags& flags,
                              std::string_view service_account = kServiceAccountFolder);
 

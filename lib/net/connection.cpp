@@ -117,6 +117,8 @@ void Connection::Prepare(const Request& request, const Url& url, const Transport
 
   Set(CURLOPT_ERRORBUFFER, explanation_.data());
   Set(CURLOPT_NOSIGNAL, 1L);
+  // Otherwise a time limit or a cancellation would wait for a name lookup that hangs.
+  Set(CURLOPT_QUICK_EXIT, 1L);
   Set(CURLOPT_TCP_KEEPALIVE, 1L);
   Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   // Each handle carries one request at a time, so HTTP/2 would gain nothing, and it has no Upgrade.

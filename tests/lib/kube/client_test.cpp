@@ -88,14 +88,6 @@ TEST_F(ClientTest, AnAnswerThatIsNoListDoesNotPassForAnEmptyOne) {
   }
 }
 
-TEST_F(ClientTest, AnImpatientClientAsksASilentServerOnce) {
-  factory.MakeImpatient();
-  server.Inject({}, Fault::Stall());
-  for (int i = 0; i < 2; ++i)
-    EXPECT_THAT(ErrorOf([&] { client().List(kPods, ""); }), EndsWith("within 1.5s"));
-  EXPECT_EQ(server.Requests().size(), 1);
-}
-
 TEST_F(ClientTest, MatchesTheServerVersionOnRequest) {
   server.SetVersion("v1.24.0");
   factory.flags().match_server_version = true;
