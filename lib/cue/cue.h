@@ -4,6 +4,7 @@
 //
 // Evaluation is lazy: a conflict shows when a node is validated or exported. Every failure is an Error with
 // one problem a line, as in "mysqld.max_connections: invalid value 0 (out of bound >=1) (line 3:25)".
+// Depth and work are bounded: once a text proves too costly, whatever evaluates it throws.
 // Nodes that come from one Compile share their state and must stay on one thread.
 #pragma once
 
@@ -18,7 +19,7 @@
 
 namespace quarx::cue {
 
-class Evaluator;
+class Context;
 struct Vertex;
 struct Field;
 
@@ -59,6 +60,8 @@ class Node {
   // The regular fields, with defaults chosen. Throws unless all is concrete. An integer beyond 64 bits
   // becomes a double.
   Value Export() const;
+  // The same as JSON on one line, in which every number is exact.
+  std::string ExportText() const;
 
   // The kinds that the node can still take; none when it is in error.
   Kinds kinds() const;
@@ -66,8 +69,8 @@ class Node {
   std::vector<Attribute> attributes() const;
 
   // The fields of a struct in the order of their declaration, optional ones and definitions included and
-  // hidden ones left out. Empty for other kinds. A definition may contain itself, so a walk over fields
-  // needs a limit.
+  // hidden ones left out. Empty for other kinds. Where a definition contains itself, the inner one is in
+  // error, so a walk over fields ends.
   std::vector<Field> Fields() const;
   // The elements of a list, without the "...T" of an open one. Empty for other kinds.
   std::vector<Node> Elements() const;
@@ -81,10 +84,9 @@ class Node {
  private:
   friend Node Compile(std::string_view text);
 
-  Node(std::shared_ptr<Evaluator> evaluator, Vertex* vertex)
-      : evaluator_(std::move(evaluator)), vertex_(vertex) {}
+  Node(std::shared_ptr<Context> context, Vertex* vertex) : context_(std::move(context)), vertex_(vertex) {}
 
-  std::shared_ptr<Evaluator> evaluator_;
+  std::shared_ptr<Context> context_;
   Vertex* vertex_;
 };
 
@@ -97,7 +99,7 @@ struct Field {
   Node node;
 };
 
-// Throws on bad syntax, an unknown or unused import, and a reference to nothing.
+// Throws on bad syntax, a package or function that is not supported, and a reference to nothing.
 Node Compile(std::string_view text);
 
 }  // namespace quarx::cue

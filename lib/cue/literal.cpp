@@ -1,0 +1,112 @@
+#include "lib/cue/literal.h"
+
+#include "lib/base/error.h"
+#include "lib/base/utf8.h"
+
+namespace quarx::cue {
+namespace {
+
+int BaseOf(std::string_view literal) {
+  if (literal.starts_with("0x") || literal.starts_with("0X")) return 16;
+  if (literal.starts_with("0o")) return 8;
+  return literal.starts_with("0b") ? 2 : 10;
+}
+
+// Cuts a suffix such as "K" or "Mi" from the literal and gives its factor.
+std::optional<Number> TakeMultiplier(std::string_view& literal) {
+  const std::string_view rest = TrimSuffix(literal, "i");
+  const size_t power = std::string_view("KMGTP").find(rest.back());
+  if (power == std::string_view::npos) return std::nullopt;
+  const int64_t base = rest.size() < literal.size() ? 1024 : 1000;
+  int64_t factor = base;
+  for (size_t i = 0; i < power; ++i) factor *= base;
+  literal = rest.substr(0, rest.size() - 1);
+  return Number(factor);
+}
+
+std::optional<Datum> ReadDigits(std::string_view literal) {
+  if (const int base = BaseOf(literal); base != 10) {
+    const std::optional<Number> number = Number::ParseInteger(literal.substr(2), base);
+    return number ? std::optional(Datum::Int(*number)) : std::nullopt;
+  }
+  const std::optional<Number> multiplier = TakeMultiplier(literal);
+  const std::optional<Number> number = Number::Parse(literal);
+  if (!number) return std::nullopt;
+  if (multiplier) {
+    const Number product = *number * *multiplier;
+    if (!product.IsInteger()) throw Error("number cannot be represented as int");
+    return Datum::Int(product.Round(Rounding::kTowardZero));
+  }
+  if (literal.find_first_of(".eE") != std::string_view::npos) return Datum::Float(*number);
+  if (literal.size() > 1 && literal.starts_with('0')) return std::nullopt;
+  return Datum::Int(*number);
+}
+
+uint64_t TakeCode(std::string_view& raw, size_t digits, int base, uint64_t highest) {
+  const std::optional<uint64_t> code = ParseUint(raw.substr(0, digits), base);
+  if (raw.size() < digits || !code || *code > highest) throw Error("invalid escape sequence");
+  raw.remove_prefix(digits);
+  return *code;
+}
+
+// Decodes the escape whose backslash has been read.
+void TakeEscape(std::string_view& raw, Kinds kind, std::string& text) {
+  constexpr std::string_view kLetters = "abfnrtv/\\'\"";
+  constexpr std::string_view kMeanings = "\a\b\f\n\r\t\v/\\'\"";
+  constexpr uint64_t kHighestRune = 0x10FFFF;
+  if (raw.empty()) throw Error("invalid escape sequence");
+  const char letter = raw.front();
+  if (kind == kBytes && IsDigit(letter)) {
+    text += static_cast<char>(TakeCode(raw, 3, 8, UINT8_MAX));
+    return;
+  }
+  raw.remove_prefix(1);
+  if (const size_t index = kLetters.find(letter); index != std::string_view::npos) {
+    text += kMeanings[index];
+  } else if (letter == 'u' || letter == 'U') {
+    AppendRune(text, static_cast<char32_t>(TakeCode(raw, letter == 'u' ? 4 : 8, 16, kHighestRune)));
+  } else if (letter == 'x' && kind == kBytes) {
+    text += static_cast<char>(TakeCode(raw, 2, 16, UINT8_MAX));
+  } else {
+    throw Error("unknown escape sequence");
+  }
+}
+
+void TakeIndentation(std::string_view& raw, std::string_view indentation) {
+  if (raw.starts_with(indentation)) {
+    raw.remove_prefix(indentation.size());
+  } else if (!raw.starts_with('\n') && !raw.starts_with("\r\n")) {
+    throw Error("line is not indented as the closing quotes are");
+  }
+}
+
+}  // namespace
+
+Datum ReadNumber(std::string_view literal) {
+  std::optional<Datum> number = ReadDigits(ReplaceAll(literal, "_", ""));
+  if (!number || Contains(literal, "__") || literal.ends_with('_')) throw Error("illegal number {}", literal);
+  return *std::move(number);
+}
+
+std::string ReadText(std::string_view raw, const Quoting& quoting) {
+  std::string text;
+  while (!raw.empty()) {
+    if (raw.starts_with(quoting.escape)) {
+      raw.remove_prefix(quoting.escape.size());
+      if (raw.starts_with('\n')) {
+        raw.remove_prefix(1);
+        TakeIndentation(raw, quoting.indentation);
+      } else {
+        TakeEscape(raw, quoting.kind, text);
+      }
+      continue;
+    }
+    const char c = raw.front();
+    raw.remove_prefix(1);
+    if (c != '\r') text += c;
+    if (c == '\n') TakeIndentation(raw, quoting.indentation);
+  }
+  return text;
+}
+
+}  // namespace quarx::cue

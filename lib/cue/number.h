@@ -1,0 +1,73 @@
+// Exact decimal numbers. They are kept as digits because a schema compares far more than it computes:
+// comparing needs no big-integer library, whose headers thus stay out of all but one source.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarx::cue {
+
+enum class Rounding { kDown, kUp, kTowardZero, kHalfAway };
+
+// Whatever would make a number of more than kMaxDigits digits, or an exponent beyond that, throws.
+class Number {
+ public:
+  static constexpr int kMaxDigits = 20'000;
+
+  Number() = default;
+  explicit Number(int64_t value);
+
+  // An optional sign, digits with an optional point, and an optional exponent.
+  static std::optional<Number> Parse(std::string_view text);
+  // An optional sign and digits in a base from 2 to 36.
+  static std::optional<Number> ParseInteger(std::string_view text, int base);
+  // Throws on infinity and not-a-number.
+  static Number FromDouble(double value);
+
+  bool is_zero() const { return digits_ == "0"; }
+  bool is_negative() const { return negative_; }
+  size_t size() const { return digits_.size(); }
+  bool IsInteger() const;
+
+  // Nothing when there is a fraction or the number does not fit.
+  std::optional<int64_t> ToInt() const;
+  // Throws beyond the range of a double.
+  double ToDouble() const;
+  // Keeps the digits that were written: "1.50", "1E+3".
+  std::string ToText() const;
+  // The whole part in a base from 2 to 36.
+  std::string ToText(int base) const;
+
+  Number Round(Rounding rounding) const;
+  // Without the zeros that end the digits: equal numbers have one text.
+  Number Reduce() const;
+
+  Number operator-() const;
+  Number operator+(const Number& other) const;
+  Number operator-(const Number& other) const { return *this + -other; }
+  Number operator*(const Number& other) const;
+  // To 34 digits. Both divisions throw when the divisor is zero.
+  Number operator/(const Number& divisor) const;
+  Number WholeQuotient(const Number& divisor, Rounding rounding) const;
+
+  std::strong_ordering operator<=>(const Number& other) const;
+  bool operator==(const Number& other) const { return (*this <=> other) == 0; }
+
+ private:
+  struct Arithmetic;
+
+  Number(bool negative, std::string_view digits, int64_t exponent);
+
+  // The power of ten just above the leading digit.
+  int magnitude() const { return static_cast<int>(digits_.size()) + exponent_; }
+
+  // The number is digits_ times ten to the exponent_. No zero leads the digits, and zero is not negative.
+  std::string digits_ = "0";
+  int exponent_ = 0;
+  bool negative_ = false;
+};
+
+}  // namespace quarx::cue
