@@ -1,0 +1,97 @@
+#include "src/cmd/cluster/ops/operations.h"
+
+#include "lib/base/format.h"
+#include "src/printer/printer.h"
+#include "src/util/cluster_flags.h"
+#include "src/util/completion.h"
+#include "src/util/prompt.h"
+
+namespace quarx::cmd::cluster::ops {
+
+OperationsOptions::OperationsOptions(kube::Factory& factory, const term::Streams& streams,
+                                     std::string_view ops_type, ComponentsFlag components_flag)
+    : create{factory, streams, types::kOpsRequests, "cluster_operations_template.cue"},
+      ops_type_(ops_type),
+      components_flag_(components_flag) {}
+
+void OperationsOptions::AddCommonFlags(cli::Command& command) {
+  command.CompleteArgs(util::ResourceNameCompletionFunc(create.factory, types::kClusters));
+  create.AddCommonFlags(command);
+  cli::FlagSet& flags = command.flags();
+  flags.Bool("force", force, " skip the pre-checks of the opsRequest to run the opsRequest forcibly");
+  flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated");
+  flags.Int("ttlSecondsAfterSucceed", ttl_seconds_after_succeed, "Time to live after the OpsRequest succeed");
+  if (components_flag_ != ComponentsFlag::kAbsent) {
+    util::AddComponentsFlag(create.factory, command, component_names, "Component names to this operations");
+  }
+}
+
+void OperationsOptions::Complete(const Strings& args) {
+  printer::FatalWithRedColor();
+  create.Complete(args);
+  if (cluster_name().empty()) throw Error("cluster name should be specified, using --help.");
+}
+
+void OperationsOptions::CompleteComponentsFlag() {
+  if (!component_names.empty()) return;
+  const auto& specs = cluster().spec.componentSpecs;
+  if (specs.size() == 1) component_names = {specs.front().name};
+}
+
+void OperationsOptions::Validate(const std::function<void()>& check_type) {
+  // A cluster that does not exist is reported before any other mistake.
+  cluster();
+  ValidateComponents();
+  if (check_type) check_type();
+  if (!auto_approve && create.GetDryRunStrategy() == action::DryRunStrategy::kNone) {
+    util::Confirm({cluster_name()}, create.streams);
+  }
+}
+
+void OperationsOptions::ValidateComponents() {
+  if (components_flag_ == ComponentsFlag::kNeeded && component_names.empty()) {
+    throw Error("missing components, please specify the \"--components\" flag for the cluster");
+  }
+  for (const std::string& name : component_names) {
+    if (FindComponentSpec(name) == nullptr) {
+      throw Error("can not found the component \"{}\" in cluster \"{}\"", name, cluster_name());
+    }
+  }
+}
+
+void OperationsOptions::Run(Object input) {
+  input["type"] = ops_type_;
+  input["typeLower"] = ToLower(ops_type_);
+  input["componentNames"] = data::ToArray(component_names);
+  input["opsRequestName"] = ops_request_name;
+  input["ttlSecondsAfterSucceed"] = ttl_seconds_after_succeed;
+  input["force"] = force;
+  create.custom_output = [this] {
+    Print(create.streams.out,
+          "OpsRequest {0} created successfully, you can view the progress:\n"
+          "\tquarx cluster describe-ops {0} -n {1}\n",
+          create.name, create.namespace_);
+  };
+  create.Run(std::move(input));
+}
+
+void OperationsOptions::HandleComponentOps(const ComponentCheck& check) {
+  for (const apps::v1::ClusterComponentSpec& spec : cluster().spec.componentSpecs) {
+    if (Contains(component_names, spec.name)) check(spec.name, spec);
+  }
+  for (const apps::v1::ClusterSharding& sharding : cluster().spec.shardings) {
+    if (Contains(component_names, sharding.name)) check(sharding.name, sharding.template_);
+  }
+}
+
+const apps::v1::ClusterComponentSpec* OperationsOptions::FindComponentSpec(std::string_view name) {
+  const apps::v1::ClusterSharding* sharding = cluster().spec.GetShardingByName(name);
+  return sharding != nullptr ? &sharding->template_ : cluster().GetComponentByName(name);
+}
+
+const apps::v1::Cluster& OperationsOptions::cluster() {
+  if (!cluster_) cluster_ = client().Get<apps::v1::Cluster>(namespace_name(), cluster_name());
+  return *cluster_;
+}
+
+}  // namespace quarx::cmd::cluster::ops

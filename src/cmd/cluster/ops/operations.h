@@ -1,0 +1,79 @@
+// What the commands that submit an OpsRequest have in common. None of them changes a cluster itself: the
+// request is rendered from assets/template/cluster_operations_template.cue, and the operator carries it out.
+//
+// A command keeps the flags of its own type beside these options, and hands their values to Run:
+//
+//   ops.Complete(args);
+//   ops.Validate([&] { CheckStorage(); });
+//   ops.Run({{"vctNames", data::ToArray(vct_names)}, {"storage", storage}});
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/action/create.h"
+#include "src/apis/apps/v1/cluster.h"
+
+namespace quarx::cmd::cluster::ops {
+
+// Whether a command has --components, and whether its request may then name none.
+enum class ComponentsFlag { kAbsent, kOptional, kNeeded };
+
+class OperationsOptions {
+ public:
+  using ComponentCheck =
+      std::function<void(const std::string& name, const apps::v1::ClusterComponentSpec& spec)>;
+
+  OperationsOptions(kube::Factory& factory, const term::Streams& streams, std::string_view ops_type,
+                    ComponentsFlag components_flag);
+
+  // --dry-run, --edit, -o, --force, --name, --ttlSecondsAfterSucceed and, if the command has it,
+  // --components. The first argument completes to the name of a cluster.
+  void AddCommonFlags(cli::Command& command);
+
+  // Takes the cluster's name from the first argument, and throws when there is none. From here on, the error
+  // that ends the program is printed in red.
+  void Complete(const Strings& args);
+
+  // Selects the cluster's only component, unless the user has named some.
+  void CompleteComponentsFlag();
+
+  // Checks the selected components, calls `check_type` and has the user type the cluster's name. Nothing is
+  // asked in a dry run, nor when `auto_approve` is set after `check_type`.
+  void Validate(const std::function<void()>& check_type = {});
+
+  // Creates the request, and tells how to follow it. `input` has the template's inputs for this type.
+  void Run(Object input = {});
+
+  // For the selected components in the cluster's order, then for the templates of the selected shardings.
+  void HandleComponentOps(const ComponentCheck& check);
+
+  // The template of the sharding of that name, else the component, else null.
+  const apps::v1::ClusterComponentSpec* FindComponentSpec(std::string_view name);
+
+  // Read from the server once.
+  const apps::v1::Cluster& cluster();
+  const std::string& cluster_name() const { return create.name; }
+  const std::string& namespace_name() const { return create.namespace_; }
+  const kube::Client& client() const { return create.factory.client(); }
+
+  action::CreateOptions create;
+  // Components or shardings.
+  Strings component_names;
+  // Empty has the server generate one.
+  std::string ops_request_name;
+  int ttl_seconds_after_succeed = 0;
+  bool force = false;
+  bool auto_approve = false;
+
+ private:
+  void ValidateComponents();
+
+  std::string ops_type_;
+  ComponentsFlag components_flag_;
+  std::optional<apps::v1::Cluster> cluster_;
+};
+
+}  // namespace quarx::cmd::cluster::ops
