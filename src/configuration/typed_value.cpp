@@ -1,0 +1,48 @@
+#include "src/configuration/typed_value.h"
+
+#include <cmath>
+
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+#include "lib/data/schema.h"
+
+namespace quarx::configuration {
+
+Value ParseTypedValue(std::string_view text, std::string_view type) {
+  if (type == "integer") {
+    if (const auto integer = ParseInt(text)) return *integer;
+    // Databases use the largest unsigned number for "no limit".
+    if (const auto integer = ParseUint(text)) return *integer;
+  } else if (type == "number") {
+    if (const auto number = ParseFloat(text); number && std::isfinite(*number)) return *number;
+  } else if (type == "boolean") {
+    if (const auto truth = ParseBool(text)) return *truth;
+  } else {
+    return Value(text);
+  }
+  throw Error("parsing {}: not a valid {}", Quote(text), type);
+}
+
+Object ConvertStringToInterfaceBySchemaType(const Value& schema, const StringMap& texts) {
+  Object converted;
+  for (const auto& [name, text] : texts) {
+    const Value* property = data::Find(schema, {"properties", name});
+    if (property == nullptr) continue;
+    const std::string type = data::GetString(*property, {"type"});
+    try {
+      converted.emplace(name,
+                        type == "array" ? data::ToArray(Split(text, ",")) : ParseTypedValue(text, type));
+    } catch (const Error& error) {
+      throw error.Wrap("covert \"{}\" failed", name);
+    }
+  }
+  return converted;
+}
+
+void ValidateDataWithSchema(const Value& schema, const Value& value) {
+  if (schema.is_null()) throw Error("openAPIV3Schema can not be empty");
+  const auto violations = data::Schema(schema, data::Dialect::kOpenApi).Validate(value);
+  if (!violations.empty()) throw Error(violations.front().message);
+}
+
+}  // namespace quarx::configuration
