@@ -29,36 +29,9 @@ std::string Age(const Value& object) {
   return HumanDuration(std::chrono::duration_cast<std::chrono::seconds>(Now() - ParseTime(created)));
 }
 
-std::string_view TakeDigits(std::string_view& text) {
-  const std::string_view digits = text.substr(0, text.find_first_not_of("0123456789"));
-  text.remove_prefix(digits.size());
-  return digits;
-}
-
-// Runs of digits compare as numbers, and come before any other character: "db2" < "db10" < "db-1".
-bool NaturalLess(std::string_view a, std::string_view b) {
-  const auto magnitude = [](std::string_view digits) {
-    const std::string_view significant = TrimLeft(digits, "0");
-    return std::tuple(significant.size(), significant, digits.size());
-  };
-  while (!a.empty() && !b.empty()) {
-    if (IsDigit(a.front()) != IsDigit(b.front())) return IsDigit(a.front());
-    if (IsDigit(a.front())) {
-      const auto order = magnitude(TakeDigits(a)) <=> magnitude(TakeDigits(b));
-      if (order != 0) return order < 0;
-    } else if (a.front() != b.front()) {
-      return a.substr(0, 1) < b.substr(0, 1);
-    } else {
-      a.remove_prefix(1);
-      b.remove_prefix(1);
-    }
-  }
-  return a.empty() && !b.empty();
-}
-
 // Absent keys come first, then numbers, then texts.
 bool KeyLess(const Value& a, const Value& b) {
-  if (a.is_string() && b.is_string()) return NaturalLess(a.get_string(), b.get_string());
+  if (a.is_string() && b.is_string()) return a.get_string() < b.get_string();
   const auto rank = [](const Value& key) { return std::pair(key.is_string(), data::AsNumber(key)); };
   return rank(a) < rank(b);
 }
