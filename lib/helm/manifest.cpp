@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 
 #include "lib/base/error.h"
 #include "lib/base/log.h"
@@ -54,6 +53,14 @@ std::string ScalarText(const Value& value, std::string_view field) {
   return value.is_null() ? "" : data::FormatValue(value);
 }
 
+// Helm finds a field whatever the case of its key.
+const Value& Member(const Value& object, std::string_view name) {
+  for (const auto& entry : data::GetObject(object)) {
+    if (EqualFold(entry.key(), name)) return entry.value();
+  }
+  return data::Get(object, {name});
+}
+
 Value ParseDocument(std::string_view text) {
   try {
     return data::ParseYaml(text);
@@ -67,10 +74,10 @@ StringMap ReadHead(Manifest& manifest) {
   const Value document = ParseDocument(manifest.text);
   RequireObject(document, "value of type releaseutil.SimpleHead");
   const Value& metadata =
-      RequireObject(data::Get(document, {"metadata"}), "struct field SimpleHead.metadata of type struct");
-  manifest.kind = ScalarText(data::Get(document, {"kind"}), "SimpleHead.kind");
-  manifest.name = ScalarText(data::Get(metadata, {"name"}), ".metadata.name");
-  const Value& given = RequireObject(data::Get(metadata, {"annotations"}),
+      RequireObject(Member(document, "metadata"), "struct field SimpleHead.metadata of type struct");
+  manifest.kind = ScalarText(Member(document, "kind"), "SimpleHead.kind");
+  manifest.name = ScalarText(Member(metadata, "name"), ".metadata.name");
+  const Value& given = RequireObject(Member(metadata, "annotations"),
                                      "struct field .metadata.annotations of type map[string]string");
   StringMap annotations;
   for (const auto& [key, value] : data::GetObject(given))

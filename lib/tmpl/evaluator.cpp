@@ -124,7 +124,9 @@ Evaluator::Flow Evaluator::RunRange(const Statement& range, const Datum& dot) {
     throw Fault(range.pipeline.commands.back().operands.back(),
                 "range can't iterate over " + ToText(collection));
   }
-  return collection.IsTrue() ? Flow::kNext : RunBlock(range.otherwise, dot);
+  if (collection.IsTrue()) return Flow::kNext;
+  // In Go, a `break` in the else branch ends this range, while a `continue` there reaches the one around it.
+  return RunBlock(range.otherwise, dot) == Flow::kContinue ? Flow::kContinue : Flow::kNext;
 }
 
 Evaluator::Flow Evaluator::RunIteration(const Statement& range, const Datum& key, const Datum& element) {

@@ -167,7 +167,7 @@ class Parser {
   void Define(const std::string& name, Block body) {
     Definition definition{source_, name, std::move(body)};
     if (!definition.IsBlank() && !filled_names_.insert(name).second) {
-      FailSyntax(*source_, consumed_end_, "template: multiple definition of template " + Quote(name));
+      FailSyntax(*source_, consumed_end_, "multiple definition of template " + Quote(name));
     }
     definitions_.push_back(std::move(definition));
   }

@@ -1,4 +1,6 @@
 // Times and durations.
+#include <algorithm>
+
 #include "lib/base/time.h"
 #include "lib/tmpl/functions/library.h"
 #include "lib/tmpl/functions/zone.h"
@@ -10,6 +12,8 @@ namespace chrono = std::chrono;
 
 constexpr std::string_view kHtmlDate = "2006-01-02";
 constexpr Time kZeroTime = chrono::sys_days(chrono::year(1) / 1 / 1);
+// How far from 1970 a time may lie for the arithmetic here not to overflow.
+constexpr chrono::seconds kTimeRange = chrono::years(10'000);
 
 struct Moment {
   Time time;
@@ -39,15 +43,32 @@ Datum MakeLocalTime(Time time) { return MakeTime(time, LocalZone(time)); }
 
 // A time or seconds since 1970; anything else stands for now.
 Time TimeOrNow(Any datum) {
-  constexpr int64_t kMaxSeconds = int64_t{1} << 39;
   if (datum.has_type(kTime)) return MomentOf(datum).time;
   if (!datum.is(Kind::kInt)) return Now();
-  return Time(chrono::seconds(std::clamp(datum.integer(), -kMaxSeconds, kMaxSeconds)));
+  return Time(std::clamp(chrono::seconds(datum.integer()), -kTimeRange, kTimeRange));
 }
 
 template <class Unit>
 Datum SinceEpoch(Any self) {
   return {chrono::floor<Unit>(MomentOf(self).time.time_since_epoch()).count(), IntType::kInt64};
+}
+
+Datum Shifted(Any date, chrono::microseconds change) {
+  const Moment& moment = MomentOf(date);
+  if (chrono::abs(moment.time.time_since_epoch() + change) > kTimeRange)
+    throw Error("the time is out of range");
+  return MakeTime(moment.time + change, moment.zone);
+}
+
+// A day that the month lacks carries over: a month after 31 January is early in March.
+Datum AddDate(Any self, int64_t years, int64_t months, int64_t days) {
+  constexpr int64_t kMaxAmount = 10'000;
+  for (const int64_t amount : {years, months / 12, days / 366}) {
+    if (amount < -kMaxAmount || amount > kMaxAmount) throw Error("the time is out of range");
+  }
+  const auto today = chrono::floor<chrono::days>(MomentOf(self).time + MomentOf(self).zone.offset);
+  const chrono::year_month_day date = chrono::year_month_day(today) + chrono::months(12 * years + months);
+  return Shifted(self, chrono::sys_days(date) + chrono::days(days) - today);
 }
 
 const Functions& TimeMethods() {
@@ -70,6 +91,10 @@ const Functions& TimeMethods() {
       return Datum(static_cast<int64_t>(uint64_t{1000} * MomentOf(self).time.time_since_epoch().count()),
                    IntType::kInt64);
     });
+    methods.Add("Add", [](Any self, int64_t nanoseconds) {
+      return Shifted(self, chrono::floor<chrono::microseconds>(Duration(nanoseconds)));
+    });
+    methods.Add("AddDate", AddDate);
     methods.Add("UTC", [](Any self) { return MakeTime(MomentOf(self).time, {}); });
     methods.Add("Local", [](Any self) { return MakeLocalTime(MomentOf(self).time); });
     methods.Add("IsZero", [](Any self) { return MomentOf(self).time == kZeroTime; });
@@ -93,8 +118,7 @@ Datum ToDate(Text layout, Text text) {
 }
 
 Datum Modify(Text change, Any date) {
-  const Moment& moment = MomentOf(date);
-  return MakeTime(moment.time + chrono::floor<chrono::microseconds>(ParseDuration(change)), moment.zone);
+  return Shifted(date, chrono::floor<chrono::microseconds>(ParseDuration(change)));
 }
 
 std::optional<Duration> TryParseDuration(std::string_view text) {

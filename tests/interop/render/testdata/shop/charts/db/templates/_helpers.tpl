@@ -1,0 +1,1 @@
+{{- define "db.owner" }}nobody{{ end }}

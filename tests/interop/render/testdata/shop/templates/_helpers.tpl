@@ -1,0 +1,2 @@
+{{- define "db.owner" }}shop{{ end }}
+{{- define "common.name" }} {{ end }}
