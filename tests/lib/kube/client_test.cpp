@@ -184,5 +184,13 @@ TEST_F(PodTest, ExecSucceedsOrReportsTheRefusal) {
             R"(Error from server (NotFound): pods "nope" not found)");
 }
 
+TEST_F(PodTest, ExecDoesNotTakeALostConnectionForSuccess) {
+  server.OnRequest({.resource = "pods/exec"}, [](const ApiRequest& request) -> HttpResponse {
+    return {.status = 101, .headers = {WebSocketAcceptance(request)}, .stream = [](Channel&) {}};
+  });
+  EXPECT_EQ(ErrorOf([&] { Exec(client(), {.namespace_ = "default", .pod = "db", .command = {"true"}}); }),
+            "the connection to the container ended before the command did");
+}
+
 }  // namespace
 }  // namespace quarx::kube

@@ -2,7 +2,6 @@
 
 #include <future>
 
-#include "lib/base/encoding.h"
 #include "tests/support/matchers.h"
 #include "tests/support/server/http_server.h"
 
@@ -13,10 +12,7 @@ using namespace std::string_literals;
 
 HttpHandler Upgrading(std::function<void(Channel&)> speak) {
   return [speak = std::move(speak)](const HttpRequest& request) -> HttpResponse {
-    const std::string proof = request.Header("Sec-WebSocket-Key") + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-    return {.status = 101,
-            .headers = {{"Sec-WebSocket-Accept", Base64Encode(Digest(Hash::kSha1, proof))}},
-            .stream = speak};
+    return {.status = 101, .headers = {WebSocketAcceptance(request)}, .stream = speak};
   };
 }
 

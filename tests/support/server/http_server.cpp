@@ -7,6 +7,7 @@
 #include <openssl/pem.h>
 #include <poll.h>
 
+#include "lib/base/encoding.h"
 #include "lib/base/error.h"
 
 namespace quarx {
@@ -358,5 +359,10 @@ HttpServer::HttpServer(HttpHandler handler, const Options& options)
 HttpServer::~HttpServer() = default;
 
 const std::string& HttpServer::url() const { return listener_->url(); }
+
+NamedTexts::value_type WebSocketAcceptance(const HttpRequest& request) {
+  const std::string proof = request.Header("Sec-WebSocket-Key") + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+  return {"Sec-WebSocket-Accept", Base64Encode(Digest(Hash::kSha1, proof))};
+}
 
 }  // namespace quarx

@@ -71,6 +71,9 @@ struct HttpResponse {
   std::function<void(Channel&)> stream;
 };
 
+// The header by which an answer with status 101 accepts the request's WebSocket.
+NamedTexts::value_type WebSocketAcceptance(const HttpRequest& request);
+
 // Runs on the connection's own thread. An Error that it throws is answered with status 500.
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 

@@ -7,7 +7,6 @@
 namespace quarx::apiserver {
 namespace {
 
-constexpr std::string_view kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr std::string_view kProtocolV5 = "v5.channel.k8s.io";
 constexpr std::string_view kProtocolV4 = "v4.channel.k8s.io";
 
@@ -121,11 +120,10 @@ HttpResponse ExecResponse(const ApiRequest& request, std::string container, Exec
   // Only the newer protocol can tell that the input has ended.
   const bool newer = Contains(request.Header("Sec-WebSocket-Protocol"), kProtocolV5);
   const bool awaits_input = newer && Flag(request, "stdin") && !Flag(request, "tty");
-  const std::string proof = Digest(Hash::kSha1, request.Header("Sec-WebSocket-Key").append(kWebSocketGuid));
   return {.status = 101,
           .headers = {{"Upgrade", "websocket"},
                       {"Connection", "Upgrade"},
-                      {"Sec-WebSocket-Accept", Base64Encode(proof)},
+                      WebSocketAcceptance(request),
                       {"Sec-WebSocket-Protocol", std::string(newer ? kProtocolV5 : kProtocolV4)}},
           .stream = [call, awaits_input, handler = std::move(handler)](Channel& channel) mutable {
             if (awaits_input) call.input = ReceiveInput(channel);
