@@ -26,6 +26,7 @@ class Factory {
   // For shell completion, before the first use: give up on a silent server within two seconds, retry
   // nothing and let no credential plug-in prompt.
   void MakeImpatient() { impatient_ = true; }
+  bool impatient() const { return impatient_; }
 
   // The namespace flag, else the context's namespace, else the pod's own, else "default".
   std::string Namespace();
