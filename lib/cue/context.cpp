@@ -32,7 +32,11 @@ void Context::Charge(size_t steps) {
   steps_left_ -= steps;
 }
 
-void Context::Charge(const Datum& datum) { Charge(Footprint(datum) / kBytesPerStep); }
+void Context::Charge(const Datum& datum) {
+  // Arithmetic takes time in the square of the digits.
+  const size_t words = datum.number.width() / kBytesPerStep;
+  Charge(Footprint(datum) / kBytesPerStep + words * words);
+}
 
 void Context::Grant(size_t bytes) {
   steps_left_ = std::min(steps_left_ + kBaseSteps + bytes * kStepsPerInputByte, kMaxSteps);

@@ -58,7 +58,7 @@ std::string Fingerprint(const Datum& datum) {
 }
 
 size_t Footprint(const Datum& datum) {
-  size_t bytes = sizeof datum + datum.text.size() + datum.number.size();
+  size_t bytes = sizeof datum + datum.text.size() + datum.number.width();
   for (const Datum& item : datum.items) bytes += Footprint(item);
   for (const std::string& label : datum.labels) bytes += label.size();
   return bytes;

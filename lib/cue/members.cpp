@@ -5,6 +5,9 @@
 namespace quarx::cue {
 namespace {
 
+// For the vectors and the index that are about to be filled.
+constexpr size_t kStepsPerMembers = 10;
+
 bool Matches(const Vertex& key, const Datum& name) {
   if (key.alternatives.empty()) return key.constraint.Admits(name);
   return std::ranges::any_of(key.alternatives,
@@ -15,8 +18,7 @@ bool Matches(const Vertex& key, const Datum& name) {
 
 Members& MemberBuilder::members() {
   if (!vertex_.members) {
-    // The vectors and the index that are about to be filled.
-    context_.Charge(10);
+    context_.Charge(kStepsPerMembers);
     vertex_.members = std::make_unique<Members>();
   }
   return *vertex_.members;

@@ -159,7 +159,7 @@ Number Number::operator*(const Number& other) const {
 
 Number Number::operator/(const Number& divisor) const {
   const int shift =
-      std::max(0, kQuotientDigits + static_cast<int>(divisor.size()) - static_cast<int>(size()));
+      std::max(0, kQuotientDigits + static_cast<int>(std::ssize(divisor.digits_) - std::ssize(digits_)));
   const Integer units = Divide(Arithmetic::Scale(*this, exponent_ - shift),
                                Arithmetic::Scale(divisor, divisor.exponent_), Rounding::kHalfAway);
   const Number quotient = Arithmetic::Make(units, exponent_ - shift - divisor.exponent_).Reduce();

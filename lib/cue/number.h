@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ class Number {
 
   bool is_zero() const { return digits_ == "0"; }
   bool is_negative() const { return negative_; }
-  size_t size() const { return digits_.size(); }
+  // No fewer digits than it takes to write the number without an exponent.
+  size_t width() const { return digits_.size() + std::abs(exponent_); }
   bool IsInteger() const;
 
   // Nothing when there is a fraction or the number does not fit.

@@ -107,6 +107,7 @@ void Interpolate(Datum& text, const Datum& value) {
 
 Datum Repeated(const Datum& datum, int64_t count) {
   if (count < 0) throw Error("negative count {}", count);
+  if (datum.text.empty() && datum.items.empty()) return datum;
   CheckFootprint(count, Footprint(datum) - Footprint({}));
   Datum result{.kind = datum.kind};
   for (int64_t i = 0; i < count; ++i) Append(result, datum);

@@ -251,6 +251,7 @@ class Unifier {
 
   void Choose(const Disjunction& disjunction, size_t term) {
     const Conjunct& whole = disjunction.conjunct;
+    progressed_ = !stalled_.empty();
     // A value that was being computed at the first pass may have led to another disjunction this time.
     if (term >= disjunction.fork().terms) return Report(Conflict{"cycle error"});
     if (disjunction.elements.empty()) return Add(whole.With(*whole.expr->operands[term]));
