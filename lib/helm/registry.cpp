@@ -26,7 +26,7 @@ struct Reference {
 
 Reference ParseReference(std::string_view url) {
   static const Regex form(
-      R"(^oci://([^/@?#]+)/([a-z0-9]+(?:[._/-]+[a-z0-9]+)*)(?::(\w[\w.+-]*))?(?:@(.+))?$)");
+      R"(^oci://([^/@?#]+)/([a-z0-9]+(?:(?:[./]|[_-]+)[a-z0-9]+)*)(?::(\w[\w.+-]*))?(?:@(.+))?$)");
   const std::optional<Regex::Groups> parts = form.Find(url);
   if (!parts) throw Error("invalid registry reference {}", Quote(url));
   const Regex::Groups& part = *parts;

@@ -7,20 +7,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sets a variable of this process for the length of a test.
-class ScopedVariable {
- public:
-  ScopedVariable(std::string name, const std::string& value)
-      : name_(std::move(name)), before_(GetEnv(name_)) {
-    SetEnv(name_, value);
-  }
-  ~ScopedVariable() { SetEnv(name_, before_); }
-
- private:
-  std::string name_;
-  std::string before_;
-};
-
 class RestConfigTest : public ProgramTest {
  protected:
   RestConfig Resolve(std::string_view cluster, std::string_view user, const ConnectionFlags& flags = {}) {
