@@ -28,6 +28,26 @@ Datum Required(Text message, Any value) {
   return value;
 }
 
+// The map under `key`, or else a new one.
+Datum TableOf(const Datum& values, std::string_view key) {
+  const Datum* table = values.dict().Find(key);
+  return table != nullptr && table->is(tmpl::Kind::kDict) ? *table : Dict();
+}
+
+// Helm copies only the top two levels of the globals for a sub-chart. What lies deeper is shared, and so a
+// template that changes it does that for every chart.
+void ShareGlobals(const Datum& parent, const Datum& own, int copied_levels = 2) {
+  for (const auto& [key, value] : parent.dict()) {
+    const Datum* mine = own.dict().Find(key);
+    if (mine == nullptr || !value.is_container()) continue;
+    if (copied_levels > 1 && value.is(tmpl::Kind::kDict) && mine->is(tmpl::Kind::kDict)) {
+      ShareGlobals(value, *mine, copied_levels - 1);
+    } else if (tmpl::DeepEqual(value, *mine)) {
+      own.SharedDict()->Set(key, value);
+    }
+  }
+}
+
 class Engine {
  public:
   explicit Engine(const RenderOptions& options)
@@ -77,10 +97,10 @@ class Engine {
   Datum Collect(const Chart& chart, const std::string& folder, const Datum& values, ChartPlace place) {
     Dict subcharts;
     for (const Chart& subchart : chart.subcharts) {
-      const Datum* own = values.dict().Find(subchart.name());
-      subcharts.Set(subchart.name(), Collect(subchart, folder + "/charts/" + subchart.name(),
-                                             own != nullptr && own->is(tmpl::Kind::kDict) ? *own : Dict(),
-                                             ChartPlace::kSubchart));
+      const Datum own = TableOf(values, subchart.name());
+      ShareGlobals(TableOf(values, "global"), TableOf(own, "global"));
+      subcharts.Set(subchart.name(),
+                    Collect(subchart, folder + "/charts/" + subchart.name(), own, ChartPlace::kSubchart));
     }
     Datum scope = Dict{
         {"Capabilities", capabilities_},     {"Chart", ChartObject(chart.metadata, place)},
