@@ -88,6 +88,35 @@ TEST_F(ClientTest, AnAnswerThatIsNoListDoesNotPassForAnEmptyOne) {
   }
 }
 
+TEST_F(ClientTest, EachBrokenWayHasItsMessage) {
+  server.Inject({.resource = "pods"}, Fault::Stall());
+  server.Inject({.resource = "nodes"},
+                Fault::Answer({.status = 502, .body = "<p>Down</p>\n", .content_type = "text/html"}));
+  server.Forbid({.resource = "secrets"});
+  const std::tuple<ConnectionFlags, Resource, const char*> cases[] = {
+      {{.server = "https://127.0.0.1:1"},
+       kJobs,
+       "The connection to the server 127.0.0.1:1 was refused - did you"},
+      {{.certificate_authority = Write("ca.pem", MakeCertificates().authority)},
+       kJobs,
+       "Unable to connect to the server: tls: failed to verify certificate"},
+      {{.token = "wrong"}, kJobs, "error: You must be logged in to the server (Unauthorized)"},
+      {{}, kSecrets, "Error from server (Forbidden): secrets is forbidden"},
+      {{.request_timeout = "300ms"},
+       kPods,
+       "Unable to connect to the server: timeout: no complete answer within 300ms"},
+      {{},
+       kNodes,
+       R"(Error from server (InternalError): an error on the server ("<p>Down</p>") has prevented)"},
+  };
+  for (const auto& each : cases) {
+    Factory broken(std::get<ConnectionFlags>(each));
+    broken.flags().kubeconfig = factory.flags().kubeconfig;
+    EXPECT_THAT(FatalMessageOf([&] { broken.client().List(std::get<Resource>(each), ""); }),
+                StartsWith(std::get<const char*>(each)));
+  }
+}
+
 TEST_F(ClientTest, MatchesTheServerVersionOnRequest) {
   server.SetVersion("v1.24.0");
   factory.flags().match_server_version = true;
