@@ -1,6 +1,7 @@
 #include "lib/kube/rest_config.h"
 
 #include "tests/lib/kube/client_fixture.h"
+#include "tests/support/scoped_variable.h"
 
 namespace quarx::kube {
 namespace {
