@@ -57,12 +57,115 @@ Object InlineShare(FieldTable holder, FieldTable inlined, const Object& object) 
   return share;
 }
 
+Value EncodeMember(const FieldType& type, const void* member) {
+  if (type.write != nullptr) return type.write(member);
+  if (type.shape == Shape::kRecord) return EncodeRecord(type.fields(), member);
+
+  Value value;
+  if (type.shape == Shape::kList) value.emplace_array();
+  if (type.shape == Shape::kMap) value.emplace_object();
+  const bool present = type.visit(member, [&](std::string_view key, const void* element) {
+    Value& place = type.shape == Shape::kList  ? value.get_array().emplace_back(nullptr)
+                   : type.shape == Shape::kMap ? value.get_object()[key]
+                                               : value;
+    place = EncodeMember(*type.element, element);
+  });
+  if (!present) value.emplace_null();
+  return value;
+}
+
+// Decodes values while keeping track of where in the document they stand.
+class Decoder {
+ public:
+  explicit Decoder(const DecodeOptions& options) : options_(options) {}
+
+  void ReadRecord(FieldTable fields, void* record, const Value& value) {
+    const Object& object = ReadObject(value);
+    if (options_.unknown_keys == UnknownKeys::kFail && !KeepsOtherKeys(fields))
+      RefuseUnknownKeys(fields, object);
+    for (const Field& field : fields) {
+      if (field.written == Written::kInline) {
+        const Value share = InlineShare(fields, InlineFields(field), object);
+        if (!share.get_object().empty()) Read(*field.type, field.member(record), share);
+      } else if (field.written == Written::kOtherKeys) {
+        Object& others = *static_cast<Object*>(field.member(record));
+        for (const auto& [key, entry] : object) {
+          if (!Names(fields, key)) others.emplace(key, entry);
+        }
+      } else if (const Value* entry = object.if_contains(field.key)) {
+        ReadField(field, field.member(record), *entry);
+      }
+    }
+  }
+
+  // Where the value being read stands; after a failure, where it failed.
+  std::string path() const {
+    std::string path;
+    for (const Step& step : steps_) {
+      path += step.index ? fmt::format("[{}]", *step.index) : (path.empty() ? "" : ".") + step.key;
+    }
+    return path;
+  }
+
+ private:
+  struct Step {
+    std::string key;
+    std::optional<size_t> index;
+  };
+
+  static void RefuseUnknownKeys(FieldTable fields, const Object& object) {
+    for (const auto& entry : object) {
+      if (!Names(fields, entry.key())) throw Error("unknown field {}", Quote(entry.key())).With(UnknownKey{});
+    }
+  }
+
+  void ReadField(const Field& field, void* member, const Value& value) {
+    const size_t depth = steps_.size();
+    try {
+      ReadStep({.key = std::string(field.key)}, *field.type, member, value);
+    } catch (const Error& error) {
+      if (options_.wrong_types == WrongTypes::kFail || error.Is<UnknownKey>()) throw;
+      if (field.type->reset != nullptr) field.type->reset(member, std::nullopt);
+      steps_.resize(depth);
+    }
+  }
+
+  void ReadStep(Step step, const FieldType& type, void* member, const Value& value) {
+    if (value.is_null()) return;
+    steps_.push_back(std::move(step));
+    Read(type, member, value);
+    steps_.pop_back();
+  }
+
+  void Read(const FieldType& type, void* member, const Value& value) {
+    if (type.read != nullptr) return type.read(member, value);
+    if (type.shape == Shape::kRecord) return ReadRecord(type.fields(), member, value);
+    if (type.shape == Shape::kOptional) return Read(*type.element, type.place(member, 0, {}), value);
+    if (type.shape == Shape::kList) return ReadList(type, member, value);
+    type.reset(member, ReadObject(value).size());
+    for (const auto& [key, entry] : value.get_object()) {
+      ReadStep({.key = key}, *type.element, type.place(member, 0, key), entry);
+    }
+  }
+
+  void ReadList(const FieldType& type, void* list, const Value& value) {
+    if (!value.is_array()) throw WrongType("array", value);
+    const Array& items = value.get_array();
+    type.reset(list, items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+      ReadStep({.index = i}, *type.element, type.place(list, i, {}), items[i]);
+  }
+
+  DecodeOptions options_;
+  std::vector<Step> steps_;
+};
+
 }  // namespace
 
 Value EncodeRecord(FieldTable fields, const void* record) {
   Object object;
   for (const Field& field : fields) {
-    Value value = field.type->encode(field.member(const_cast<void*>(record)));
+    Value value = EncodeMember(*field.type, field.member(const_cast<void*>(record)));
     switch (field.written) {
       case Written::kAlways: object[field.key] = std::move(value); break;
       case Written::kWhenSet:
@@ -91,12 +194,12 @@ void DecodeRecord(FieldTable fields, void* record, const Value& value, const Dec
   }
 }
 
-bool Decoder::ReadBool(const Value& value) const {
+bool ReadBool(const Value& value) {
   if (!value.is_bool()) throw WrongType("boolean", value);
   return value.get_bool();
 }
 
-int64_t Decoder::ReadInteger(const Value& value, int64_t min, int64_t max) const {
+int64_t ReadInteger(const Value& value, int64_t min, int64_t max) {
   if (!value.is_number()) throw WrongType("integer", value);
   const std::optional<int64_t> number = AsInt(value);
   if (!number || *number < min || *number > max) {
@@ -105,79 +208,19 @@ int64_t Decoder::ReadInteger(const Value& value, int64_t min, int64_t max) const
   return *number;
 }
 
-double Decoder::ReadNumber(const Value& value) const {
+double ReadNumber(const Value& value) {
   if (!value.is_number()) throw WrongType("number", value);
   return *AsNumber(value);
 }
 
-std::string_view Decoder::ReadString(const Value& value) const {
+std::string_view ReadString(const Value& value) {
   if (!value.is_string()) throw WrongType("string", value);
   return value.get_string();
 }
 
-const Array& Decoder::ReadArray(const Value& value) const {
-  if (!value.is_array()) throw WrongType("array", value);
-  return value.get_array();
-}
-
-const Object& Decoder::ReadObject(const Value& value) const {
+const Object& ReadObject(const Value& value) {
   if (!value.is_object()) throw WrongType("object", value);
   return value.get_object();
-}
-
-void Decoder::ReadRecord(FieldTable fields, void* record, const Value& value) {
-  const Object& object = ReadObject(value);
-  if (options_.unknown_keys == UnknownKeys::kFail && !KeepsOtherKeys(fields)) {
-    for (const auto& entry : object) {
-      if (!Names(fields, entry.key())) throw Error("unknown field {}", Quote(entry.key())).With(UnknownKey{});
-    }
-  }
-  for (const Field& field : fields) {
-    if (field.written == Written::kInline) {
-      const Value share = InlineShare(fields, InlineFields(field), object);
-      if (!share.get_object().empty()) field.type->decode(field.member(record), share, *this);
-    } else if (field.written == Written::kOtherKeys) {
-      Object& others = *static_cast<Object*>(field.member(record));
-      for (const auto& [key, entry] : object) {
-        if (!Names(fields, key)) others[key] = entry;
-      }
-    } else if (const Value* entry = object.if_contains(field.key)) {
-      ReadField(field, record, *entry);
-    }
-  }
-}
-
-void Decoder::ReadField(const Field& field, void* record, const Value& value) {
-  const size_t depth = steps_.size();
-  try {
-    ReadEntry(field.key, *field.type, field.member(record), value);
-  } catch (const Error& error) {
-    if (options_.wrong_types == WrongTypes::kFail || error.Is<UnknownKey>()) throw;
-    steps_.resize(depth);
-  }
-}
-
-void Decoder::ReadItem(size_t index, const FieldType& type, void* item, const Value& value) {
-  ReadStep({.index = index}, type, item, value);
-}
-
-void Decoder::ReadEntry(std::string_view key, const FieldType& type, void* entry, const Value& value) {
-  ReadStep({.key = std::string(key)}, type, entry, value);
-}
-
-void Decoder::ReadStep(Step step, const FieldType& type, void* member, const Value& value) {
-  if (value.is_null()) return;
-  steps_.push_back(std::move(step));
-  type.decode(member, value, *this);
-  steps_.pop_back();
-}
-
-std::string Decoder::path() const {
-  std::string path;
-  for (const Step& step : steps_) {
-    path += step.index ? fmt::format("[{}]", *step.index) : (path.empty() ? "" : ".") + step.key;
-  }
-  return path;
 }
 
 }  // namespace quarx::data

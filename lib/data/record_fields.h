@@ -10,6 +10,7 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -56,19 +57,29 @@ concept Scalar = requires(const T& scalar, const Value& value) {
 
 enum class Written { kAlways, kNotEmpty, kWhenSet, kInline, kOtherKeys };
 
-class Decoder;
-
-// What the codec needs to know of a member's type.
+// What the codec needs to know of a member's type. Only these small accessors are compiled for each type; the
+// walking is done once, in record.cpp.
 struct FieldType {
   enum class Shape { kBool, kInteger, kNumber, kString, kAny, kScalar, kRecord, kOptional, kList, kMap };
+  using Visitor = std::function<void(std::string_view key, const void* element)>;
 
   Shape shape;
-  Value (*encode)(const void* member);
-  void (*decode)(void* member, const Value& value, Decoder& decoder);
-  // Of an optional, a list or a map.
-  const FieldType* element = nullptr;
+
+  // Of a type that is read and written in one piece. `read` throws on a value of another type.
+  Value (*write)(const void* member) = nullptr;
+  void (*read)(void* member, const Value& value) = nullptr;
+
   // Of a record.
   FieldTable (*fields)() = nullptr;
+
+  // Of an optional, a list or a map.
+  const FieldType* element = nullptr;
+  // Hands over the elements, and tells whether the member is present.
+  bool (*visit)(const void* member, const Visitor& visitor) = nullptr;
+  // Makes the member absent, or present with room for that many elements.
+  void (*reset)(void* member, std::optional<size_t> size) = nullptr;
+  // The element to read into: a list's by its index, a map's by its key.
+  void* (*place)(void* member, size_t index, std::string_view key) = nullptr;
 };
 
 struct Field {
@@ -78,179 +89,147 @@ struct Field {
   void* (*member)(void* record);
 };
 
-// Decodes values while keeping track of where in the document they stand.
-class Decoder {
- public:
-  explicit Decoder(const DecodeOptions& options) : options_(options) {}
-
-  // Each throws unless the value is of that type.
-  bool ReadBool(const Value& value) const;
-  int64_t ReadInteger(const Value& value, int64_t min, int64_t max) const;
-  double ReadNumber(const Value& value) const;
-  std::string_view ReadString(const Value& value) const;
-  const Array& ReadArray(const Value& value) const;
-  const Object& ReadObject(const Value& value) const;
-
-  void ReadRecord(FieldTable fields, void* record, const Value& value);
-  void ReadItem(size_t index, const FieldType& type, void* item, const Value& value);
-  void ReadEntry(std::string_view key, const FieldType& type, void* entry, const Value& value);
-
-  // Where the value being read stands; after a failure, where it failed.
-  std::string path() const;
-
- private:
-  struct Step {
-    std::string key;
-    std::optional<size_t> index;
-  };
-
-  void ReadStep(Step step, const FieldType& type, void* member, const Value& value);
-  void ReadField(const Field& field, void* record, const Value& value);
-
-  DecodeOptions options_;
-  std::vector<Step> steps_;
-};
+// Each throws unless the value is of that type.
+bool ReadBool(const Value& value);
+int64_t ReadInteger(const Value& value, int64_t min, int64_t max);
+double ReadNumber(const Value& value);
+std::string_view ReadString(const Value& value);
+const Object& ReadObject(const Value& value);
 
 template <class T>
-struct Codec;
+constexpr FieldType DescribeType();
 
 template <class T>
-inline constexpr FieldType kFieldType = [] {
-  FieldType type{
-      .shape = Codec<T>::kShape,
-      .encode = [](const void* member) -> Value { return Codec<T>::Write(*static_cast<const T*>(member)); },
-      .decode = [](void* member, const Value& value,
-                   Decoder& decoder) { *static_cast<T*>(member) = Codec<T>::Read(value, decoder); }};
-  if constexpr (requires { typename Codec<T>::Element; })
-    type.element = &kFieldType<typename Codec<T>::Element>;
-  if constexpr (Record<T>) type.fields = &T::Fields;
-  return type;
-}();
-
-template <>
-struct Codec<bool> {
-  static constexpr auto kShape = FieldType::Shape::kBool;
-  static Value Write(bool flag) { return flag; }
-  static bool Read(const Value& value, Decoder& decoder) { return decoder.ReadBool(value); }
-};
-
-template <std::integral T>
-struct Codec<T> {
-  static_assert(std::numeric_limits<T>::max() <= INT64_MAX);
-  static constexpr auto kShape = FieldType::Shape::kInteger;
-  static Value Write(T number) { return int64_t{number}; }
-  static T Read(const Value& value, Decoder& decoder) {
-    return static_cast<T>(
-        decoder.ReadInteger(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-  }
-};
-
-template <>
-struct Codec<double> {
-  static constexpr auto kShape = FieldType::Shape::kNumber;
-  static Value Write(double number) { return number; }
-  static double Read(const Value& value, Decoder& decoder) { return decoder.ReadNumber(value); }
-};
-
-template <>
-struct Codec<std::string> {
-  static constexpr auto kShape = FieldType::Shape::kString;
-  static Value Write(const std::string& text) { return boost::json::string(text); }
-  static std::string Read(const Value& value, Decoder& decoder) {
-    return std::string(decoder.ReadString(value));
-  }
-};
-
-template <>
-struct Codec<Value> {
-  static constexpr auto kShape = FieldType::Shape::kAny;
-  static Value Write(const Value& value) { return value; }
-  static Value Read(const Value& value, Decoder&) { return value; }
-};
-
-template <>
-struct Codec<Object> {
-  using Element = Value;
-  static constexpr auto kShape = FieldType::Shape::kMap;
-  static Value Write(const Object& object) { return object; }
-  static Object Read(const Value& value, Decoder& decoder) { return decoder.ReadObject(value); }
-};
-
-template <Scalar T>
-struct Codec<T> {
-  static constexpr auto kShape = FieldType::Shape::kScalar;
-  static Value Write(const T& scalar) { return scalar.ToValue(); }
-  static T Read(const Value& value, Decoder&) { return T::FromValue(value); }
-};
-
-template <Record T>
-struct Codec<T> {
-  static constexpr auto kShape = FieldType::Shape::kRecord;
-  static Value Write(const T& record) { return Encode(record); }
-  static T Read(const Value& value, Decoder& decoder) {
-    T record{};
-    decoder.ReadRecord(T::Fields(), &record, value);
-    return record;
-  }
-};
+inline constexpr FieldType kFieldType = DescribeType<T>();
 
 template <class T>
-struct Codec<std::optional<T>> {
+constexpr FieldType::Shape LeafShape() {
+  using enum FieldType::Shape;
+  if constexpr (std::same_as<T, bool>) return kBool;
+  if constexpr (std::integral<T>) return kInteger;
+  if constexpr (std::same_as<T, double>) return kNumber;
+  if constexpr (std::same_as<T, std::string>) return kString;
+  if constexpr (std::same_as<T, Object>) return kMap;
+  return std::same_as<T, Value> ? kAny : kScalar;
+}
+
+template <class T>
+Value WriteLeaf(const void* member) {
+  if constexpr (Scalar<T>) {
+    return static_cast<const T*>(member)->ToValue();
+  } else {
+    return Value(*static_cast<const T*>(member));
+  }
+}
+
+template <class T>
+void ReadLeaf(void* member, const Value& value) {
+  T& leaf = *static_cast<T*>(member);
+  if constexpr (std::same_as<T, bool>) {
+    leaf = ReadBool(value);
+  } else if constexpr (std::integral<T>) {
+    static_assert(std::numeric_limits<T>::max() <= INT64_MAX);
+    leaf = static_cast<T>(ReadInteger(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  } else if constexpr (std::same_as<T, double>) {
+    leaf = ReadNumber(value);
+  } else if constexpr (std::same_as<T, std::string>) {
+    leaf = ReadString(value);
+  } else if constexpr (std::same_as<T, Object>) {
+    leaf = ReadObject(value);
+  } else if constexpr (std::same_as<T, Value>) {
+    leaf = value;
+  } else {
+    leaf = T::FromValue(value);
+  }
+}
+
+// The accessors of the types that hold elements.
+template <class T>
+struct Holding {};
+
+template <class T>
+struct Holding<std::optional<T>> {
   using Element = T;
   static constexpr auto kShape = FieldType::Shape::kOptional;
-  static Value Write(const std::optional<T>& member) { return member ? Codec<T>::Write(*member) : Value(); }
-  static std::optional<T> Read(const Value& value, Decoder& decoder) {
-    return Codec<T>::Read(value, decoder);
+
+  static bool Visit(const std::optional<T>& member, const FieldType::Visitor& visitor) {
+    if (member) visitor({}, &*member);
+    return member.has_value();
   }
+  static void Reset(std::optional<T>& member, std::optional<size_t>) { member.reset(); }
+  static T& Place(std::optional<T>& member, size_t, std::string_view) { return member.emplace(); }
 };
 
 template <class T>
-struct Codec<std::vector<T>> {
+struct Holding<std::vector<T>> {
   using Element = T;
   static constexpr auto kShape = FieldType::Shape::kList;
-  static Value Write(const std::vector<T>& list) {
-    Array items;
-    items.reserve(list.size());
-    for (const T& item : list) items.push_back(Codec<T>::Write(item));
-    return items;
+
+  static bool Visit(const std::vector<T>& list, const FieldType::Visitor& visitor) {
+    for (const T& item : list) visitor({}, &item);
+    return true;
   }
-  static std::vector<T> Read(const Value& value, Decoder& decoder) {
-    const Array& items = decoder.ReadArray(value);
-    std::vector<T> list(items.size());
-    for (size_t i = 0; i < items.size(); ++i) decoder.ReadItem(i, kFieldType<T>, &list[i], items[i]);
-    return list;
+  static void Reset(std::vector<T>& list, std::optional<size_t> size) {
+    std::vector<T>(size.value_or(0)).swap(list);
   }
+  static T& Place(std::vector<T>& list, size_t index, std::string_view) { return list[index]; }
 };
 
 template <class T>
-struct Codec<Map<T>> {
+struct Holding<Map<T>> {
   using Element = T;
   static constexpr auto kShape = FieldType::Shape::kMap;
-  static Value Write(const Map<T>& map) {
-    Object entries(map.size());
-    for (const auto& [key, entry] : map) entries[key] = Codec<T>::Write(entry);
-    return entries;
+
+  static bool Visit(const Map<T>& map, const FieldType::Visitor& visitor) {
+    for (const auto& [key, entry] : map) visitor(key, &entry);
+    return true;
   }
-  static Map<T> Read(const Value& value, Decoder& decoder) {
-    Map<T> map;
-    for (const auto& [key, entry] : decoder.ReadObject(value)) {
-      decoder.ReadEntry(key, kFieldType<T>, &map[std::string(key)], entry);
-    }
-    return map;
-  }
+  static void Reset(Map<T>& map, std::optional<size_t>) { map.clear(); }
+  static T& Place(Map<T>& map, size_t, std::string_view key) { return map[std::string(key)]; }
 };
 
 template <class Container>
-struct Codec<Nullable<Container>> : Codec<Container> {
-  static Value Write(const Nullable<Container>& items) {
-    return items.present() ? Codec<Container>::Write(items) : Value();
+struct Holding<Nullable<Container>> : Holding<Container> {
+  static bool Visit(const Nullable<Container>& items, const FieldType::Visitor& visitor) {
+    return items.present() && Holding<Container>::Visit(items, visitor);
+  }
+  static void Reset(Nullable<Container>& items, std::optional<size_t> size) {
+    Holding<Container>::Reset(items, size);
+    items.assigned = size.has_value();
   }
 };
+
+template <class T>
+constexpr FieldType DescribeType() {
+  using Access = Holding<T>;
+  if constexpr (Record<T>) {
+    return {.shape = FieldType::Shape::kRecord, .fields = &T::Fields};
+  } else if constexpr (requires { typename Access::Element; }) {
+    return {
+        .shape = Access::kShape,
+        .element = &kFieldType<typename Access::Element>,
+        .visit =
+            [](const void* member, const FieldType::Visitor& visitor) {
+              return Access::Visit(*static_cast<const T*>(member), visitor);
+            },
+        .reset = [](void* member,
+                    std::optional<size_t> size) { Access::Reset(*static_cast<T*>(member), size); },
+        .place = [](void* member, size_t index, std::string_view key) -> void* {
+          return &Access::Place(*static_cast<T*>(member), index, key);
+        },
+    };
+  } else if constexpr (std::same_as<T, Object>) {
+    return {
+        .shape = LeafShape<T>(), .write = WriteLeaf<T>, .read = ReadLeaf<T>, .element = &kFieldType<Value>};
+  } else {
+    return {.shape = LeafShape<T>(), .write = WriteLeaf<T>, .read = ReadLeaf<T>};
+  }
+}
 
 template <class Holder, auto kMember, Written kWritten>
 constexpr Field MemberField(std::string_view key) {
   using T = std::remove_reference_t<decltype(std::declval<Holder&>().*kMember)>;
-  constexpr FieldType::Shape kShape = Codec<T>::kShape;
+  constexpr FieldType::Shape kShape = kFieldType<T>.shape;
   static_assert(kWritten != Written::kWhenSet || kShape == FieldType::Shape::kOptional,
                 "only an optional can be unset");
   static_assert(kWritten != Written::kNotEmpty ||
