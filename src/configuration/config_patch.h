@@ -1,0 +1,57 @@
+// How two versions of a component's files differ: as merge patches, and parameter by parameter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "src/configuration/loader.h"
+
+namespace quarx::configuration {
+
+// Each map goes by the name of the file.
+struct ConfigPatchInfo {
+  // All the parameters of the files that only one version has.
+  Map<Value> add_config;
+  Map<Value> delete_config;
+  // The JSON merge patches that are not empty.
+  Map<Value> update_config;
+
+  bool IsModify() const { return !add_config.empty() || !delete_config.empty() || !update_config.empty(); }
+};
+
+// Raw texts that are identical are not even parsed.
+ConfigPatchInfo CreateMergePatch(const ConfigSource& before, const ConfigSource& after,
+                                 const CfgOption& option);
+
+// Compares the files that have a description with a format.
+ConfigPatchInfo CreateConfigPatch(const StringMap& before, const StringMap& after,
+                                  const ConfigDescriptions& descriptions);
+
+// Whether the other files differ in name or text. False when there is no description at all.
+bool CheckExcludeConfigDifference(StringMap before, StringMap after, const ConfigDescriptions& descriptions);
+
+enum class ParameterUpdateType { kUpdate, kAdd, kDelete };
+
+struct VisualizedParam {
+  std::string file;
+  ParameterUpdateType update_type;
+  // By their dotted path, which begins inside the INI section where there is one.
+  ParameterTexts parameters;
+  // The paths, from the top of the file, of the changes that `parameters` cannot express: those outside the
+  // section, and maps without members.
+  Strings left_out;
+};
+
+// The updated files, then the added, then the deleted.
+std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo& patch,
+                                                          const ConfigDescriptions& descriptions);
+
+// Throws when the patch removes a parameter.
+void ValidateConfigPatch(const ConfigPatchInfo& patch, const ConfigDescriptions& descriptions);
+
+// Whether the definition lets every parameter that the patch sets change without a restart. `format` may be
+// null.
+bool IsUpdateDynamicParameters(const FileFormatConfig* format, const ParametersDefinition& definition,
+                               const ConfigPatchInfo& patch);
+
+}  // namespace quarx::configuration

@@ -1,0 +1,215 @@
+// HCL as configuration files use it: attributes with literal values, and blocks. Each label of a block is a
+// level of its own, a block that is repeated becomes a list, and "${...}" stays text.
+#include <cmath>
+
+#include "lib/base/format.h"
+#include "src/configuration/formats/formats.h"
+#include "src/configuration/formats/nesting.h"
+#include "src/configuration/formats/scanner.h"
+#include "src/configuration/formats/store.h"
+
+namespace quarx::configuration::formats {
+namespace {
+
+// Those of names, numbers and keywords.
+constexpr std::string_view kWordCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+.";
+
+bool IsIdentifier(std::string_view word) {
+  return !word.empty() && (IsAlpha(word.front()) || word.front() == '_') &&
+         word.find_first_not_of(kWordCharacters) == std::string_view::npos && !Contains(word, "+");
+}
+
+// What "<<-" asks for: the indentation that all the lines share goes.
+void RemoveIndentation(Strings& lines) {
+  size_t shared = std::string::npos;
+  for (const std::string& line : lines) shared = std::min(shared, line.find_first_not_of(" \t"));
+  for (std::string& line : lines) line.erase(0, shared);
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : scanner_("hcl", text) {}
+
+  Object ReadFile() {
+    Object body;
+    for (SkipSpace(); !scanner_.AtEnd(); SkipSpace()) ReadItem(body, 0);
+    return body;
+  }
+
+ private:
+  void SkipSpace() {
+    while (true) {
+      scanner_.TakeWhile(kWhiteSpace);
+      if (scanner_.Consume("#") || scanner_.Consume("//")) {
+        scanner_.TakeRestOfLine();
+      } else if (scanner_.Consume("/*")) {
+        scanner_.TakeThrough("*/");
+      } else {
+        return;
+      }
+    }
+  }
+
+  bool Accept(std::string_view token) {
+    SkipSpace();
+    return scanner_.Consume(token);
+  }
+
+  void ReadItem(Object& body, size_t depth) {
+    std::string name = ReadName();
+    if (Accept("=") || Accept(":")) {
+      body.insert_or_assign(name, ReadValue(depth + 1));
+    } else {
+      ReadBlock(body, name, depth + 1);
+    }
+    Accept(",");
+  }
+
+  // Reads the labels that are left, and the braces.
+  void ReadBlock(Object& parent, const std::string& name, size_t depth) {
+    CheckDepth(depth);
+    const bool is_last_name = Accept("{");
+    const auto [entry, is_new] = parent.emplace(name, Object());
+    Value& place = entry->value();
+    if (!is_last_name) {
+      if (!place.is_object()) throw scanner_.Malformed("a block has the name of another value");
+      ReadBlock(place.get_object(), ReadName(), depth + 1);
+    } else if (is_new) {
+      place = ReadBraces(depth);
+    } else {
+      if (!place.is_array()) place = Array(1, place);
+      place.get_array().push_back(ReadBraces(depth + 1));
+    }
+  }
+
+  Object ReadBraces(size_t depth) {
+    Object body;
+    while (!Accept("}")) {
+      if (scanner_.AtEnd()) throw scanner_.Malformed("missing the closing }");
+      ReadItem(body, depth);
+    }
+    return body;
+  }
+
+  std::string ReadName() {
+    if (scanner_.Consume("\"")) return ReadString();
+    const std::string_view word = scanner_.TakeWhile(kWordCharacters);
+    if (!IsIdentifier(word)) throw scanner_.Malformed("expected a name, = or {");
+    return std::string(word);
+  }
+
+  Value ReadValue(size_t depth) {
+    CheckDepth(depth);
+    if (Accept("{")) return ReadBraces(depth);
+    if (Accept("[")) return ReadList(depth);
+    if (Accept("\"")) return Value(ReadString());
+    if (Accept("<<")) return Value(ReadHeredoc());
+    const std::string_view word = scanner_.TakeWhile(kWordCharacters);
+    if (word == "true" || word == "false") return word == "true";
+    if (word == "null") return nullptr;
+    if (const auto integer = ParseInt(word, 0)) return *integer;
+    if (const auto integer = ParseUint(word, 0)) return *integer;
+    if (const auto number = ParseFloat(word); number && std::isfinite(*number)) return *number;
+    throw scanner_.Malformed("expected a value");
+  }
+
+  Array ReadList(size_t depth) {
+    Array items;
+    while (!Accept("]")) {
+      items.push_back(ReadValue(depth + 1));
+      if (!Accept(",") && scanner_.Peek() != ']') throw scanner_.Malformed("expected , or ]");
+    }
+    return items;
+  }
+
+  // Inside "${...}" a quote does not end the string.
+  std::string ReadString() {
+    std::string literal = "\"";
+    size_t open_braces = 0;
+    while (open_braces > 0 || !scanner_.Consume("\"")) {
+      if (scanner_.AtEnd() || scanner_.Peek() == '\n') throw scanner_.Malformed("unterminated string");
+      const bool is_pair = scanner_.Peek() == '\\' || scanner_.rest().starts_with("${");
+      const std::string_view piece = scanner_.Take(is_pair ? 2 : 1);
+      if (piece == "${" || (piece == "{" && open_braces > 0)) ++open_braces;
+      if (piece == "}" && open_braces > 0) --open_braces;
+      literal += piece == "\"" ? "\\\"" : piece;
+    }
+    std::optional<std::string> text = Unquote(literal + '"');
+    if (!text) throw scanner_.Malformed("invalid escape in a string");
+    return std::move(*text);
+  }
+
+  std::string ReadHeredoc() {
+    const bool indented = scanner_.Consume("-");
+    const std::string_view marker = Trim(scanner_.TakeRestOfLine());
+    if (!IsIdentifier(marker)) throw scanner_.Malformed("expected the marker of a heredoc");
+    Strings lines;
+    while (scanner_.Consume("\n")) {
+      const std::string_view line = scanner_.TakeRestOfLine();
+      if (Trim(line) != marker) {
+        lines.emplace_back(line);
+        continue;
+      }
+      if (indented) RemoveIndentation(lines);
+      lines.emplace_back();
+      return Join(lines, "\n");
+    }
+    throw scanner_.Malformed("unterminated heredoc");
+  }
+
+  Scanner scanner_;
+};
+
+// A "${" that is never closed would swallow the closing quote.
+std::string EncodeString(std::string_view text) {
+  const std::string quoted = Quote(text);
+  const bool balanced =
+      std::ranges::count(text, '{') == 1 && text.find('}', text.find('{')) != std::string_view::npos;
+  return balanced ? quoted : ReplaceAll(quoted, "${", "\\u0024{");
+}
+
+void AppendValue(std::string& out, const Value& value, const std::string& margin);
+
+void AppendBody(std::string& out, const Object& body, const std::string& margin) {
+  for (const auto* entry : data::SortedEntries(body)) {
+    out += margin + (IsIdentifier(entry->key()) ? std::string(entry->key()) : EncodeString(entry->key()));
+    out += entry->value().is_object() ? " " : " = ";
+    AppendValue(out, entry->value(), margin);
+    out += '\n';
+  }
+}
+
+void AppendValue(std::string& out, const Value& value, const std::string& margin) {
+  if (value.is_object()) {
+    out += "{\n";
+    AppendBody(out, value.get_object(), margin + "  ");
+    out += margin + '}';
+  } else if (value.is_array()) {
+    out += '[';
+    for (std::string_view gap; const Value& item : value.get_array()) {
+      out += std::exchange(gap, ", ");
+      AppendValue(out, item, margin);
+    }
+    out += ']';
+  } else if (value.is_string()) {
+    out += EncodeString(value.get_string());
+  } else {
+    const std::string text = value.is_null() ? "null" : TextForm(value);
+    out += value.is_double() && !Contains(text, ".") ? text + ".0" : text;
+  }
+}
+
+Object Decode(std::string_view text) { return Reader(text).ReadFile(); }
+
+std::string Encode(const Object& settings) {
+  std::string out;
+  AppendBody(out, settings, "");
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<ConfigObject> NewHclConfig() { return NewCfgStore({Decode, Encode, Keys::kNested}); }
+
+}  // namespace quarx::configuration::formats

@@ -1,0 +1,25 @@
+// The object of the formats that are no more than a way to write down a map of settings.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "src/configuration/config_object.h"
+
+namespace quarx::configuration::formats {
+
+// Whether the dots of a key, in a file or in a call, separate levels.
+enum class Keys { kNested, kFlat };
+
+struct Codec {
+  Object (*decode)(std::string_view text);
+  // What it writes must decode to the same settings.
+  std::string (*encode)(const Object& settings);
+  Keys keys;
+};
+
+// Keys are folded to lower case. What Update has set overrides the file, also one that is read later.
+std::unique_ptr<ConfigObject> NewCfgStore(const Codec& codec);
+
+}  // namespace quarx::configuration::formats

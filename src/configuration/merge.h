@@ -1,0 +1,15 @@
+#pragma once
+
+#include "src/configuration/descriptions.h"
+#include "src/configuration/parameter_map.h"
+
+namespace quarx::configuration {
+
+// What the files would hold after the updates, which go by the name of the file. Throws when a changed file
+// fails its schema. Immutable parameters are dropped without complaint, and a file that gets no parameter
+// keeps its very text.
+StringMap MergeAndValidateConfigs(const StringMap& base, const Map<ParameterMap>& updates,
+                                  const ParametersDefinitions& definitions,
+                                  const ConfigDescriptions& descriptions);
+
+}  // namespace quarx::configuration

@@ -1,0 +1,66 @@
+#include "src/configuration/config_patch.h"
+
+#include "tests/src/configuration/fixtures.h"
+
+namespace quarx::configuration {
+namespace {
+
+ConfigPatchInfo PatchOf(const std::string& file, const std::string& before, const std::string& after) {
+  return CreateConfigPatch({{file, before}}, {{file, after}}, Descriptions());
+}
+
+TEST(ConfigPatch, OnlyParametersOfDescribedFilesCount) {
+  EXPECT_FALSE(PatchOf("my.cnf", "[mysqld]\na=1", "# why\n[mysqld]\nA = 1").IsModify());
+  EXPECT_FALSE(PatchOf("other", "a", "b").IsModify());
+  EXPECT_FALSE(CreateMergePatch(RawConfig{"{"}, RawConfig{"{"}, {"json"}).IsModify());
+
+  EXPECT_TRUE(CheckExcludeConfigDifference({{"other", "a"}}, {{"other", "b"}}, Descriptions()));
+  EXPECT_FALSE(CheckExcludeConfigDifference({{"my.cnf", "a"}}, {}, Descriptions()));
+  EXPECT_FALSE(CheckExcludeConfigDifference({{"other", "a"}}, {}, {}));
+}
+
+TEST(ConfigPatch, AFileThatDoesNotLoadIsNamedButNotShown) {
+  EXPECT_EQ(ErrorOf([] { PatchOf("my.cnf", "", "hunter2"); }),
+            "failed to create config: [configmap my.cnf]: [failed to load config: filename[my.cnf], "
+            "type[ini]: [ini: line 1: key-value delimiter not found]]");
+}
+
+TEST(ConfigPatch, FlattensUpdatedThenAddedFiles) {
+  const ConfigPatchInfo patch =
+      CreateConfigPatch({{"app.yaml", "{a: {same: 1, gone: 1}}"}},
+                        {{"app.yaml", "{a: {same: 1, list: [1, 2]}, big: 1.0e+6, none: {}}"},
+                         {"my.cnf", "[mysqld]\nx.y=1\n[client]\nz=2"}},
+                        Descriptions());
+  const auto views = GenerateVisualizedParamsList(patch, Descriptions());
+  ASSERT_EQ(views.size(), 2);
+  EXPECT_EQ(views[0].parameters, (ParameterTexts{{"@a.list", "[1,2]"}, {"a.gone", {}}, {"big", "1000000"}}));
+  EXPECT_THAT(views[0].left_out, ElementsAre("none"));
+  EXPECT_EQ(views[1].update_type, ParameterUpdateType::kAdd);
+  EXPECT_EQ(views[1].parameters, (ParameterTexts{{"x.y", "1"}}));
+  EXPECT_THAT(views[1].left_out, ElementsAre("client.z"));
+  EXPECT_EQ(ErrorOf([&] { ValidateConfigPatch(patch, Descriptions()); }),
+            "delete config parameter [a.gone] is not support!");
+}
+
+TEST(ConfigPatch, TheListsOfTheDefinitionDecideWhatIsDynamic) {
+  const ConfigDescriptions descriptions = Descriptions();
+  const auto is_dynamic = [&](std::string_view lists, const ConfigPatchInfo& patch) {
+    return IsUpdateDynamicParameters(ResolveConfigFormat(descriptions, "my.cnf"), Definition(lists), patch);
+  };
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"dynamicParameters: [a, b]", true},
+      {"dynamicParameters: [b]", false},
+      {"staticParameters: [c]", true},
+      {"staticParameters: [a], dynamicParameters: [a]", false},
+      {"staticParameters: [c], dynamicParameters: [a]", true},
+  };
+  for (const auto& [lists, dynamic] : cases) {
+    EXPECT_EQ(is_dynamic(lists, PatchOf("my.cnf", "[mysqld]\na=1", "[mysqld]\na=2")), dynamic) << lists;
+  }
+  EXPECT_TRUE(is_dynamic("", PatchOf("my.cnf", "[mysqld]\na=1\nb=1", "[mysqld]\nb=1")));
+  EXPECT_FALSE(is_dynamic("staticParameters: [c]", CreateConfigPatch({{"my.cnf", ""}}, {}, descriptions)));
+}
+
+}  // namespace
+}  // namespace quarx::configuration

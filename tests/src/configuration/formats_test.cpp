@@ -1,0 +1,211 @@
+#include "lib/data/yaml.h"
+#include "src/configuration/registry.h"
+#include "tests/support/program.h"
+
+namespace quarx::configuration {
+namespace {
+
+std::unique_ptr<ConfigObject> LoadSample(std::string_view file, std::string_view format) {
+  return LoadConfig(ReadFile(JoinPath(SourcePath("tests/src/configuration/testdata"), file)), format);
+}
+
+std::string Json(const ConfigObject& object) {
+  return data::ToJson(object.GetAllParameters(), {.html = data::HtmlCharacters::kPlain});
+}
+
+struct Sample {
+  const char* format;
+  const char* file;
+  // A parameter to change, and one to remove.
+  const char* changed;
+  const char* removed;
+  const char* parameters;
+};
+
+constexpr Sample kSamples[] = {
+    {"ini", "my.cnf", "mysqld.validate_password.length", "mysqld.PORT", R"(
+client: {socket: /run/mysqld/mysqld.sock}
+mysqld: {max_connections: "500", port: "3306", sql_mode: '"STRICT_TRANS_TABLES,NO_ZERO_DATE"',
+         init_connect: "'SET NAMES utf8mb4 ; SET autocommit=1'", plugin_load: audit.so;clone.so,
+         validate_password: "ON", validate_password.length: "12", replicate_do_db: "orders,billing",
+         secure_file_priv: ""})"},
+    {"properties", "postgresql.conf", "auto_explain.log_min_duration", "DateStyle", R"(
+{listen_addresses: "'*'", max_connections: "'200'", shared_buffers: 512MB, datestyle: "'iso, mdy'",
+ log_line_prefix: "'%m [%p] %u@%d: '", auto_explain.log_min_duration: "'-1'"})"},
+    {"props-plus", "postgresql.conf", "shared_buffers", "DateStyle", R"(
+{listen_addresses: "'*'", max_connections: "'200'", shared_buffers: 512MB, DateStyle: "'iso, mdy'",
+ log_line_prefix: "'%m [%p] %u@%d: '", auto_explain.log_min_duration: "'-1'"})"},
+    {"props-ultra", "server.properties", "log.dirs", "broker.id", R"(
+{broker.id: "1", listeners: "PLAINTEXT://:9092,CONTROLLER://:9093", log.retention.hours: "168",
+ log.dirs: /data/kafka, sasl.jaas.config: 'PlainLoginModule required username="café" token="😀";'})"},
+    {"redis", "redis.conf", "save 900", "maxmemory", R"(
+{bind: "127.0.0.1 -::1", save 900: "1", save 300: "10", maxmemory: 1gb, notify-keyspace-events: '""',
+ client-output-buffer-limit normal: 0 0 0, client-output-buffer-limit pubsub: 32mb 8mb 60})"},
+    {"xml", "clickhouse.xml", "clickhouse.logger.level", "clickhouse.max_connections", R"(
+clickhouse: {logger: {level: information, console: true}, listen_host: ["::1", 127.0.0.1], macros: "",
+             max_connections: 4096, memory_ratio: "0.9", filter: a < b & c,
+             interserver_http_port: {-from_env: PORT, -replace: 1, "#text": 9009}})"},
+    {"yaml", "mongodb.yaml", "storage.dbPath", "net.maxIncomingConnections", R"(
+net: {port: 27017, maxIncomingConnections: 800, compression: {compressors: [snappy, zstd]}}
+storage: {dbPath: /data/db, wiredTiger: {engineConfig: {cacheSizeGB: 1.5}}}
+setParameter: {enableLocalhostAuthBypass: false, ratio: 2})"},
+    {"hcl", "vault.hcl", "listener.tcp.address", "ui", R"(
+{ui: true, max_lease_ttl: 768h, ratio: 1, retry_join: [{port: 1}, {port: 2}], banner: "Keep\n  out\n",
+ listener: {tcp: {address: '${env("HOST")}:8200', ciphers: [a, b]}}})"},
+    {"toml", "tidb.toml", "log.file.max-size", "port", R"(
+{port: 4000, log: {file: {max-size: 300}}, performance: {ratio: 0.8, engines: [tikv, tiflash]},
+ labels: [{zone: a}]})"},
+    {"dotenv", "app.env", "log.level", "DB_HOST", R"(
+{db_host: db.internal, greeting: "two\nlines, \"quoted\" $HOME", raw: 'a\nb', log.level: ""})"},
+    {"json", "settings.json", "CACHE.ratio", "cache.ttl", R"(
+{cache: {size: 18446744073709551615, ratio: 0.25, ttl: 60}, peers: [{host: a, tls.on: true}]})"},
+};
+
+TEST(Formats, ARealisticFileSurvivesReadingUpdatingAndWriting) {
+  for (const Sample& sample : kSamples) {
+    SCOPED_TRACE(sample.format);
+    const auto object = LoadSample(sample.file, sample.format);
+    EXPECT_EQ(data::ToJson(object->GetAllParameters()), data::ToJson(data::ParseYaml(sample.parameters)));
+
+    ASSERT_NE(object->GetString(sample.removed), "");
+    const size_t keys = Split(Json(*object), "\":").size();
+    object->Update(sample.changed, "fresh");
+    object->RemoveKey(sample.removed);
+
+    const auto reread = LoadConfig(object->Marshal(), sample.format);
+    EXPECT_EQ(Json(*reread), Json(*object));
+    EXPECT_EQ(reread->GetString(sample.changed), "fresh");
+    EXPECT_EQ(reread->GetString(sample.removed), "");
+    EXPECT_EQ(Split(Json(*reread), "\":").size(), keys - 1);
+  }
+}
+
+TEST(Formats, NoValueCanBreakOutOfItsPlace) {
+  const char* const awkward[] = {"x\n[other]\nkey=1", "a #b ;c", "`tick", "\"\"\"", "end\\", "${open", "<a>&",
+                                 "é\t\\n'",           "="};
+  for (const Sample& sample : kSamples) {
+    // There a value is a list of words, which has its own test.
+    if (sample.format == std::string_view("redis")) continue;
+    for (const char* value : awkward) {
+      const auto object = GetConfigObject(sample.format);
+      object->Update("top.key", value);
+      EXPECT_EQ(Json(*LoadConfig(object->Marshal(), sample.format)), Json(*object)) << sample.format;
+    }
+  }
+}
+
+TEST(Formats, WhatAFormatCannotExpressIsRefused) {
+  const std::tuple<const char*, const char*, Value, const char*> cases[] = {
+      {"ini", "a.b", "`\n\"\"\"", R"(ini: cannot write the parameter "b")"},
+      {"ini", "a]\n[b.c", "1", "cannot write the section"},
+      {"ini", "a.b", Array{1}, "an array has no text form"},
+      {"dotenv", "a=b", "1", "is not a valid name"},
+      {"xml", "a.b><c", "1", "is not a valid name"},
+  };
+  for (const auto& [format, key, value, message] : cases) {
+    const auto object = GetConfigObject(format);
+    object->Update(key, value);
+    EXPECT_THAT(ErrorOf([&] { object->Marshal(); }), HasSubstr(message));
+  }
+}
+
+TEST(Formats, MalformedTextsAreRefused) {
+  const std::tuple<const char*, std::string, const char*> cases[] = {
+      {"INI", "", "not supported type[INI]"},
+      {"ini", "[mysqld]\nskip-name-resolve\n", "ini: line 2: key-value delimiter not found"},
+      {"ini", "[mysqld\na=1", "ini: line 1: unclosed section"},
+      {"ini", "a=`open", "missing the closing `"},
+      {"ini", "[" + Repeat("a.", 100'000) + "]\nb=1", "nested more than 500 levels deep"},
+      {"ini", "[" + Repeat("a", 100'000) + "]\n" + Repeat("b=1\n", 1000), "the keys are too long"},
+      {"json", "[1]", "expected an object"},
+      {"json", Repeat("{\"" + Repeat("a.", 400) + "\":", 400) + "1" + Repeat("}", 400), "levels deep"},
+      {"dotenv", "A=1\njust words", "dotenv: line 2: expected NAME=value"},
+      {"dotenv", "A=\"open\\", "missing the closing \""},
+      {"dotenv", "A='b'c", "text after the closing quote"},
+      {"hcl", "a {\n b = 1", "hcl: line 2: missing the closing }"},
+      {"hcl", "a = [1 2]", "expected , or ]"},
+      {"hcl", "a = 1\na \"b\" {}", "a block has the name of another value"},
+      {"hcl", "a = " + Repeat("[", 100'000), "levels deep"},
+      {"hcl", Repeat("a ", 100'000), "levels deep"},
+      {"toml", "a = ", "toml: line 1: "},
+      {"toml", "s = '''x''''\n[" + Repeat("a.", 100'000) + "a]", "nested too deeply"},
+      {"toml", "a = " + Repeat("[", 100'000), "toml: line 1: "},
+      {"properties", "a=\\u12", "invalid unicode literal"},
+      {"props-plus", "=1", "empty key name"},
+      {"xml", "<a>\n<b></a>", "xml: line 2: "},
+      {"xml", "<a/><b/>", "expected one root element"},
+      {"xml", "just words", "expected one root element"},
+      {"xml", Repeat("<a>", 100'000) + Repeat("</a>", 100'000), "levels deep"},
+      {"yaml", "- a", "expected a map"},
+      {"yaml", "a: " + Repeat("[", 1000), "yaml: "},
+  };
+  for (const auto& [format, text, message] : cases) {
+    EXPECT_THAT(ErrorOf([&] { LoadConfig(text, format); }), HasSubstr(message)) << text.substr(0, 40);
+  }
+}
+
+TEST(Formats, EveryFormatReadsAnEmptyFileButNoBinaryOrHugeOne) {
+  const std::string huge(kMaxConfigSize + 1, ' ');
+  for (const Sample& sample : kSamples) {
+    EXPECT_EQ(Json(*LoadConfig("", sample.format)), "{}");
+    EXPECT_EQ(ErrorOf([&] {
+                LoadConfig({"\x7F"
+                            "ELF\0\1",
+                            6},
+                           sample.format);
+              }),
+              "the file is binary, not text");
+    EXPECT_EQ(ErrorOf([&] { LoadConfig(huge, sample.format); }), "the file is larger than 16 MiB");
+  }
+}
+
+TEST(Store, UpdatesOverrideAFileThatIsReadLaterUntilTheyAreRemoved) {
+  const auto ini = LoadConfig("top=1\n[mysqld]\nport=1", "ini");
+  ini->Update("MYSQLD.Port", 1e6);
+  ini->Unmarshal("[mysqld]\nport=2\nuser=db");
+  EXPECT_EQ(ini->Marshal(), "[mysqld]\nport=1000000\nuser=db\n");
+  EXPECT_EQ(ini->SubConfig("mysqld")->GetString("user"), "db");
+  EXPECT_EQ(ini->SubConfig("mysqld.user"), nullptr);
+  EXPECT_EQ(ErrorOf([&] { ini->GetString("mysqld"); }), "an object has no text form");
+
+  ini->RemoveKey("mysqld.port");
+  ini->Unmarshal("top=1\n[mysqld]\nport=3");
+  EXPECT_EQ(Json(*ini), R"({"default":{"top":"1"},"mysqld":{"port":"3"}})");
+}
+
+TEST(Properties, TheVariantsKeepOrderAndComments) {
+  for (const auto& [format, expected] : {std::pair{"props-plus", "# limit\nMax.Size = 100\na\\ b = 9092\n"},
+                                         std::pair{"props-ultra", "# limit\nMax.Size=100\na\\ b=9092\n"}}) {
+    const auto properties = LoadConfig("#gone\nold=1\n# limit\nMax.Size : 100\r\n", format);
+    properties->Update("a b", 9092);
+    properties->Update("", 1);
+    properties->RemoveKey("old");
+    EXPECT_EQ(properties->Marshal(), expected);
+    EXPECT_EQ(properties->Get("max.size"), nullptr);
+  }
+}
+
+TEST(Xml, UpdatesMakeParentsAndEnterRepeatedElements) {
+  const auto xml = LoadConfig("<a><s><x>1</x></s><s><y><z>0755</z></y></s></a>", "xml");
+  xml->Update("a.s.y.w", true);
+  xml->SubConfig("a")->Update("b.c", 2);
+  EXPECT_EQ(Json(*xml), R"({"a":{"b":{"c":2},"s":[{"x":1},{"y":{"w":true,"z":755}}]}})");
+  EXPECT_THAT(xml->Marshal(), EndsWith("    <b>\n        <c>2</c>\n    </b>\n</a>\n"));
+  EXPECT_THAT(ErrorOf([&] { xml->Update("a.b.c.d", 1); }), HasSubstr("c holds a value"));
+}
+
+TEST(Xml, EntitiesOpenNoFiles) {
+  const std::string file = SourcePath("tests/src/configuration/testdata/my.cnf");
+  const auto xml = LoadConfig("<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + file + "\">]><a>&e;</a>", "xml");
+  EXPECT_EQ(xml->GetString("a"), "&e;");
+}
+
+TEST(Yaml, KeysBecomeTextAndUpdatesReplaceWhatIsInTheWay) {
+  const auto yaml = LoadConfig("1: one\ntrue: {a: text}", "yaml");
+  yaml->SubConfig("true")->Update("a.b", 2);
+  EXPECT_EQ(Json(*yaml), R"({"1":"one","true":{"a":{"b":2}}})");
+  EXPECT_EQ(yaml->SubConfig("1"), nullptr);
+}
+
+}  // namespace
+}  // namespace quarx::configuration
