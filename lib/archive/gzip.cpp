@@ -42,7 +42,7 @@ bool IsGzip(std::string_view bytes) { return bytes.starts_with("\x1F\x8B\x08"); 
 
 std::string Gzip(std::string_view bytes) {
   z_stream stream = StreamOver(bytes);
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
                    Z_DEFAULT_STRATEGY) != Z_OK) {
     throw Error("gzip: out of memory");
   }

@@ -8,6 +8,7 @@ namespace quarx::archive {
 // Whether the bytes begin as a gzip stream does.
 bool IsGzip(std::string_view bytes);
 
+// Compresses as tightly as it can.
 std::string Gzip(std::string_view bytes);
 
 // Throws on a damaged or truncated stream, and on one that holds more than `limit` bytes.

@@ -12,8 +12,8 @@
 namespace quarx::archive {
 namespace {
 
-// What an entry costs besides its name and content, so that countless empty ones are bounded too.
-constexpr size_t kHeaderCost = 512;
+// What an entry costs besides its content, so that countless empty ones are bounded too.
+constexpr size_t kZipHeaderCost = 512;
 
 // libarchive converts names to the thread's locale, and loses those that the "C" locale cannot hold.
 class Utf8Locale {
@@ -50,7 +50,7 @@ void Budget::Spend(uint64_t bytes) {
 }
 
 Reader::Reader(std::string_view bytes, Format format, Budget& budget)
-    : archive_(archive_read_new(), archive_read_free), budget_(budget) {
+    : archive_(archive_read_new(), archive_read_free), format_(format), budget_(budget) {
   if (format == Format::kZip) {
     archive_read_support_format_zip_seekable(archive_.get());
   } else {
@@ -68,6 +68,7 @@ std::optional<Entry> Reader::Next() {
 
   const Utf8Locale locale;
   archive_entry* header = nullptr;
+  const la_int64_t start = archive_filter_bytes(archive_.get(), 0);
   const int status = archive_read_next_header(archive_.get(), &header);
   if (status == ARCHIVE_EOF) return std::nullopt;
   if (status != ARCHIVE_OK && status != ARCHIVE_WARN) Fail();
@@ -79,7 +80,10 @@ std::optional<Entry> Reader::Next() {
               .type = TypeOf(header),
               .permissions = archive_entry_perm(header) & 0777U,
               .link_target = target != nullptr ? target : ""};
-  budget_.Spend(kHeaderCost + entry.name.size() + entry.link_target.size());
+  // The headers of a tar entry are compressed too, and may be megabytes long.
+  budget_.Spend(format_ == Format::kTarGz
+                    ? static_cast<uint64_t>(archive_filter_bytes(archive_.get(), 0) - start)
+                    : kZipHeaderCost + entry.link_target.size());
   content_pending_ = true;
   return entry;
 }

@@ -64,6 +64,7 @@ class Reader {
   [[noreturn]] void Fail() const;
 
   std::unique_ptr<::archive, int (*)(::archive*)> archive_;
+  Format format_;
   Budget& budget_;
   bool content_pending_ = false;
 };

@@ -129,7 +129,7 @@ void AddFile(Chart& chart, File& file) {
 
 Chart Assemble(std::vector<File> files, archive::Budget& budget, int depth);
 
-// `files` are those below charts/<name>; an archive is the one file without a name.
+// `files` are what lies below charts/<name>, or else that one file.
 Chart AssembleSubchart(std::string_view name, std::vector<File> files, archive::Budget& budget, int depth) {
   if (depth > kMaxChartNesting) throw Error("charts are nested more than {} deep", kMaxChartNesting);
   if (name.ends_with(".tgz")) files = ReadArchive(files.front().data, budget);

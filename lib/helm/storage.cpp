@@ -108,7 +108,7 @@ Release Revision::Decode() const {
 
 std::vector<Revision> Storage::History(std::string_view name) const {
   // The name goes into a label selector.
-  WithContext("release name " + Quote(name), [&] { ValidateReleaseName(name); });
+  ValidateReleaseName(name);
   std::vector<Revision> history = List(name);
   std::ranges::sort(history, {}, &Revision::number);
   return history;

@@ -1,5 +1,7 @@
 #include "lib/helm/value_options.h"
 
+#include <unistd.h>
+
 #include "lib/base/files.h"
 #include "lib/helm/fetch.h"
 #include "lib/helm/values.h"
@@ -19,7 +21,7 @@ void Overlay(Object& values, Object later) {
 }
 
 std::string ReadValueFile(const std::string& location) {
-  if (Trim(location) == "-") return ReadFile("/dev/stdin");
+  if (Trim(location) == "-") return quarx::File(dup(STDIN_FILENO), "stdin").ReadToEnd(kMaxFileSize);
   const Settings settings = Settings::FromEnvironment();
   return CanFetch(settings, location) ? Fetch(settings, location) : ReadFile(location);
 }

@@ -40,6 +40,29 @@ void InheritGlobals(Object& values, const Object& parent) {
   }
 }
 
+// Helm copies only two levels of the globals that it hands down. The tables below are shared, so what one
+// sub-chart's defaults add to them shows in its parent and in its siblings too.
+void ShareDeepGlobals(const Object& from, Object& to) {
+  const Value* source = from.if_contains(kGlobal);
+  Value* target = to.if_contains(kGlobal);
+  if (source == nullptr || target == nullptr) return;
+  for (const auto& outer : data::GetObject(*source)) {
+    for (const auto& inner : data::GetObject(outer.value())) {
+      Value* twin = data::Find(*target, {outer.key(), inner.key()});
+      if (twin != nullptr && twin->is_object() && inner.value().is_object()) *twin = inner.value();
+    }
+  }
+}
+
+void ShareWithSubcharts(const Chart& chart, Object& values) {
+  for (const Chart& subchart : chart.subcharts) {
+    Value* section = values.if_contains(subchart.name());
+    if (section == nullptr || !section->is_object()) continue;
+    ShareDeepGlobals(values, section->get_object());
+    ShareWithSubcharts(subchart, section->get_object());
+  }
+}
+
 void Coalesce(const Chart& chart, Object& values, Nulls nulls) {
   for (const auto& [key, fallback] : chart.values) {
     // A null that is meant for a sub-chart must live on to remove that chart's default too.
@@ -49,13 +72,16 @@ void Coalesce(const Chart& chart, Object& values, Nulls nulls) {
   }
   for (const Chart& subchart : chart.subcharts) {
     Value& section = values.emplace(subchart.name(), Object()).first->value();
+    if (subchart.name() == kGlobal) throw Error("a sub-chart cannot be named {}", kGlobal);
     if (!section.is_object()) {
       throw Error("type mismatch on {}: the values of a sub-chart must be a map, not {}", subchart.name(),
                   data::FormatValue(section));
     }
     InheritGlobals(section.get_object(), values);
     Coalesce(subchart, section.get_object(), nulls);
+    ShareDeepGlobals(section.get_object(), values);
   }
+  ShareWithSubcharts(chart, values);
 }
 
 }  // namespace

@@ -41,6 +41,26 @@ TEST(Values, GlobalsFlowDownAndTheParentsWin) {
       disk: {global: *all})"));
 }
 
+TEST(Values, DeepGlobalsAreSharedAmongAllCharts) {
+  const Chart chart =
+      MakeChart("app", "global: {a: {deep: {}}}", "[]",
+                {MakeChart("db", ""), MakeChart("web", "global: {a: {own: 1, deep: {x: 1}}}")});
+  EXPECT_EQ(Prepare(chart, ""), ParseValues(R"(
+    global: {a: {deep: {x: 1}}}
+    db: {global: {a: {deep: {x: 1}}}}
+    web: {global: {a: {own: 1, deep: {x: 1}}}})"));
+}
+
+TEST(Values, TheSchemaOfEveryChartIsChecked) {
+  Chart chart = MakeChart("app", "size: 3", "[]", {MakeChart("db", "port: text")});
+  chart.schema = R"({"required": ["name"], "properties": {"size": {"type": "integer"}}})";
+  chart.subcharts[0].schema = R"({"properties": {"port": {"type": "integer"}}})";
+  EXPECT_NO_THROW(ValidateValues(chart, Prepare(chart, "{name: a, db: {port: 1}}")));
+  EXPECT_THAT(ErrorOf([&] { ValidateValues(chart, Prepare(chart, "")); }),
+              EndsWith("chart(s):\napp:\n- (root): name is required\n"
+                       "db:\n- port: Invalid type. Expected: integer, given: string\n"));
+}
+
 TEST(Dependencies, ConditionsAndTagsPickTheSubcharts) {
   const Chart original =
       MakeChart("app", "{tags: {extra: false}}",
