@@ -115,6 +115,8 @@ Process::Process(const Program& program) {
     if (file->descriptor() >= 0) posix_spawn_file_actions_adddup2(&actions, file->descriptor(), stream);
     ++stream;
   }
+  if (program.err == Stdio::kWithOutput)
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   if (!program.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, program.directory.c_str());
   const FreshSignals signals;
   pid_t id = 0;

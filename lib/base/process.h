@@ -28,6 +28,7 @@ std::optional<std::string> LookPath(const std::string& name);
 enum class Stdio {
   kCapture,  // Output is collected; input is `Program::input`.
   kInherit,
+  kWithOutput,  // For the error stream alone: it goes where the output goes.
 };
 
 struct Program {

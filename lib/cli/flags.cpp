@@ -176,6 +176,10 @@ Flag& FlagSet::Int(std::string_view name, int& variable, std::string_view usage)
   return Custom(name, Single("int", variable), usage);
 }
 
+Flag& FlagSet::WideInt(std::string_view name, int64_t& variable, std::string_view usage) {
+  return Custom(name, Single("int", variable), usage);
+}
+
 Flag& FlagSet::Int64(std::string_view name, int64_t& variable, std::string_view usage) {
   return Custom(name, Single("int64", variable), usage);
 }

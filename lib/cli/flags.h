@@ -112,6 +112,8 @@ class FlagSet {
  public:
   Flag& Bool(std::string_view name, bool& variable, std::string_view usage);
   Flag& Int(std::string_view name, int& variable, std::string_view usage);
+  // Of the type "int" too, but with 64 bits.
+  Flag& WideInt(std::string_view name, int64_t& variable, std::string_view usage);
   Flag& Int64(std::string_view name, int64_t& variable, std::string_view usage);
   Flag& Float(std::string_view name, double& variable, std::string_view usage);
   Flag& String(std::string_view name, std::string& variable, std::string_view usage);

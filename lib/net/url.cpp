@@ -105,6 +105,11 @@ std::optional<Url> ParseUrl(std::string_view text) {
   return url;
 }
 
+std::string RedactedUrl(std::string_view text) {
+  const std::optional<Url> url = ParseUrl(text);
+  return url ? url->Redacted() : std::string(text);
+}
+
 std::optional<Url> ResolveUrl(const Url& base, std::string_view reference) {
   const std::string escaped = ReplaceAll(reference, " ", "%20");
   std::string_view rest = escaped;

@@ -34,6 +34,9 @@ struct Url {
 // Nothing unless the text has a scheme and a host, and is free of blanks and control characters.
 std::optional<Url> ParseUrl(std::string_view text);
 
+// An address without its user and password. Any other text stays as it is.
+std::string RedactedUrl(std::string_view text);
+
 // Where `reference` leads from the document at `base`, as a link or a redirect does.
 std::optional<Url> ResolveUrl(const Url& base, std::string_view reference);
 

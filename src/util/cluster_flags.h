@@ -10,7 +10,8 @@
 
 namespace quarx::util {
 
-// The flag "cluster", else the first argument, else the empty text.
+// The command's own flag "cluster" (the global one names an entry of the kubeconfig), else the first
+// argument, else the empty text.
 std::string GetClusterNameFromArgsOrFlag(const cli::Command& command, const Strings& args);
 
 // --component and --components, which complete to the cluster's components.

@@ -14,8 +14,9 @@
 namespace quarx::util {
 
 // The command owns the flags' variables. A name that it knows already, if only by inheritance, is skipped, so
-// it must have been added to its parent. A null schema adds nothing.
-void BuildFlagsBySchema(cli::Command& command, const Value& schema);
+// it must have been added to its parent. A null schema adds nothing. Gives, by the name of each new flag,
+// the names of the properties that lead to its leaf.
+Map<Strings> BuildFlagsBySchema(cli::Command& command, const Value& schema);
 
 // The same for the schema that `fetch` gives, whose failure it wraps.
 void BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch);

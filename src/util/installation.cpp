@@ -1,0 +1,115 @@
+#include "src/util/installation.h"
+
+#include "lib/base/log.h"
+#include "lib/net/http.h"
+#include "lib/net/url.h"
+#include "src/util/addresses.h"
+#include "src/util/errors.h"
+#include "src/util/settings.h"
+
+namespace quarx::util {
+namespace {
+
+constexpr std::chrono::seconds kIpLocationTimeout{10};
+constexpr size_t kMaxIpLocationSize = 4096;
+
+bool PrefersMirror() {
+  const std::string country = GetIPLocation();
+  return country.empty() || country == "CN";
+}
+
+std::string OnHost(const Address& host, std::string_view path) {
+  return fmt::format("{}{}", TrimSuffix(host.Get(), "/"), path);
+}
+
+// Takes the namespace of the first release record, and stops at one that lies elsewhere.
+void FindReleaseNamespace(const kube::Client& client, std::string_view ns, std::string& found) {
+  client.ListPages(
+      kube::kSecrets, ns, {.label_selector = kDorvaneReleaseSelector}, [&](const Array& records) {
+        for (const Value& record : records) {
+          const std::string other = data::GetString(record, {"metadata", "namespace"});
+          if (found.empty()) found = other;
+          if (found == other) continue;
+          throw NewError(ErrorType::kFatal,
+                         fmt::format("Existing multiple Dorvane installation namespace: \"{}, {}\", need to "
+                                     "manually specify the namespace flag",
+                                     found, other));
+        }
+      });
+  if (found.empty()) throw Error("failed to get Dorvane installation namespace");
+}
+
+Value ReplaceHelmAnnotation(std::string_view name, std::string_view value) {
+  return Object{{"op", "replace"},
+                {"path", fmt::format("/metadata/annotations/meta.helm.sh~1{}", name)},
+                {"value", value}};
+}
+
+}  // namespace
+
+std::string GetIPLocation() {
+  try {
+    return std::string(TrimRight(net::Fetch(
+        {.url = kIpLocationUrl.Get(), .timeout = kIpLocationTimeout, .max_body_size = kMaxIpLocationSize})));
+  } catch (const Error& error) {
+    if (error.Is<Interrupted>()) throw;
+    log::V(1, "failed to get the IP location: {}", error);
+    return "";
+  }
+}
+
+std::string GetHelmChartRepoURL() {
+  if (std::string url = settings().GetString(kHelmRepoUrlKey); !url.empty()) {
+    log::V(1, "Using helm repo url set by config or environment: {}", net::RedactedUrl(url));
+    return url;
+  }
+  std::string url = (PrefersMirror() ? kChartRepoMirrorUrl : kChartRepoUrl).Get();
+  log::V(1, "Using helm repo url: {}", net::RedactedUrl(url));
+  return url;
+}
+
+std::string GetDorvaneCRDsURL(std::string_view version) {
+  const std::string folder =
+      PrefersMirror() ? OnHost(kCrdsMirrorHostUrl, "/api/v4/projects/1002/packages/generic/dorvane")
+                      : OnHost(kCrdsHostUrl, "/corvel/dorvane/releases/download");
+  std::string url = fmt::format("{}/v{}/dorvane_crds.yaml", folder, TrimVersionPrefix(version));
+  log::V(1, "CRDs url: {}", net::RedactedUrl(url));
+  return url;
+}
+
+const std::string& DorvaneNamespace::OrThrow() const {
+  if (error) throw *error;
+  return name;
+}
+
+DorvaneNamespace GetDorvaneNamespace(const kube::Client& client, std::string_view ns) {
+  std::string name;
+  try {
+    FindReleaseNamespace(client, ns, name);
+    return {name};
+  } catch (const Error& error) {
+    if (error.Is<Interrupted>()) throw;
+    return {IsTargetError(error, ErrorType::kFatal) ? name : "", error};
+  }
+}
+
+void SetHelmOwner(const kube::Client& client, const kube::GroupVersionResource& resource,
+                  std::string_view release_name, std::string_view release_namespace, const Strings& names) {
+  const Value patch = Array{ReplaceHelmAnnotation("release-name", release_name),
+                            ReplaceHelmAnnotation("release-namespace", release_namespace)};
+  for (const std::string& name : names) {
+    try {
+      client.Patch(resource, "", name, kube::PatchType::kJson, patch);
+    } catch (const Error& error) {
+      if (!kube::IsNotFound(error)) throw;
+    }
+  }
+}
+
+std::string TrimVersionPrefix(std::string_view version) {
+  version = Trim(version);
+  if (version.starts_with('v') || version.starts_with('V')) version.remove_prefix(1);
+  return std::string(version);
+}
+
+}  // namespace quarx::util

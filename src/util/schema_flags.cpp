@@ -1,0 +1,146 @@
+#include "src/util/schema_flags.h"
+
+#include <cmath>
+
+#include "lib/base/format.h"
+#include "src/util/names.h"
+
+namespace quarx::util {
+namespace {
+
+enum class Place { kOutsideList, kInsideList };
+
+Strings TypesOf(const Value& schema) {
+  const Value& type = data::Get(schema, {"type"});
+  Strings types = type.is_string() ? Strings{data::GetString(type)} : data::GetStrings(type);
+  return types.empty() ? Strings{"string"} : types;
+}
+
+Strings LegalValues(const Value& schema) {
+  Strings values;
+  for (const Value& value : data::GetArray(schema, {"enum"})) values.push_back(data::FormatValue(value));
+  return values;
+}
+
+std::string BuildFlagDescription(const Value& schema) {
+  std::string usage = data::GetString(schema, {"description"});
+  const Strings values = LegalValues(schema);
+  if (!values.empty()) usage += fmt::format(" Legal values [{}].", Join(values, ", "));
+  Strings bounds;
+  for (const std::string_view key : {"minimum", "maximum"}) {
+    if (const std::optional<double> bound = data::AsNumber(data::Get(schema, {key}))) {
+      bounds.push_back(FormatFloat(*bound));
+    }
+  }
+  if (!bounds.empty()) usage += fmt::format(" Value range [{}].", Join(bounds, ", "));
+  return usage;
+}
+
+// Drops a fraction. What is no number, or is out of range, gives 0.
+int64_t WholePart(const Value& value) {
+  if (value.is_double()) return data::AsInt(std::trunc(value.get_double())).value_or(0);
+  return data::GetInt(value);
+}
+
+class FlagBuilder {
+ public:
+  explicit FlagBuilder(cli::Command& command) : command_(command) {}
+
+  const Map<Strings>& paths() const { return paths_; }
+
+  void BuildProperties(std::string_view prefix, const Value& schema, Place place) {
+    for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
+      path_.emplace_back(property->key());
+      BuildOneFlag(KebabCase(std::string(prefix).append(property->key())), property->value(), place);
+      path_.pop_back();
+    }
+  }
+
+  void MarkRequired(const Value& schema) {
+    for (const std::string& name : data::GetStrings(schema, {"required"})) {
+      const Value* property = data::Find(schema, {"properties", name});
+      if (property == nullptr) continue;
+      const std::string type = TypesOf(*property).front();
+      if (type == "object" || type == "array") continue;
+      cli::Flag* flag = command_.FindFlag(KebabCase(name));
+      if (flag == nullptr) throw Error("no such flag -{}", KebabCase(name));
+      flag->Required();
+    }
+  }
+
+ private:
+  void BuildOneFlag(const std::string& name, const Value& schema, Place place) {
+    const std::string type = TypesOf(schema).front();
+    if (command_.FindFlag(name) != nullptr || type == "null") return;
+    if (type == "object") {
+      BuildProperties(name + ".", schema, place);
+    } else if (type == "array") {
+      if (place == Place::kInsideList) {
+        throw Error("unsupported build flags for object with array nested within an array");
+      }
+      const Value& items = data::Get(schema, {"items"});
+      if (items.is_object()) BuildOneFlag(name, items, Place::kInsideList);
+    } else {
+      AddLeaf(name, schema, place);
+      paths_[name] = path_;
+    }
+    RegisterCompletion(name, schema);
+  }
+
+  void AddLeaf(const std::string& name, const Value& schema, Place place) {
+    const std::string type = TypesOf(schema).front();
+    const Value& preset = data::Get(schema, {"default"});
+    const std::string usage = BuildFlagDescription(schema);
+    const auto add = [&]<class T>(T value, auto single, auto list) {
+      if (place == Place::kOutsideList) {
+        (command_.flags().*single)(name, command_.Own<T>(std::move(value)), usage);
+      } else {
+        (command_.flags().*list)(name, command_.Own<std::vector<T>>(std::move(value)), usage);
+      }
+    };
+    using cli::FlagSet;
+    if (type == "string") return add(data::GetString(preset), &FlagSet::String, &FlagSet::StringArray);
+    if (type == "boolean") return add(data::GetBool(preset), &FlagSet::Bool, &FlagSet::BoolSlice);
+    if (type == "integer") return add(WholePart(preset), &FlagSet::WideInt, &FlagSet::IntSlice);
+    if (type == "number")
+      return add(data::AsNumber(preset).value_or(0), &FlagSet::Float, &FlagSet::FloatSlice);
+    throw Error("unsupported json schema type {}", FormatList(TypesOf(schema)));
+  }
+
+  // For an array, the values of the items win over its own.
+  void RegisterCompletion(const std::string& name, const Value& schema) {
+    cli::Flag* flag = command_.flags().Find(name);
+    Strings values = LegalValues(schema);
+    if (flag == nullptr || flag->completer() || values.empty()) return;
+    for (std::string& value : values) value += '\t';
+    flag->Completion([values](const cli::CompletionRequest&) { return values; });
+  }
+
+  cli::Command& command_;
+  // To the property that is being built.
+  Strings path_;
+  Map<Strings> paths_;
+};
+
+}  // namespace
+
+Map<Strings> BuildFlagsBySchema(cli::Command& command, const Value& schema) {
+  FlagBuilder builder(command);
+  builder.BuildProperties("", schema, Place::kOutsideList);
+  builder.MarkRequired(schema);
+  return builder.paths();
+}
+
+void BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch) {
+  BuildFlagsBySchema(command, WithContext("get openAPIV3Schema failed", fetch));
+}
+
+Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which) {
+  Map<const cli::Flag*> chosen;
+  for (const cli::Flag* flag : flags.All()) {
+    if (flag->name() != "help" && (which == WhichFlags::kAll || flag->given())) chosen[flag->name()] = flag;
+  }
+  return chosen;
+}
+
+}  // namespace quarx::util

@@ -1,0 +1,35 @@
+#include "src/util/selectors.h"
+
+#include <algorithm>
+
+#include <fmt/core.h>
+
+#include "src/types/labels.h"
+
+namespace quarx::util {
+
+std::string BuildLabelSelectors(std::string_view selector, std::string_view key, const Strings& values) {
+  if (values.empty()) return std::string(selector);
+  return fmt::format("{}{}{} in ({})", selector, selector.empty() ? "" : ",", key, Join(values, ","));
+}
+
+std::string BuildLabelSelectorByNames(std::string_view selector, const Strings& clusters) {
+  return BuildLabelSelectors(selector, types::kAppInstanceLabel, clusters);
+}
+
+std::string BuildComponentNameLabels(std::string_view selector, const Strings& components) {
+  return BuildLabelSelectors(selector, types::kComponentNameLabel, components);
+}
+
+std::string BuildClusterLabel(std::string_view selector, const Strings& definitions) {
+  return BuildLabelSelectors(selector, types::kClusterDefinitionLabel, definitions);
+}
+
+std::string CombineLabels(const StringMap& labels) {
+  Strings items;
+  for (const auto& [key, value] : labels) items.push_back(fmt::format("{}={}", key, value));
+  std::ranges::sort(items);
+  return Join(items, ",");
+}
+
+}  // namespace quarx::util
