@@ -1,0 +1,22 @@
+#include "src/action/selection_flags.h"
+
+namespace quarx::action {
+
+void AddAllNamespacesFlag(cli::FlagSet& flags, bool& all_namespaces) {
+  flags
+      .Bool("all-namespaces", all_namespaces,
+            "If present, list the requested object(s) across all namespaces. Namespace in current context is "
+            "ignored even if specified with --namespace.")
+      .Short('A');
+}
+
+void AddSelectorFlag(cli::FlagSet& flags, std::string& selector) {
+  flags
+      .String(
+          "selector", selector,
+          "Selector (label query) to filter on, supports '=', '==', and '!='.(e.g. -l "
+          "key1=value1,key2=value2). Matching objects must satisfy all of the specified label constraints.")
+      .Short('l');
+}
+
+}  // namespace quarx::action
