@@ -3,6 +3,7 @@
 #include "lib/cli/completion.h"
 #include "lib/cli/execute.h"
 #include "src/cmd/cluster/cluster.h"
+#include "src/cmd/definition/definition.h"
 #include "src/cmd/root/commands.h"
 #include "src/cmd/root/global_flags.h"
 #include "src/cmd/root/plugins.h"
@@ -32,6 +33,10 @@ void AddCommands(cli::Command& root, kube::Factory& factory, const term::Streams
   root.Add(NewPlaygroundCmd());
   root.Add(NewCmdOptions(streams));
   root.Add(NewVersionCmd(factory, streams));
+  root.Add(definition::NewClusterDefinitionCmd(factory, streams));
+  root.Add(definition::NewComponentDefinitionCmd(factory, streams));
+  root.Add(definition::NewComponentVersionCmd(factory, streams));
+  root.Add(definition::NewOpsDefinitionCmd(factory, streams));
   root.Add(NewReportCmd());
   root.Add(NewTraceCmd());
   root.Add(cluster::NewClusterCmd(factory, streams));
