@@ -6,7 +6,7 @@
 #include "lib/base/regex.h"
 #include "lib/data/json.h"
 #include "lib/helm/index.h"
-#include "lib/helm/registry_session.h"
+#include "lib/helm/registry_client.h"
 
 namespace quarx::helm {
 namespace {
@@ -46,22 +46,21 @@ void Verify(std::string_view content, std::string_view digest) {
 }
 
 // `kind` is "manifests" or "blobs".
-std::string GetByDigest(RegistrySession& session, const Reference& reference, std::string_view kind,
+std::string GetByDigest(RegistryClient& client, const Reference& reference, std::string_view kind,
                         std::string_view digest) {
   CheckDigestForm(digest);
   const std::string target = fmt::format("/v2/{}/{}/{}", reference.repository, kind, digest);
-  std::string content = session.Get(target, fmt::format("{}, */*", kManifestType)).body;
+  std::string content = client.Get(target, fmt::format("{}, */*", kManifestType)).body;
   Verify(content, digest);
   return content;
 }
 
-Strings ListVersions(RegistrySession& session, const Reference& reference) {
+Strings ListVersions(RegistryClient& client, const Reference& reference) {
   static const Regex next_page(R"(<[^>]*(\?[^>]*)>\s*;\s*rel="?next)");
   Strings versions;
   std::string query;
   for (int page = 0; page < kMaxTagPages; ++page) {
-    const net::Response response =
-        session.Get(fmt::format("/v2/{}/tags/list{}", reference.repository, query));
+    const net::Response response = client.Get(fmt::format("/v2/{}/tags/list{}", reference.repository, query));
     for (const std::string& tag : data::GetStrings(data::ParseJson(response.body), {"tags"})) {
       versions.push_back(ReplaceAll(tag, "_", "+"));
     }
@@ -72,19 +71,19 @@ Strings ListVersions(RegistrySession& session, const Reference& reference) {
   throw Error("the list of tags has more than {} pages", kMaxTagPages);
 }
 
-std::string ResolveVersion(RegistrySession& session, const Reference& reference, std::string_view wanted) {
+std::string ResolveVersion(RegistryClient& client, const Reference& reference, std::string_view wanted) {
   static const Regex exact(R"(v?\d+\.\d+\.\d+([-+][\w.+-]+)?)");
   if (exact.FullMatch(wanted)) return std::string(wanted);
-  const std::optional<std::string> picked = PickVersion(ListVersions(session, reference), wanted);
+  const std::optional<std::string> picked = PickVersion(ListVersions(client, reference), wanted);
   if (!picked) throw Error("could not locate a version matching provided version string {}", wanted);
   return *picked;
 }
 
-std::string GetManifest(RegistrySession& session, const Reference& reference) {
-  if (!reference.digest.empty()) return GetByDigest(session, reference, "manifests", reference.digest);
+std::string GetManifest(RegistryClient& client, const Reference& reference) {
+  if (!reference.digest.empty()) return GetByDigest(client, reference, "manifests", reference.digest);
   const std::string tag = ReplaceAll(reference.version, "+", "_");
   net::Response response =
-      session.Get(fmt::format("/v2/{}/manifests/{}", reference.repository, tag), kManifestType);
+      client.Get(fmt::format("/v2/{}/manifests/{}", reference.repository, tag), kManifestType);
   const std::string_view digest = response.Header("Docker-Content-Digest");
   if (!digest.empty()) Verify(response.body, digest);
   return std::move(response.body);
@@ -105,17 +104,17 @@ ChartArchive PullFromRegistry(const Settings& settings, std::string_view url, st
   if (!reference.version.empty() && !version.empty() && reference.version != version) {
     throw Error("chart reference and version mismatch: {} is not {}", version, reference.version);
   }
-  RegistrySession session(settings, reference.host);
+  RegistryClient client(settings, reference.host);
   if (reference.version.empty() && reference.digest.empty()) {
-    reference.version = ResolveVersion(session, reference, version);
+    reference.version = ResolveVersion(client, reference, version);
   }
-  const std::string manifest = GetManifest(session, reference);
+  const std::string manifest = GetManifest(client, reference);
   const std::string digest =
       ChartDigest(WithContext("invalid manifest", [&] { return data::ParseJson(manifest); }));
   const std::string label =
       reference.version.empty() ? ReplaceAll(reference.digest, ":", "-") : reference.version;
   return {.file_name = fmt::format("{}-{}.tgz", BaseName(reference.repository), label),
-          .bytes = GetByDigest(session, reference, "blobs", digest)};
+          .bytes = GetByDigest(client, reference, "blobs", digest)};
 }
 
 }  // namespace quarx::helm

@@ -1,4 +1,4 @@
-#include "lib/helm/registry_session.h"
+#include "lib/helm/registry_client.h"
 
 #include <algorithm>
 
@@ -14,10 +14,6 @@ namespace quarx::helm {
 namespace {
 
 constexpr int kUnauthorized = 401;
-// Docker Hub has one name for users, one for its API and one in Docker's file of credentials.
-constexpr std::string_view kDockerHub = "docker.io";
-constexpr std::string_view kDockerHubApi = "registry-1.docker.io";
-constexpr std::string_view kDockerHubLogin = "https://index.docker.io/v1/";
 
 struct Credentials {
   std::string user;
@@ -68,8 +64,7 @@ Credentials ReadCredentials(const std::string& path, const std::string& server) 
   return {};
 }
 
-Credentials FindCredentials(const std::string& helm_config, const std::string& host) {
-  const std::string server(host == kDockerHub || host == kDockerHubApi ? kDockerHubLogin : host);
+Credentials FindCredentials(const std::string& helm_config, const std::string& server) {
   Credentials credentials = ReadCredentials(helm_config, server);
   if (!credentials.empty()) return credentials;
   const std::string folder = GetEnv("DOCKER_CONFIG");
@@ -134,15 +129,14 @@ net::Response Checked(net::Response response, std::string_view what) {
 
 }  // namespace
 
-RegistrySession::RegistrySession(const Settings& settings, std::string host)
+RegistryClient::RegistryClient(const Settings& settings, std::string host)
     : host_(std::move(host)), config_path_(settings.registry_config), client_({.user_agent = kUserAgent}) {
-  const std::optional<net::Url> origin =
-      net::ParseUrl(fmt::format("https://{}", host_ == kDockerHub ? kDockerHubApi : host_));
+  const std::optional<net::Url> origin = net::ParseUrl("https://" + host_);
   if (!origin) throw Error("invalid registry {}", Quote(host_));
   origin_ = *origin;
 }
 
-net::Response RegistrySession::Get(std::string_view target, std::string_view accept) {
+net::Response RegistryClient::Get(std::string_view target, std::string_view accept) {
   net::Response response = Send(target, accept);
   if (response.status == kUnauthorized) {
     authorization_ = Authorize(response.Header("WWW-Authenticate"));
@@ -151,7 +145,7 @@ net::Response RegistrySession::Get(std::string_view target, std::string_view acc
   return Checked(std::move(response), fmt::format("GET {}{}", host_, target));
 }
 
-net::Response RegistrySession::Send(std::string_view target, std::string_view accept) {
+net::Response RegistryClient::Send(std::string_view target, std::string_view accept) {
   net::Request request{.url = fmt::format("{}://{}{}", origin_.scheme, origin_.Authority(), target),
                        .headers = {{"Accept", std::string(accept)}},
                        .timeout = kTransferTimeout,
@@ -168,7 +162,7 @@ net::Response RegistrySession::Send(std::string_view target, std::string_view ac
 }
 
 // The value of the Authorization header that answers the challenge; empty when there is none to give.
-std::string RegistrySession::Authorize(std::string_view challenge) const {
+std::string RegistryClient::Authorize(std::string_view challenge) const {
   const Credentials credentials = FindCredentials(config_path_, host_);
   if (!ToLower(challenge).starts_with("bearer ")) {
     return credentials.empty() ? "" : net::BasicAuthorization(credentials.user, credentials.password);

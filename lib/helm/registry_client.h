@@ -11,10 +11,10 @@ namespace quarx::helm {
 
 // Requests to one registry, which log in when it asks for that: with a password, or with a token that they
 // get for one. Passwords come from Helm's registry file or else from Docker's.
-class RegistrySession {
+class RegistryClient {
  public:
   // `host` may have a port.
-  RegistrySession(const Settings& settings, std::string host);
+  RegistryClient(const Settings& settings, std::string host);
 
   // `target` is a path with its query. Any status but 200 throws, with the kind RegistryRefusal.
   net::Response Get(std::string_view target, std::string_view accept = "*/*");
