@@ -32,4 +32,14 @@ Error WrapError(const Error& error, fmt::format_string<Args...> context, Args&&.
   return Error("{}: [{}]", fmt::format(context, std::forward<Args>(args)...), Trim(error.message()));
 }
 
+// For a step that the work can do without. An interruption is thrown all the same.
+template <class Step>
+void IgnoreFailure(const Step& step) {
+  try {
+    step();
+  } catch (const Error& error) {
+    if (error.Is<Interrupted>()) throw;
+  }
+}
+
 }  // namespace quarx::util
