@@ -7,6 +7,18 @@
 #include "lib/data/schema.h"
 
 namespace quarx::configuration {
+namespace {
+
+Value ParseProperty(std::string_view text, const Value& property) {
+  const std::string type = data::GetString(property, {"type"});
+  if (type != "array") return ParseTypedValue(text, type);
+  const std::string item_type = data::GetString(property, {"items", "type"});
+  Array items;
+  for (const std::string& item : Split(text, ",")) items.push_back(ParseTypedValue(item, item_type));
+  return items;
+}
+
+}  // namespace
 
 Value ParseTypedValue(std::string_view text, std::string_view type) {
   if (type == "integer") {
@@ -28,10 +40,8 @@ Object ConvertStringToInterfaceBySchemaType(const Value& schema, const StringMap
   for (const auto& [name, text] : texts) {
     const Value* property = data::Find(schema, {"properties", name});
     if (property == nullptr) continue;
-    const std::string type = data::GetString(*property, {"type"});
     try {
-      converted.emplace(name,
-                        type == "array" ? data::ToArray(Split(text, ",")) : ParseTypedValue(text, type));
+      converted.emplace(name, ParseProperty(text, *property));
     } catch (const Error& error) {
       throw error.Wrap("covert \"{}\" failed", name);
     }

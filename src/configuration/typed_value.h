@@ -11,8 +11,8 @@ namespace quarx::configuration {
 // text stays as it is.
 Value ParseTypedValue(std::string_view text, std::string_view type);
 
-// Converts each text by the type of the schema's property of that name; an "array" is split at its commas.
-// Names that the schema lacks are dropped.
+// Converts each text by the type of the schema's property of that name; an "array" is split at its commas,
+// into items of their own type. Names that the schema lacks are dropped.
 Object ConvertStringToInterfaceBySchemaType(const Value& schema, const StringMap& texts);
 
 // Throws the first violation, and when the schema is null.
