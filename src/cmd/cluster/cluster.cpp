@@ -1,16 +1,33 @@
 #include "src/cmd/cluster/cluster.h"
 
+#include "src/cmd/cluster/ops/commands.h"
 #include "src/util/unavailable.h"
 
 namespace quarx::cmd::cluster {
 
-cli::CommandPtr NewClusterCmd(kube::Factory& /*factory*/, const term::Streams& /*streams*/) {
+cli::CommandPtr NewClusterCmd(kube::Factory& factory, const term::Streams& streams) {
   cli::CommandPtr group = cli::NewCommand({.use = "cluster", .summary = "Cluster command."});
 
   group->BeginGroup("Basic Cluster Commands:");
   group->Add(util::NewUnavailableCmd({.use = "connect", .summary = "Connect to a cluster or instance."}));
 
   group->BeginGroup("Cluster Operation Commands:");
+  group->Add(ops::NewStopCmd(factory, streams));
+  group->Add(ops::NewStartCmd(factory, streams));
+  group->Add(ops::NewRestartCmd(factory, streams));
+  group->Add(ops::NewRebuildInstanceCmd(factory, streams));
+  group->Add(ops::NewUpgradeCmd(factory, streams));
+  group->Add(ops::NewVolumeExpansionCmd(factory, streams));
+  group->Add(ops::NewVerticalScalingCmd(factory, streams));
+  group->Add(ops::NewScaleOutCmd(factory, streams));
+  group->Add(ops::NewScaleInCmd(factory, streams));
+  group->Add(ops::NewPromoteCmd(factory, streams));
+  group->Add(ops::NewDescribeOpsCmd(factory, streams));
+  group->Add(ops::NewListOpsCmd(factory, streams));
+  group->Add(ops::NewDeleteOpsCmd(factory, streams));
+  group->Add(ops::NewExposeCmd(factory, streams));
+  group->Add(ops::NewCancelCmd(factory, streams));
+  group->Add(ops::NewCustomOpsCmd(factory, streams));
 
   group->BeginGroup("Cluster Configuration Operation Commands:");
 

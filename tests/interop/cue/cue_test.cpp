@@ -72,6 +72,18 @@ TEST_F(CueInterop, ExportsTheSameJson) {
   ExpectSameOutput(cases, RunCue(cases, "export", "json"), "", {});
 }
 
+TEST_F(CueInterop, RendersTheSameOperationsRequests) {
+  const std::string text = ReadFile(SourcePath("assets/template/cluster_operations_template.cue")) + R"(
+    options: {name: "c1", namespace: "demo", typeLower: "op", ttlSecondsAfterSucceed: 0, force: false}
+    options: opsRequestName: *"r1" | string)";
+  std::vector<Case> cases = ReadSections("operations.txt");
+  for (Case& one : cases) {
+    // Hidden, so that the inputs of the other types need not be concrete.
+    one.text = ReplaceAll(fmt::format("{}\noptions: {{\n{}}}\n", text, one.text), "options", "_options");
+  }
+  ExpectSameOutput(cases, RunCue(cases, "export", "json"), "", {"content"});
+}
+
 TEST_F(CueInterop, ExportsTheSameOpenApiSchemas) {
   const std::vector<Case> cases = ReadSections("openapi.txt");
   ExpectSameOutput(cases, RunCue(cases, "def", "openapi"), "--openapi", {"components", "schemas"});

@@ -2,6 +2,7 @@
 
 #include "lib/base/format.h"
 #include "src/printer/printer.h"
+#include "src/types/labels.h"
 #include "src/util/cluster_flags.h"
 #include "src/util/completion.h"
 #include "src/util/prompt.h"
@@ -21,9 +22,10 @@ void OperationsOptions::AddCommonFlags(cli::Command& command) {
   flags.Bool("force", force, " skip the pre-checks of the opsRequest to run the opsRequest forcibly");
   flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated");
   flags.Int("ttlSecondsAfterSucceed", ttl_seconds_after_succeed, "Time to live after the OpsRequest succeed");
-  if (components_flag_ != ComponentsFlag::kAbsent) {
-    util::AddComponentsFlag(create.factory, command, component_names, "Component names to this operations");
-  }
+  if (components_flag_ == ComponentsFlag::kAbsent) return;
+  cli::Flag& components =
+      util::AddComponentsFlag(create.factory, command, component_names, "Component names to this operations");
+  if (components_flag_ == ComponentsFlag::kRequired) components.Required();
 }
 
 void OperationsOptions::Complete(const Strings& args) {
@@ -49,7 +51,9 @@ void OperationsOptions::Validate(const std::function<void()>& check_type) {
 }
 
 void OperationsOptions::ValidateComponents() {
-  if (components_flag_ == ComponentsFlag::kNeeded && component_names.empty()) {
+  const bool needed =
+      components_flag_ == ComponentsFlag::kNeeded || components_flag_ == ComponentsFlag::kRequired;
+  if (needed && component_names.empty()) {
     throw Error("missing components, please specify the \"--components\" flag for the cluster");
   }
   for (const std::string& name : component_names) {
@@ -92,6 +96,19 @@ const apps::v1::ClusterComponentSpec* OperationsOptions::FindComponentSpec(std::
 const apps::v1::Cluster& OperationsOptions::cluster() {
   if (!cluster_) cluster_ = client().Get<apps::v1::Cluster>(namespace_name(), cluster_name());
   return *cluster_;
+}
+
+const std::string& ComponentOrShardingOf(const kube::ObjectMeta& pod) {
+  const bool is_shard = pod.labels.contains(types::kShardingNameLabel);
+  return ValueOf(pod.labels, is_shard ? types::kShardingNameLabel : types::kComponentNameLabel);
+}
+
+kube::Quantity ParseQuantity(std::string_view text) {
+  try {
+    return kube::Quantity::Parse(text);
+  } catch (const Error& error) {
+    throw Error("cannot parse '{}', {}", text, error);
+  }
 }
 
 }  // namespace quarx::cmd::cluster::ops

@@ -18,8 +18,16 @@
 
 namespace quarx::cmd::cluster::ops {
 
-// Whether a command has --components, and whether its request may then name none.
-enum class ComponentsFlag { kAbsent, kOptional, kNeeded };
+// What a command makes of --components.
+enum class ComponentsFlag {
+  kAbsent,
+  // The request may name no component.
+  kOptional,
+  // Where the flag is left out, the command may choose the components itself.
+  kNeeded,
+  // The flag must be on the command line.
+  kRequired,
+};
 
 class OperationsOptions {
  public:
@@ -75,5 +83,11 @@ class OperationsOptions {
   ComponentsFlag components_flag_;
   std::optional<apps::v1::Cluster> cluster_;
 };
+
+// The name under which the cluster's spec lists what a pod belongs to.
+const std::string& ComponentOrShardingOf(const kube::ObjectMeta& pod);
+
+// The value of a flag such as --cpu. The error quotes it.
+kube::Quantity ParseQuantity(std::string_view text);
 
 }  // namespace quarx::cmd::cluster::ops

@@ -1,0 +1,150 @@
+#include "src/cmd/cluster/ops/custom_operation.h"
+
+#include <algorithm>
+
+#include "src/apis/operations/v1alpha1/ops_request_spec.h"
+#include "src/cmd/cluster/ops/operations.h"
+#include "src/configuration/typed_value.h"
+#include "src/util/cluster_flags.h"
+#include "src/util/names.h"
+#include "src/util/schema_flags.h"
+
+namespace quarx::cmd::cluster::ops {
+namespace {
+
+namespace api = operations::v1alpha1;
+
+// --component selects the component, so a parameter of that name goes by another.
+constexpr char kComponent[] = "component";
+constexpr char kComponentFork[] = "component-fork";
+
+std::string FlagNameOf(std::string_view parameter) {
+  return parameter == kComponent ? kComponentFork : util::KebabCase(parameter);
+}
+
+// Null when the operation has no parameters.
+Value SchemaOf(const api::OpsDefinition& definition) {
+  const auto& parameters = definition.spec.parametersSchema;
+  return parameters ? parameters->openAPIV3Schema : Value();
+}
+
+Value WithComponentForked(Value schema) {
+  const Value* property = data::Find(schema, {"properties", kComponent});
+  if (property == nullptr) return schema;
+  data::Set(schema, {"properties", kComponentFork}, *property);
+  data::Remove(schema, {"properties", kComponent});
+
+  Strings required = data::GetStrings(schema, {"required"});
+  std::ranges::replace(required, std::string(kComponent), kComponentFork);
+  data::Set(schema, {"required"}, data::ToArray(required));
+  return schema;
+}
+
+std::string BuildCustomOpsExamples(std::string_view command_name, const Value& schema) {
+  std::string example = fmt::format(
+      "# Create a {0} ops\nquarx cluster custom-ops {0} <clusterName> --component <componentName>",
+      command_name);
+  for (const std::string& parameter : data::GetStrings(schema, {"required"})) {
+    example += fmt::format(" --{}=<{}>", FlagNameOf(parameter), parameter);
+  }
+  return example;
+}
+
+struct CustomOperations {
+  OperationsOptions ops;
+  std::string ops_definition_name;
+  Value schema;
+  std::vector<api::ComponentInfo> component_infos;
+
+  std::string component;
+
+  bool Supports(const apps::v1::ClusterComponentSpec& spec) const {
+    return !spec.componentDef.empty() &&
+           std::ranges::any_of(component_infos, [&](const api::ComponentInfo& info) {
+             return util::PrefixOrRegexMatched(spec.componentDef, info.componentDefinitionName);
+           });
+  }
+
+  void ValidateAndCompleteComponentName() {
+    const auto& specs = ops.cluster().spec.componentSpecs;
+    if (component_infos.empty()) {
+      if (component.empty()) throw Error("component name can not be empty");
+      return;
+    }
+    const auto chosen = std::ranges::find_if(specs, [this](const apps::v1::ClusterComponentSpec& spec) {
+      return (component.empty() || component == spec.name) && Supports(spec);
+    });
+    if (chosen == specs.end()) {
+      throw Error("this custom ops \"{}\" not supports the component \"{}\"", ops_definition_name, component);
+    }
+    component = chosen->name;
+  }
+
+  // The texts of the parameters whose flags were given. The operator splits that of a list at its commas.
+  StringMap GivenParameters(const cli::FlagSet& flags) const {
+    const Map<const cli::Flag*> given = util::FlagsToValues(flags, util::WhichFlags::kGiven);
+    Map<const cli::Flag*> unused = given;
+    StringMap texts;
+    for (const auto& [parameter, property] : data::GetObject(schema, {"properties"})) {
+      const auto found = given.find(FlagNameOf(parameter));
+      if (found == given.end()) continue;
+      texts.emplace(parameter, Join(found->second->items(), ","));
+      unused.erase(found->first);
+    }
+    for (const std::string& name : Keys(unused)) {
+      if (Contains(name, ".")) {
+        throw Error("flag --{} is not supported: a request cannot carry the fields of an object parameter",
+                    name);
+      }
+    }
+    return texts;
+  }
+
+  std::vector<api::Parameter> CompleteCustomSpec(const cli::FlagSet& flags) const {
+    if (schema.is_null()) return {};
+    const StringMap texts = GivenParameters(flags);
+    configuration::ValidateDataWithSchema(schema,
+                                          configuration::ConvertStringToInterfaceBySchemaType(schema, texts));
+    std::vector<api::Parameter> params;
+    for (const auto& [name, text] : texts) params.push_back({.name = name, .value = text});
+    return params;
+  }
+
+  void Run(const Strings& args, const cli::FlagSet& flags) {
+    ops.Complete(args);
+    ValidateAndCompleteComponentName();
+    ops.Run({
+        {"opsDefinitionName", ops_definition_name},
+        {"component", component},
+        {"params", data::Encode(CompleteCustomSpec(flags))},
+    });
+  }
+};
+
+}  // namespace
+
+cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Streams& streams,
+                                      const api::OpsDefinition& definition) {
+  const std::string name = util::KebabCase(definition.metadata.name);
+  const Value schema = SchemaOf(definition);
+  cli::CommandPtr command = cli::NewCommand({
+      .use = name + " <ClusterName>",
+      .summary = "Create a custom ops with opsDef " + definition.metadata.name,
+      .example = BuildCustomOpsExamples(name, schema),
+  });
+  auto& options = command->Own<CustomOperations>(
+      OperationsOptions(factory, streams, api::kOpsTypeCustom, ComponentsFlag::kAbsent),
+      definition.metadata.name, schema, definition.spec.componentInfos);
+  options.ops.AddCommonFlags(*command);
+  util::AddComponentFlag(factory, *command, options.component,
+                         "Specify the component name of the cluster. if not specified, using the first "
+                         "component which referenced the defined componentDefinition.");
+  // Accepted like everywhere else, though a custom operation never asks.
+  command->flags().Bool("auto-approve", options.ops.auto_approve,
+                        "Skip interactive approval before promote the instance");
+  util::BuildFlagsBySchema(*command, WithComponentForked(schema));
+  command->OnRun([&options, &flags = command->flags()](const Strings& args) { options.Run(args, flags); });
+  return command;
+}
+
+}  // namespace quarx::cmd::cluster::ops

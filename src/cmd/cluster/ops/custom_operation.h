@@ -1,0 +1,15 @@
+#pragma once
+
+#include "lib/cli/command.h"
+#include "lib/kube/factory.h"
+#include "lib/term/streams.h"
+#include "src/apis/operations/v1alpha1/ops_definition.h"
+
+namespace quarx::cmd::cluster::ops {
+
+// The subcommand of custom-ops that submits the definition's operation, with a flag for each parameter. Such
+// a flag hides a global one of the same name. Throws when the schema cannot be turned into flags.
+cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Streams& streams,
+                                      const operations::v1alpha1::OpsDefinition& definition);
+
+}  // namespace quarx::cmd::cluster::ops

@@ -1,0 +1,64 @@
+#include "src/action/delete.h"
+
+#include "src/apis/operations/v1alpha1/ops_request.h"
+#include "src/cmd/cluster/ops/commands.h"
+#include "src/util/completion.h"
+#include "src/util/selectors.h"
+
+namespace quarx::cmd::cluster::ops {
+namespace {
+
+namespace api = operations::v1alpha1;
+
+void CompleteForDeleteOps(action::DeleteOptions& options, const Strings& clusters) {
+  if (!options.names.empty()) {
+    options.confirmed_names = options.names;
+    return;
+  }
+  if (clusters.empty()) throw Error("missing cluster name");
+  if (clusters.size() > 1) throw Error("only support to delete the OpsRequests of one cluster");
+  options.confirmed_names = clusters;
+  options.label_selector = util::BuildLabelSelectorByNames(options.label_selector, clusters);
+}
+
+// The finalizers of a running request would keep it until the operation ends.
+void PreDeleteOps(const action::DeleteOptions& options, const Value& object) {
+  const auto request = data::Decode<api::OpsRequest>(object);
+  if (request.status.phase != api::kOpsPhaseRunning) return;
+  if (!options.force) {
+    throw Error("OpsRequest \"{}\" is Running, you can specify \"--force\" to delete it",
+                request.metadata.name);
+  }
+  options.factory.client().Patch(types::kOpsRequests, request.metadata.namespace_, request.metadata.name,
+                                 kube::PatchType::kMerge,
+                                 Object{{"metadata", Object{{"finalizers", nullptr}}}});
+}
+
+}  // namespace
+
+cli::CommandPtr NewDeleteOpsCmd(kube::Factory& factory, const term::Streams& streams) {
+  cli::CommandPtr command = cli::NewCommand({
+      .use = "delete-ops",
+      .summary = "Delete an OpsRequest.",
+      .example = R"(
+        # delete all ops belong the specified cluster
+        quarx cluster delete-ops mycluster
+
+        # delete the specified ops belong the specify cluster
+        quarx cluster delete-ops --name=mysql-restart-82zxv)",
+  });
+  auto& options = command->Own<action::DeleteOptions>(factory, streams, types::kOpsRequests);
+  options.pre_delete_hook = [&options](const Value& object) { PreDeleteOps(options, object); };
+  options.AddFlags(*command);
+  command->flags()
+      .StringSlice("name", options.names, "OpsRequest names")
+      .Completion(util::ResourceFlagCompletionFunc(factory, types::kOpsRequests));
+  command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kClusters));
+  command->OnRun([&options](const Strings& clusters) {
+    CompleteForDeleteOps(options, clusters);
+    options.Run();
+  });
+  return command;
+}
+
+}  // namespace quarx::cmd::cluster::ops

@@ -1,0 +1,103 @@
+#include "tests/e2e/ops/fixture.h"
+
+namespace quarx {
+namespace {
+
+constexpr char kHint[] = "execute \"quarx cluster custom-ops --help\" to list the supported command\n";
+
+class CustomOps : public OpsTest {
+ protected:
+  CustomOps() { Apply(ReadFile(SourcePath("tests/e2e/ops/testdata/definitions.yaml"))); }
+};
+
+TEST_F(CustomOps, SendsTheGivenParametersWithoutAsking) {
+  const Case cases[] = {
+      {"flush c1 --component=any", "opsDefinitionName: flush, components: [{componentName: any}]"},
+      {"set-quota c1 --byte-rate=5 --topics=a --topics=b --partitions=1,2",
+       "opsDefinitionName: set-quota, components: [{componentName: proxy, parameters: [{name: byteRate, "
+       "value: '5'}, {name: partitions, value: '1,2'}, {name: topics, value: 'a,b'}]}]"},
+      // These two hide the connection flags of their names.
+      {"set-quota solo --component=redis --byte-rate=5 --user=ann --namespace=billing",
+       "opsDefinitionName: set-quota, components: [{componentName: redis, parameters: [{name: byteRate, "
+       "value: '5'}, {name: namespace, value: billing}, {name: user, value: ann}]}]"},
+      {"link c1 --component=mysql --component-fork=proxy --name=l1",
+       "opsDefinitionName: link, components: [{componentName: mysql, parameters: [{name: component, "
+       "value: proxy}, {name: name, value: l1}]}]"},
+  };
+  for (const auto& [command, custom] : cases) {
+    SCOPED_TRACE(command);
+    const Value request = Submitted("custom-ops " + command);
+    EXPECT_THAT(request, Holds("{metadata: {namespace: default}, spec: {type: Custom}}"));
+    EXPECT_EQ(data::Get(request, {"spec", "custom"}), data::ParseYaml("{" + custom + "}"));
+  }
+}
+
+TEST_F(CustomOps, RefusesBadComponentsAndParameters) {
+  Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: bare}}");
+  ExpectRefused({
+      {"custom-ops flush", "cluster name should be specified, using --help."},
+      {"custom-ops flush nope --component=any", "\"nope\" not found"},
+      {"custom-ops flush c1", "component name can not be empty"},
+      {"custom-ops link c1 --component=mysql", "required flag(s) \"component-fork\" not set"},
+      {"custom-ops set-quota bare --byte-rate=5",
+       "this custom ops \"set-quota\" not supports the component \"\""},
+      {"custom-ops set-quota c1 --byte-rate=5 --component=mysql", "not supports the component \"mysql\""},
+      {"custom-ops set-quota c1 --byte-rate=5 --component=nope", "not supports the component \"nope\""},
+      {"custom-ops set-quota c1 --byte-rate=x", "invalid argument \"x\" for \"--byte-rate\" flag"},
+      {"custom-ops set-quota c1 --byte-rate=0", "byteRate in body should be greater than or equal to 1"},
+      {"custom-ops set-quota c1 --byte-rate=5 --burst.size=3", "flag --burst.size is not supported"},
+  });
+}
+
+TEST_F(CustomOps, HintsAtTheHelpUnlessAnOperationIsNamed) {
+  const ProgramResult bare = Cluster("custom-ops");
+  EXPECT_THAT(bare, Succeeds());
+  EXPECT_EQ(bare.err, kHint);
+
+  const ProgramResult unknown = Cluster("custom-ops nope c1");
+  EXPECT_THAT(unknown, Fails());
+  EXPECT_EQ(unknown.err, kHint);
+
+  server.Forbid({.resource = "opsdefinitions"});
+  EXPECT_EQ(Cluster("custom-ops flush c1").err, kHint);
+}
+
+TEST_F(CustomOps, ListsTheDefinitionsOnlyWhenReached) {
+  for (const char* line : {"--help", "cluster --help", "cluster start c1", "__complete cluster cust"}) {
+    EXPECT_THAT(Quarx(line), Succeeds()) << line;
+  }
+  EXPECT_THAT(server.Requests({.resource = "opsdefinitions"}), IsEmpty());
+
+  EXPECT_THAT(Cluster("custom-ops --help"), Succeeds("Create a custom ops with opsDef set-quota"));
+  EXPECT_THAT(
+      Quarx("help cluster custom-ops link"),
+      Succeeds("custom-ops link <clusterName> --component <componentName> --component-fork=<component>"));
+  EXPECT_THAT(Quarx("__complete cluster custom-ops set"), Succeeds("set-quota\t"));
+  EXPECT_THAT(Quarx("__complete cluster custom-ops set-quota c1 --mode ''"), Succeeds("soft\nhard\n"));
+}
+
+TEST_F(CustomOps, DropsOnlyTheOperationWhoseSchemaGivesNoFlags) {
+  Apply(R"(
+    apiVersion: operations.dorvane.io/v1alpha1
+    kind: OpsDefinition
+    metadata: {name: broken}
+    spec:
+      parametersSchema:
+        openAPIV3Schema: {properties: {grid: {type: array, items: {type: array, items: {type: string}}}}})");
+  const ProgramResult result = Cluster("custom-ops flush c1 --component=mysql");
+  EXPECT_THAT(result, Succeeds("created successfully"));
+  EXPECT_THAT(SplitLines(result.err), ElementsAre(StartsWith("skipping the custom ops \"broken\": ")));
+  EXPECT_THAT(Cluster("custom-ops broken c1"), Fails(kHint));
+}
+
+TEST_F(CustomOps, ListsFromTheClusterThatTheConnectionFlagsName) {
+  const ApiServer other;
+  Write("right.yaml", server.Kubeconfig());
+  Write(".kube/config", other.Kubeconfig());
+  Submitted("--kubeconfig right.yaml custom-ops flush c1 --component=mysql");
+  Submitted("custom-ops flush c1 --component=mysql --force --kubeconfig right.yaml");
+  EXPECT_THAT(other.Requests(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace quarx

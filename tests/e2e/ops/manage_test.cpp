@@ -1,0 +1,118 @@
+// list-ops, delete-ops and cancel-ops.
+
+#include "tests/e2e/ops/fixture.h"
+
+namespace quarx {
+namespace {
+
+class ManageOps : public OpsTest {
+ protected:
+  // Oldest first, which is not the order of their names.
+  ManageOps() {
+    Add("scale", "c1", "Running", "type: VerticalScaling, verticalScaling: [{componentName: mysql}]");
+    Add("done", "c1", "Succeed", "type: Restart, restart: [{componentName: proxy}, {componentName: mysql}]");
+    Add("undo", "solo", "Cancelling", "type: HorizontalScaling, horizontalScaling: [{componentName: redis}]");
+    Add("tune", "c1", "Failed",
+        "type: Reconfiguring, reconfigures: [{componentName: b}, {componentName: a}, {componentName: b}]");
+    Add("halt", "c2", "Pending", "type: Stop");
+    server.Patch("opsrequests", "halt", "status: {components: {z: {}, k: {}}}");
+  }
+
+  void Add(std::string_view name, std::string_view cluster, std::string_view phase, std::string_view spec) {
+    Apply(fmt::format(R"(
+      apiVersion: operations.dorvane.io/v1alpha1
+      kind: OpsRequest
+      metadata:
+        name: {0}
+        creationTimestamp: "2024-03-05T14:0{1}:00Z"
+        labels: {{app.kubernetes.io/instance: {2}}}
+      spec: {{clusterName: {2}, {3}}}
+      status: {{phase: {4}, progress: 1/2}})",
+                      name, minute_++, cluster, spec, phase));
+  }
+
+  Strings Listed(std::string_view flags) const {
+    Strings names;
+    for (const std::string& row : SplitLines(Cluster(fmt::format("list-ops {}", flags)).out)) {
+      if (!row.starts_with("NAME")) names.push_back(SplitWords(row).front());
+    }
+    return names;
+  }
+
+ private:
+  int minute_ = 0;
+};
+
+TEST_F(ManageOps, ListsOldestFirstWithTheComponentsOfEachType) {
+  env["TZ"] = "UTC";
+  EXPECT_EQ(Squeezed(Cluster("ls-ops --status all").out),
+            "NAME NAMESPACE TYPE CLUSTER COMPONENT STATUS PROGRESS CREATED-TIME\n"
+            "scale default VerticalScaling c1 mysql Running 1/2 Mar 05,2024 14:00 UTC+0000\n"
+            "done default Restart c1 proxy,mysql Succeed 1/2 Mar 05,2024 14:01 UTC+0000\n"
+            "undo default HorizontalScaling solo redis Cancelling 1/2 Mar 05,2024 14:02 UTC+0000\n"
+            "tune default Reconfiguring c1 b,a Failed 1/2 Mar 05,2024 14:03 UTC+0000\n"
+            "halt default Stop c2 k,z Pending 1/2 Mar 05,2024 14:04 UTC+0000\n");
+}
+
+TEST_F(ManageOps, FiltersTheTableButNotJson) {
+  EXPECT_THAT(Listed(""), ElementsAre("scale", "undo", "tune", "halt"));
+  EXPECT_THAT(Listed("solo c2"), ElementsAre("undo", "halt"));
+  EXPECT_THAT(Listed("--status succeed,CANCELLING"), ElementsAre("done", "undo"));
+  EXPECT_THAT(Listed("--status all --type restart,stop"), ElementsAre("done", "halt"));
+  EXPECT_THAT(Listed("--name done --type stop"), ElementsAre("done"));
+
+  const Value json = data::ParseJson(Cluster("list-ops c1 --type stop -o json").out);
+  EXPECT_EQ(data::GetArray(json, {"items"}).size(), 3);
+  EXPECT_THAT(data::ParseYaml(Cluster("list-ops --name done -o yaml").out), Holds("metadata: {name: done}"));
+}
+
+TEST_F(ManageOps, SaysWhyNothingIsListed) {
+  EXPECT_EQ(Cluster("list-ops --type restart").out,
+            "No opsRequests found, you can try as follows:\n\tquarx cluster list-ops --status all\n");
+  EXPECT_EQ(Cluster("list-ops --name nope").out, "No opsRequests found\n");
+  const ProgramResult none = Cluster("list-ops -n kube-public");
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "No opsrequests found in kube-public namespace.\n");
+}
+
+TEST_F(ManageOps, DeletesTheRequestsOfAClusterButARunningOne) {
+  EXPECT_THAT(Cluster("delete-ops c1", "c1\n"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Cluster("delete-ops c1", "c1 scale done tune\n"),
+              Fails("OpsRequest \"scale\" is Running, you can specify \"--force\" to delete it"));
+  EXPECT_THAT(Names("opsrequests"), ElementsAre("halt", "scale", "undo"));
+}
+
+TEST_F(ManageOps, ForceDeletesARunningRequestDespiteItsFinalizers) {
+  server.Patch("opsrequests", "scale", "metadata: {finalizers: [dorvane.io/finalizer]}");
+  EXPECT_THAT(Cluster("delete-ops --name=scale,halt --force", "halt scale\n"),
+              Succeeds("OpsRequest scale deleted\n"));
+  EXPECT_THAT(Names("opsrequests"), ElementsAre("done", "tune", "undo"));
+}
+
+TEST_F(ManageOps, CancelsAScalingOnceItsNameIsTyped) {
+  EXPECT_THAT(Cluster("cancel-ops scale", "c1\n"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Cluster("cancel-ops scale", "scale\n"),
+              Succeeds("start to cancel opsRequest \"scale\", you can view the progress:\n"
+                       "\tquarx cluster list-ops --name scale\n"));
+  EXPECT_THAT(Get("opsrequests", "scale"), Holds("spec: {cancel: true, type: VerticalScaling}"));
+
+  Add("aborted", "c1", "Aborted", "type: HorizontalScaling");
+  EXPECT_THAT(Cluster("cancel-ops aborted --auto-approve"), Succeeds());
+}
+
+TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
+  ExpectRefused({
+      {"delete-ops --auto-approve", "missing cluster name"},
+      {"delete-ops c1 solo --auto-approve", "only support to delete the OpsRequests of one cluster"},
+      {"cancel-ops --auto-approve", "name is required"},
+      {"cancel-ops nope --auto-approve", "\"nope\" not found"},
+      {"cancel-ops done --auto-approve", "can not cancel the opsRequest when phase is Succeed"},
+      {"cancel-ops undo --auto-approve", "opsRequest \"undo\" is cancelling"},
+      {"cancel-ops halt --auto-approve", "opsRequest type: Stop not support cancel action"},
+  });
+}
+
+}  // namespace
+}  // namespace quarx
