@@ -4,13 +4,18 @@ file(GLOB_RECURSE names RELATIVE ${FOLDER} ${FOLDER}/*)
 list(SORT names)
 
 set(entries "")
+set(count 0)
 foreach(name IN LISTS names)
+  # What a link leads to is embedded under its own name.
+  if(IS_SYMLINK ${FOLDER}/${name})
+    continue()
+  endif()
+  math(EXPR count "${count} + 1")
   file(READ ${FOLDER}/${name} hex HEX)
   file(SIZE ${FOLDER}/${name} size)
   string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${hex}")
   string(APPEND entries "      {\"${name}\", {\"${escaped}\", ${size}}},\n")
 endforeach()
-list(LENGTH names count)
 
 file(WRITE ${OUTPUT} "#include <array>
 
