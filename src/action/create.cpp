@@ -82,8 +82,12 @@ DryRunStrategy CreateOptions::GetDryRunStrategy() const {
   throw Error(R"(invalid dry-run value ({}). Must be "none", "server", or "client")", dry_run);
 }
 
-void CreateOptions::PrintObject(const Value& object) const {
+void CreateOptions::CheckFormat() const {
   if (IsHumanReadable(format)) throw kube::NoCompatiblePrinterError(String(format), {"JSON", "YAML"});
+}
+
+void CreateOptions::PrintObject(const Value& object) const {
+  CheckFormat();
   kube::ObjectPrinter({.output = std::string(String(format)), .show_managed_fields = true})
       .Print(streams.out, object);
 }

@@ -56,7 +56,10 @@ struct CreateOptions {
   // Throws on a value that is none of the strategies.
   DryRunStrategy GetDryRunStrategy() const;
 
-  // As a dry run shows it. Throws unless the format is JSON or YAML.
+  // Throws unless the format is JSON or YAML.
+  void CheckFormat() const;
+
+  // As a dry run shows it, once the format has passed that check.
   void PrintObject(const Value& object) const;
 };
 

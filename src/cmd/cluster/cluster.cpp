@@ -1,5 +1,6 @@
 #include "src/cmd/cluster/cluster.h"
 
+#include "src/cmd/cluster/create/create.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/util/unavailable.h"
 
@@ -9,7 +10,9 @@ cli::CommandPtr NewClusterCmd(kube::Factory& factory, const term::Streams& strea
   cli::CommandPtr group = cli::NewCommand({.use = "cluster", .summary = "Cluster command."});
 
   group->BeginGroup("Basic Cluster Commands:");
+  group->Add(create::NewCreateCmd(factory, streams));
   group->Add(util::NewUnavailableCmd({.use = "connect", .summary = "Connect to a cluster or instance."}));
+  group->Add(create::NewRegisterCmd(streams));
 
   group->BeginGroup("Cluster Operation Commands:");
   group->Add(ops::NewStopCmd(factory, streams));
