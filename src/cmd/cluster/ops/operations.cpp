@@ -1,6 +1,7 @@
 #include "src/cmd/cluster/ops/operations.h"
 
 #include "lib/base/format.h"
+#include "src/cluster/lookup.h"
 #include "src/printer/printer.h"
 #include "src/types/labels.h"
 #include "src/util/cluster_flags.h"
@@ -94,7 +95,7 @@ const apps::v1::ClusterComponentSpec* OperationsOptions::FindComponentSpec(std::
 }
 
 const apps::v1::Cluster& OperationsOptions::cluster() {
-  if (!cluster_) cluster_ = client().Get<apps::v1::Cluster>(namespace_name(), cluster_name());
+  if (!cluster_) cluster_ = quarx::cluster::GetClusterByName(client(), cluster_name(), namespace_name());
   return *cluster_;
 }
 
