@@ -1,0 +1,78 @@
+#include "src/util/git.h"
+
+#include "tests/support/program.h"
+
+namespace quarx::util {
+namespace {
+
+class GitTest : public ProgramTest {
+ protected:
+  GitTest() {
+    ExecGitCommand("", {"init", "--initial-branch=main", origin});
+    Commit("first");
+  }
+
+  void Commit(const std::string& content) const {
+    Write("origin/file", content);
+    ExecGitCommand(origin, {"add", "."});
+    ExecGitCommand(origin, {"-c", "user.name=t", "-c", "user.email=t@example.com", "-c",
+                            "commit.gpgsign=false", "commit", "-m", content});
+  }
+
+  const std::string origin = HomePath("origin");
+  const std::string clone = HomePath("clone");
+  const std::string cloned_file = HomePath("clone/file");
+};
+
+TEST_F(GitTest, AnUpdateMakesAnExactCopy) {
+  EXPECT_FALSE(IsGitCloned(clone));
+  EnsureCloned(origin, clone);
+  EXPECT_EQ(GitGetRemoteURL(clone), origin);
+  EXPECT_TRUE(IsRepoLatest(clone));
+
+  Commit("second");
+  Write("clone/file", "local");
+  const std::string untracked = Write("clone/untracked", "");
+  EXPECT_FALSE(IsRepoLatest(clone));
+  EnsureUpdated("unused", clone);
+  EXPECT_EQ(ReadFile(cloned_file), "second");
+  EXPECT_FALSE(FileExists(untracked));
+}
+
+TEST_F(GitTest, AFolderThatIsNoCloneLeavesTheRepositoryAroundItAlone) {
+  EnsureCloned(origin, clone);
+  Write("clone/file", "local");
+  Write("clone/index/stray", "");
+  EXPECT_THAT(ErrorOf([&] { UpdateAndCleanUntracked(HomePath("clone/index")); }),
+              StartsWith("fetch index at "));
+  EXPECT_EQ(ReadFile(cloned_file), "local");
+}
+
+TEST_F(GitTest, AnAddressIsNeverAnOption) {
+  EXPECT_THAT(
+      ErrorOf([&] { EnsureCloned("--no-such-option", clone); }),
+      AllOf(StartsWith("command execution failure, output=\"fatal: "), EndsWith("\": exit status 128")));
+}
+
+TEST_F(GitTest, ABranchIsNeverAnOption) {
+  ExecGitCommand(origin, {"update-ref", "refs/heads/--output=x", "HEAD"});
+  ExecGitCommand(origin, {"symbolic-ref", "HEAD", "refs/heads/--output=x"});
+  EnsureCloned(origin, clone);
+  EXPECT_TRUE(IsRepoLatest(clone));
+  Commit("second");
+  EXPECT_FALSE(IsRepoLatest(clone));
+}
+
+TEST_F(GitTest, CloneGitRepoPullsUnlessThereAreLocalChanges) {
+  CloneGitRepo(origin, "main", clone);
+  Commit("second");
+  CloneGitRepo(origin, "main", clone);
+  EXPECT_EQ(ReadFile(cloned_file), "second");
+  Commit("third");
+  Write("clone/file", "local");
+  CloneGitRepo(origin, "main", clone);
+  EXPECT_EQ(ReadFile(cloned_file), "local");
+}
+
+}  // namespace
+}  // namespace quarx::util
