@@ -98,6 +98,11 @@ Array ListOptions::Query() {
   return std::move(selected.objects);
 }
 
+void ListOptions::Visit(const std::function<void(Value object)>& visit) {
+  Complete();
+  ThrowIfAny(kube::VisitObjects(factory.client(), SelectionOf(*this), visit));
+}
+
 Array ListOptions::ListObjects() {
   Array objects;
   ForEachMatch(*this, [&](Value object) { objects.push_back(std::move(object)); });

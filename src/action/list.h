@@ -51,6 +51,8 @@ struct ListOptions {
 
   // The objects that Run would print. Any failure throws, a missing name too.
   Array Query();
+  // The same objects one by one, with no more than a page of them in memory. Failures are thrown at the end.
+  void Visit(const std::function<void(Value object)>& visit);
 
   // All that the selectors match, whatever `names` holds. When there is none, the user has been told so.
   Array ListObjects();

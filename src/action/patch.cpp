@@ -1,33 +1,11 @@
 #include "src/action/patch.h"
 
-#include "lib/base/log.h"
 #include "lib/data/patch.h"
 #include "lib/kube/selection.h"
 #include "src/action/edit.h"
 
 namespace quarx::action {
 namespace {
-
-// Gives the current spelling of a value of --dry-run, and warns of a deprecated one.
-std::string ModernDryRun(const std::string& value) {
-  if (value == kBareDryRun) {
-    log::Warning("--dry-run is deprecated and can be replaced with --dry-run=client.");
-    return "client";
-  }
-  const std::optional<bool> on = ParseBool(value);
-  if (!on) return value;
-  const std::string modern = *on ? "client" : "none";
-  log::Warning("--dry-run={} is deprecated (boolean value) and can be replaced with --dry-run={}.", *on,
-               modern);
-  return modern;
-}
-
-DryRunStrategy ParseDryRun(std::string_view value) {
-  if (value == "none") return DryRunStrategy::kNone;
-  if (value == "client") return DryRunStrategy::kClient;
-  if (value == "server") return DryRunStrategy::kServer;
-  throw Error(R"(Invalid dry-run value ({}). Must be "none", "server", or "client".)", value);
-}
 
 Value MetadataAndSpec(const Value& object) {
   Object parts;
@@ -130,19 +108,11 @@ void AddPrintFlags(cli::FlagSet& flags, kube::PrintFlags& print) {
 void PatchOptions::AddFlags(cli::Command& command) {
   cli::FlagSet& flags = command.flags();
   AddPrintFlags(flags, print_flags);
-  flags
-      .String("dry-run", dry_run,
-              "Must be \"none\", \"server\", or \"client\". If client strategy, only print the object that "
-              "would be sent, without sending it. If server strategy, submit server-side request without "
-              "persisting the resource.")
-      .WhenBare(kBareDryRun);
+  AddDryRunFlag(flags, dry_run);
   flags.Bool("edit", edit_before_update, "Edit the API resource");
 }
 
-void PatchOptions::Complete() {
-  dry_run = ModernDryRun(dry_run);
-  dry_run_strategy = ParseDryRun(dry_run);
-}
+void PatchOptions::Complete() { dry_run_strategy = ReadDryRunFlag(dry_run); }
 
 void PatchOptions::Run(const Value& patch) {
   Complete();

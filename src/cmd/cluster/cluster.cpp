@@ -1,6 +1,7 @@
 #include "src/cmd/cluster/cluster.h"
 
 #include "src/cmd/cluster/create/create.h"
+#include "src/cmd/cluster/existing.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/util/unavailable.h"
 
@@ -12,9 +13,17 @@ cli::CommandPtr NewClusterCmd(kube::Factory& factory, const term::Streams& strea
   group->BeginGroup("Basic Cluster Commands:");
   group->Add(create::NewCreateCmd(factory, streams));
   group->Add(util::NewUnavailableCmd({.use = "connect", .summary = "Connect to a cluster or instance."}));
+  group->Add(NewDescribeCmd(factory, streams));
+  group->Add(NewListCmd(factory, streams));
+  group->Add(NewListInstancesCmd(factory, streams));
+  group->Add(NewListComponentsCmd(factory, streams));
+  group->Add(NewListEventsCmd(factory, streams));
+  group->Add(NewLabelCmd(factory, streams));
+  group->Add(NewDeleteCmd(factory, streams));
   group->Add(create::NewRegisterCmd(streams));
 
   group->BeginGroup("Cluster Operation Commands:");
+  group->Add(NewUpdateCmd(factory, streams));
   group->Add(ops::NewStopCmd(factory, streams));
   group->Add(ops::NewStartCmd(factory, streams));
   group->Add(ops::NewRestartCmd(factory, streams));

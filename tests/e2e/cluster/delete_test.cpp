@@ -1,0 +1,45 @@
+#include "tests/e2e/cluster/shop.h"
+
+namespace quarx {
+namespace {
+
+class ClusterDeleteTest : public ShopTest {};
+
+TEST_F(ClusterDeleteTest, DeletesOnceTheNameIsTyped) {
+  EXPECT_THAT(Quarx("cluster delete"), Fails("missing cluster name or a lable selector"));
+  EXPECT_THAT(Quarx("cluster delete shop", "blog\n"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Quarx("cluster delete shop", "shop\n"), Succeeds("Cluster shop deleted\n"));
+  EXPECT_THAT(Writes(), ElementsAre("delete clusters shop"));
+}
+
+TEST_F(ClusterDeleteTest, SparesAProtectedClusterAndGoesOn) {
+  AddCluster("name: bank", "spec: {terminationPolicy: DoNotTerminate, componentSpecs: [{name: db}]}");
+  EXPECT_THAT(Quarx("cluster delete bank --force --auto-approve"), Fails("protected"));
+  const ProgramResult result = Quarx("cluster delete bank gone shop --auto-approve");
+  EXPECT_THAT(result, Fails("cluster bank is protected by termination policy DoNotTerminate, skip deleting"));
+  EXPECT_THAT(result, Fails("\"gone\" not found"));
+  EXPECT_THAT(Writes(), ElementsAre("delete clusters shop"));
+}
+
+TEST_F(ClusterDeleteTest, ForceMarksEveryComponentAndShardFirst) {
+  EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"),
+              Succeeds("WARNING: Using --force may lead"));
+  EXPECT_THAT(Writes(), ElementsAre("update components shop-db", "update components shop-cache-x1",
+                                    "delete clusters shop"));
+  EXPECT_THAT(Get("components", "shop-cache-x1"),
+              Holds("metadata: {annotations: {apps.dorvane.io/skip-pre-terminate: 'true'}}"));
+}
+
+TEST_F(ClusterDeleteTest, ForceKeepsAClusterThatItCannotMark) {
+  server.Forbid({.verb = "list", .resource = "components"});
+  EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"),
+              Fails("failed to add annotation to component cache: "));
+  server.Remove("components", "shop-db");
+  EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"),
+              Fails("failed to add annotation to component db: failed to get component shop-db"));
+  EXPECT_THAT(Names("clusters"), ElementsAre("shop"));
+}
+
+}  // namespace
+}  // namespace quarx
