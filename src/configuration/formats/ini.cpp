@@ -4,6 +4,7 @@
 
 #include "lib/base/format.h"
 #include "src/configuration/formats/formats.h"
+#include "src/configuration/formats/nesting.h"
 #include "src/configuration/formats/scanner.h"
 #include "src/configuration/formats/store.h"
 
@@ -26,7 +27,7 @@ std::string ReadSection(Scanner& scanner) {
   if (!scanner.Consume("]")) throw scanner.Malformed("unclosed section");
   if (name.empty()) throw scanner.Malformed("empty section name");
   scanner.TakeRestOfLine();
-  return std::string(name);
+  return ToLower(name);
 }
 
 std::string_view ReadKey(Scanner& scanner) {
@@ -62,16 +63,16 @@ Object Decode(std::string_view text) {
   Scanner scanner("ini", text);
   Object settings;
   std::string section(kDefaultSection);
-  size_t size = 0;
+  size_t paths_size = 0;
   for (scanner.TakeWhile(kWhiteSpace); !scanner.AtEnd(); scanner.TakeWhile(kWhiteSpace)) {
     if (scanner.AtAnyOf("#;")) {
       scanner.TakeRestOfLine();
     } else if (scanner.Consume("[")) {
       section = ReadSection(scanner);
     } else {
-      const std::string key = ToLower(fmt::format("{}.{}", section, ReadKey(scanner)));
-      // Each key repeats its section's name, so a small file could fill the memory.
-      if (size += key.size(); size > kMaxConfigSize) throw scanner.Malformed("the keys are too long");
+      const std::string key = section + "." + ToLower(ReadKey(scanner));
+      paths_size += key.size();
+      CheckPathsSize(paths_size);
       settings.insert_or_assign(key, ReadValue(scanner));
     }
   }

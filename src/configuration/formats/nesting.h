@@ -1,22 +1,20 @@
-// The bound on nesting that lets every format, and all that reads their values, work by recursion.
+// The bounds that let every format, and all that reads their values, work by recursion and with dotted paths.
 #pragma once
 
 #include <string_view>
 
-#include "lib/base/error.h"
 #include "lib/data/value.h"
 
 namespace quarx::configuration::formats {
 
-inline void CheckDepth(size_t depth) {
-  if (depth > data::kMaxDepth) throw Error("nested more than {} levels deep", data::kMaxDepth);
-}
+void CheckDepth(size_t depth);
 
 // The names of a key, each of which is a level.
-inline Strings SplitKey(std::string_view key) {
-  Strings names = Split(key, ".", data::kMaxDepth + 1);
-  CheckDepth(names.size());
-  return names;
-}
+Strings SplitKey(std::string_view key);
+
+// Every path repeats the names above it, so those of a small file could fill the memory. These throw when all
+// of them together are too long.
+void CheckPathsSize(size_t size);
+void CheckPaths(const Value& document);
 
 }  // namespace quarx::configuration::formats

@@ -74,7 +74,9 @@ class CfgStore final : public ConfigObject {
 
  private:
   void Parse(std::string_view text) override {
-    settings_ = data::ApplyMergePatch(NormalizeMap(codec_.decode(text), codec_.keys, 0), overrides_);
+    Value file = NormalizeMap(codec_.decode(text), codec_.keys, 0);
+    CheckPaths(file);
+    settings_ = data::ApplyMergePatch(std::move(file), overrides_);
   }
 
   // Finds the keys that Insert has left their dots, too.

@@ -35,6 +35,14 @@ class TreeConfig : public ConfigObject {
   }
 
  private:
+  virtual Object Decode(std::string_view text) const = 0;
+
+  void Parse(std::string_view text) final {
+    Value document = Decode(text);
+    CheckPaths(document);
+    mutable_tree() = std::move(document);
+  }
+
   std::shared_ptr<Value> document_ = std::make_shared<Value>(Object());
   Strings path_;
 };

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "lib/base/error.h"
 #include "lib/base/format.h"
 #include "src/configuration/formats/formats.h"
 #include "src/configuration/formats/tree.h"
@@ -120,24 +121,23 @@ class XmlConfig final : public TreeConfig<XmlConfig> {
   }
 
  private:
-  void Parse(std::string_view text) override {
-    Object roots;
-    if (!text.empty()) {
-      // As a fragment, text beside the root element is kept, and can be refused.
-      constexpr unsigned kOptions = pugi::parse_default | pugi::parse_fragment;
-      pugi::xml_document document;
-      if (const auto result = document.load_buffer(text.data(), text.size(), kOptions, pugi::encoding_utf8);
-          !result) {
-        const auto line = std::ranges::count(text.substr(0, static_cast<size_t>(result.offset)), '\n') + 1;
-        throw Error("xml: line {}: {}", line, result.description());
-      }
-      const pugi::xml_node root = document.first_child();
-      if (root.type() != pugi::node_element || root != document.last_child()) {
-        throw Error("xml: expected one root element");
-      }
-      roots.emplace(root.name(), ReadElement(root, 1));
+  Object Decode(std::string_view text) const override {
+    if (text.empty()) return {};
+    // As a fragment, text beside the root element is kept, and can be refused.
+    constexpr unsigned kOptions = pugi::parse_default | pugi::parse_fragment;
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), kOptions, pugi::encoding_utf8);
+    if (!result) {
+      const auto line = std::ranges::count(text.substr(0, static_cast<size_t>(result.offset)), '\n') + 1;
+      throw Error("xml: line {}: {}", line, result.description());
     }
-    mutable_tree() = std::move(roots);
+    const pugi::xml_node root = document.first_child();
+    if (root.type() != pugi::node_element || root != document.last_child())
+      throw Error("xml: expected one root element");
+    Object roots;
+    roots.emplace(root.name(), ReadElement(root, 1));
+    return roots;
   }
 };
 

@@ -1,5 +1,6 @@
 #include "lib/data/yaml.h"
 
+#include "lib/base/error.h"
 #include "src/configuration/formats/formats.h"
 #include "src/configuration/formats/tree.h"
 
@@ -15,11 +16,11 @@ class YamlConfig final : public TreeConfig<YamlConfig> {
   std::string Marshal() const override { return data::ToYaml(tree(), {.typing = data::YamlTyping::kDirect}); }
 
  private:
-  void Parse(std::string_view text) override {
+  Object Decode(std::string_view text) const override {
     Value document = data::ParseYaml(text, {.typing = data::YamlTyping::kDirect});
-    if (document.is_null()) document.emplace_object();
+    if (document.is_null()) return {};
     if (!document.is_object()) throw Error("yaml: expected a map, found {}", data::TypeName(document));
-    mutable_tree() = std::move(document);
+    return std::move(document.get_object());
   }
 };
 
