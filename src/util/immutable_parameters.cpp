@@ -27,8 +27,10 @@ void ValidateParametersModified(const StringSet& changed,
   });
   if (definition == definitions.end()) return;
   Strings refused;
-  for (const std::string& name : changed) {
-    if (Contains(definition->spec.immutableParameters, name)) refused.push_back(name);
+  for (const std::string& marked : changed) {
+    // The mark only says that the value is a list.
+    const std::string_view name = TrimPrefix(marked, "@");
+    if (Contains(definition->spec.immutableParameters, name)) refused.emplace_back(name);
   }
   if (!refused.empty()) throw Error("parameter[{}] is immutable, cannot be modified!", FormatList(refused));
 }

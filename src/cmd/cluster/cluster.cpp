@@ -1,5 +1,6 @@
 #include "src/cmd/cluster/cluster.h"
 
+#include "src/cmd/cluster/config/commands.h"
 #include "src/cmd/cluster/create/create.h"
 #include "src/cmd/cluster/existing.h"
 #include "src/cmd/cluster/ops/commands.h"
@@ -42,6 +43,10 @@ cli::CommandPtr NewClusterCmd(kube::Factory& factory, const term::Streams& strea
   group->Add(ops::NewCustomOpsCmd(factory, streams));
 
   group->BeginGroup("Cluster Configuration Operation Commands:");
+  group->Add(config::NewReconfigureCmd(factory, streams));
+  group->Add(config::NewEditConfigureCmd(factory, streams));
+  group->Add(config::NewDescribeReconfigureCmd(factory, streams));
+  group->Add(config::NewExplainReconfigureCmd(factory, streams));
 
   group->BeginGroup("Backup/Restore Commands:");
 

@@ -1,0 +1,42 @@
+// What configure and edit-config share. Neither writes a file: each checks a change of parameters, and asks
+// the operator to make it with a "Reconfiguring" request.
+#pragma once
+
+#include <string>
+
+#include "src/cmd/cluster/config/context.h"
+#include "src/cmd/cluster/ops/operations.h"
+
+namespace quarx::cmd::cluster::config {
+
+inline constexpr char kRestartWarning[] =
+    "The parameter change incurs a cluster restart, which brings the cluster down for a while. Enter to "
+    "continue...\n, ";
+
+struct ConfigOpsOptions {
+  ConfigOpsOptions(kube::Factory& factory, const term::Streams& streams);
+
+  void BuildReconfigureCommonFlags(cli::Command& command);
+
+  // Reads the context, and fills in the component, the file and the template that the user has left open. Of
+  // several components only the first is looked at; the request gives them all the same parameters.
+  void ResolveTarget();
+
+  void Submit(const configuration::ParameterTexts& key_values);
+
+  const term::Streams& streams() const { return ops.create.streams; }
+
+  ops::OperationsOptions ops;
+  Strings parameters;
+  std::string config_spec;
+  std::string config_file;
+  std::string local_file_path;
+  bool force_restart = false;
+  bool replace_file = false;
+
+  // As the user named it, so possibly empty.
+  std::string component_name;
+  ReconfigureContext context;
+};
+
+}  // namespace quarx::cmd::cluster::config

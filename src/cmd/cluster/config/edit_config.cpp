@@ -1,0 +1,156 @@
+#include "lib/base/files.h"
+#include "lib/data/diff.h"
+#include "lib/data/json.h"
+#include "lib/kube/config_map.h"
+#include "lib/term/editor.h"
+#include "lib/term/prompt.h"
+#include "src/cmd/cluster/config/commands.h"
+#include "src/cmd/cluster/config/config_ops.h"
+#include "src/configuration/config_patch.h"
+#include "src/configuration/validate.h"
+#include "src/printer/diff.h"
+#include "src/printer/printer.h"
+#include "src/util/errors.h"
+#include "src/util/immutable_parameters.h"
+#include "src/util/lookups.h"
+
+namespace quarx::cmd::cluster::config {
+namespace {
+
+using configuration::ConfigPatchInfo;
+
+struct EditConfigOptions : ConfigOpsOptions {
+  using ConfigOpsOptions::ConfigOpsOptions;
+
+  bool enable_delete = false;
+
+  void Complete(const Strings& args) {
+    ops.create.Complete({ClusterNameOf(args)});
+    ResolveTarget();
+  }
+
+  // After a failure the temporary file stays, so that the user's work is not lost.
+  void Run() {
+    const std::string stored = ReadStoredFile();
+    const std::string initial = replace_file && !local_file_path.empty() ? ReadFile(local_file_path) : stored;
+    const term::EditedText edited = term::EditText(initial, BaseName(config_file) + "-edit-", "");
+    if (edited.text == stored) {
+      Print(streams().out, "Edit cancelled, no changes made.\n");
+    } else {
+      printer::DisplayDiffWithColor(
+          streams().out, data::UnifiedDiff(stored, edited.text, {.from = "Original", .to = "Current"}));
+      Apply(stored, edited);
+    }
+    RemoveAll(edited.path);
+  }
+
+  std::string ReadStoredFile() const {
+    const std::string name =
+        configuration::GetComponentCfgName(context.cluster_name, context.comp_name, config_spec);
+    const StringMap files =
+        util::GetResourceObjectFromGVR<kube::ConfigMap>(ops.client(), ops.namespace_name(), name).data;
+    if (!files.contains(config_file)) {
+      throw Error("cannot find config file[name={}] in the configspec[name={}], all configfiles: {}",
+                  config_file, config_spec, FormatList(Keys(files)));
+    }
+    return ValueOf(files, config_file);
+  }
+
+  void Apply(const std::string& stored, const term::EditedText& edited) {
+    if (format() == nullptr || format()->format.empty()) {
+      throw Error(
+          "the config file[{}] cannot be changed by parameters, and a reconfiguring request carries nothing "
+          "else; your changes are kept in {}",
+          config_file, edited.path);
+    }
+    try {
+      RunWithConfigConstraints(stored, edited.text);
+    } catch (const Error&) {
+      Print(streams().out, "Your changes are kept in {}\n", edited.path);
+      throw;
+    }
+  }
+
+  void RunWithConfigConstraints(const std::string& stored, const std::string& edited) {
+    const ConfigPatchInfo patch =
+        configuration::CreateConfigPatch({{config_file, stored}}, {{config_file, edited}}, context.configs);
+    if (!patch.IsModify()) {
+      Print(streams().out, "No parameters changes made.\n");
+      return;
+    }
+    Print(streams().out, "Config patch(updated parameters): \n{}\n\n",
+          data::ToJson(patch.update_config.at(config_file)));
+
+    const configuration::ParameterTexts key_values = ChangedParameters(patch);
+    if (!ConfirmReconfigure(GenerateReconfiguringPrompt(patch))) return;
+    try {
+      configuration::ValidateConfig(edited, definition(), format());
+    } catch (const Error& error) {
+      throw util::WrapError(error, "failed to validate edited config");
+    }
+    Submit(key_values);
+  }
+
+  // Throws unless they are all allowed, and make up the whole of the patch.
+  configuration::ParameterTexts ChangedParameters(const ConfigPatchInfo& patch) const {
+    if (!enable_delete) configuration::ValidateConfigPatch(patch, context.configs);
+    const configuration::VisualizedParam changes =
+        configuration::GenerateVisualizedParamsList(patch, context.configs).front();
+    util::ValidateParametersModified(util::ToSet(changes.parameters), context.parameters_defs, config_file);
+    if (changes.left_out.empty()) return changes.parameters;
+    const std::string section = configuration::NestedPrefixField(format());
+    throw Error(
+        "the change of {} cannot be submitted: a reconfiguring request carries only the values of "
+        "parameters{}",
+        FormatList(changes.left_out), section.empty() ? "" : fmt::format(" in the section [{}]", section));
+  }
+
+  // Only informs: the request is the same either way, and the operator decides how to apply it.
+  std::string_view GenerateReconfiguringPrompt(const ConfigPatchInfo& patch) const {
+    const bool online = configuration::HasReloadTrigger(definition()) &&
+                        configuration::IsUpdateDynamicParameters(format(), *definition(), patch);
+    return online ? "Are you sure you want to apply these changes?\n" : kRestartWarning;
+  }
+
+  bool ConfirmReconfigure(std::string_view warning) const {
+    const auto check = [](const std::string& answer) -> std::optional<std::string> {
+      if (EqualFold(answer, "yes") || EqualFold(answer, "no")) return std::nullopt;
+      return fmt::format(R"(typed "{}" does not match "[yes no]")", answer);
+    };
+    printer::Warning(streams().out, "{}", warning);
+    return EqualFold(term::Ask(streams(), {.label = "Please type [Yes/No] to confirm:", .check = check}),
+                     "yes");
+  }
+
+  // Those of the edited file, or null.
+  const configuration::FileFormatConfig* format() const {
+    return configuration::ResolveConfigFormat(context.configs, config_file);
+  }
+  const configuration::ParametersDefinition* definition() const {
+    return configuration::FindParametersDefinition(context.parameters_defs, config_file);
+  }
+};
+
+}  // namespace
+
+cli::CommandPtr NewEditConfigureCmd(kube::Factory& factory, const term::Streams& streams) {
+  cli::CommandPtr command = cli::NewCommand({
+      .use = "edit-config NAME [--components=component-name] [--config-spec=config-spec-name] "
+             "[--config-file=config-file]",
+      .summary = "Edit the config file of the component.",
+      .example = R"(
+          # update mysql max_connections, cluster name is mycluster
+          quarx cluster edit-config mycluster)",
+  });
+  auto& options = command->Own<EditConfigOptions>(factory, streams);
+  options.BuildReconfigureCommonFlags(*command);
+  command->flags().Bool("enable-delete", options.enable_delete,
+                        "Boolean flag to enable delete configuration. Default with false.");
+  command->OnRun([&options](const Strings& args) {
+    options.Complete(args);
+    options.Run();
+  });
+  return command;
+}
+
+}  // namespace quarx::cmd::cluster::config

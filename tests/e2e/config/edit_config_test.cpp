@@ -1,0 +1,74 @@
+#include "tests/e2e/config/fixture.h"
+
+namespace quarx {
+namespace {
+
+class EditConfig : public ConfigTest {
+ protected:
+  // The editor runs a script of sed's, and notes which file it was given.
+  ProgramResult Edit(const std::string& script, const std::string& flags = "",
+                     std::string_view answer = "yes\n") {
+    env["EDITOR"] = WriteScript("editor", "printf %s \"$1\" > edited; sed -i '" + script + "' \"$1\"");
+    return Quarx("cluster edit-config mycluster " + flags, answer);
+  }
+
+  std::string EditedPath() const { return ReadFile(HomePath("edited")); }
+};
+
+TEST_F(EditConfig, SubmitsExactlyTheChangedParameters) {
+  const ProgramResult result = Edit("s/=100/=300/; $a binlog_format=ROW", "", "maybe\nYES\n");
+  EXPECT_THAT(result, Succeeds("-max_connections=100\n+max_connections=300\n"));
+  EXPECT_THAT(result.out, HasSubstr("Config patch(updated parameters): \n"
+                                    R"({"mysqld":{"binlog_format":"ROW","max_connections":"300"}})"
+                                    "\n\nWarning: Are you sure you want to apply these changes?\n"));
+  EXPECT_THAT(result.out + result.err, HasSubstr(R"(typed "maybe" does not match "[yes no]")"));
+  EXPECT_THAT(Reconfigures(), Holds(R"(
+- componentName: mysql
+  parameters: [{key: binlog_format, value: ROW}, {key: max_connections, value: "300"}])"));
+  EXPECT_THAT(BaseName(EditedPath()), StartsWith("my.cnf-edit-"));
+  EXPECT_FALSE(FileExists(EditedPath()));
+}
+
+TEST_F(EditConfig, NoChangeAndTheAnswerNoEndWithoutARequest) {
+  EXPECT_THAT(Edit(""), Succeeds("Edit cancelled, no changes made.\n"));
+  EXPECT_THAT(Edit("$a # a remark"), Succeeds("No parameters changes made.\n"));
+  EXPECT_THAT(Edit("s/1GB/2GB/", "", "No\n"), Succeeds("incurs a cluster restart"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"/buffer_size/d", "", "delete config parameter [buffer_size] is not support!"},
+      {"s,/data,/tmp,", "", "parameter[[datadir]] is immutable"},
+      {"s/\\[a/[b/", "--config-file=proxy.yaml", "parameter[[pool.peers]] is immutable"},
+      {"$a bare", "", "ini: line 7: key-value delimiter not found"},
+      {"s/3306/3307/; s/=100/=300/", "", "the change of [client.port] cannot be submitted"},
+      {"3,$d", "--enable-delete", "the change of [mysqld] cannot be submitted"},
+      {"s/1/2/", "--config-spec=server --config-file=init.sql", "[init.sql] cannot be changed by parameters"},
+  };
+  for (const auto& [script, flags, message] : cases) {
+    const ProgramResult result = Edit(script, flags);
+    EXPECT_THAT(result, Fails(message));
+    EXPECT_THAT(result.out, Not(HasSubstr("Warning:")));
+    EXPECT_THAT(result.out + result.err, HasSubstr("changes are kept in " + EditedPath()));
+    EXPECT_TRUE(FileExists(EditedPath()));
+  }
+  EXPECT_THAT(Edit("s/1GB/8GB/"), Fails("failed to validate edited config: ["));
+  EXPECT_THAT(Edit("", "--config-spec=server --config-file=x"),
+              Fails("cannot find config file[name=x] in the configspec[name=server], all configfiles: "
+                    "[init.sql my.cnf]"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(EditConfig, ALocalFileMayRemoveParametersAndChangeLists) {
+  Write("new.yaml", "pool: {peers: [a], users: [root, app]}");
+  EXPECT_THAT(Edit("", "--config-file=proxy.yaml --replace --local-file=new.yaml --enable-delete"),
+              Succeeds());
+  EXPECT_THAT(
+      Reconfigures(),
+      Holds(
+          R"(- parameters: [{key: "@pool.users", value: '["root","app"]'}, {key: pool.size, value: null}])"));
+}
+
+}  // namespace
+}  // namespace quarx
