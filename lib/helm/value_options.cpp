@@ -20,10 +20,22 @@ void Overlay(Object& values, Object later) {
   }
 }
 
+// Standard input and pipes give their content only once, but the same options may be merged again: to check
+// the values before an install, or to retry one.
+std::string ReadStream(const std::string& location) {
+  static StringMap contents;
+  if (!contents.contains(location)) {
+    contents[location] = location == "-" ? quarx::File(dup(STDIN_FILENO), "stdin").ReadToEnd(kMaxFileSize)
+                                         : ReadFile(location);
+  }
+  return contents[location];
+}
+
 std::string ReadValueFile(const std::string& location) {
-  if (Trim(location) == "-") return quarx::File(dup(STDIN_FILENO), "stdin").ReadToEnd(kMaxFileSize);
+  if (Trim(location) == "-") return ReadStream("-");
   const Settings settings = Settings::FromEnvironment();
-  return CanFetch(settings, location) ? Fetch(settings, location) : ReadFile(location);
+  if (CanFetch(settings, location)) return Fetch(settings, location);
+  return IsRegularFile(location) ? ReadFile(location) : ReadStream(location);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "lib/helm/value_options.h"
 
+#include <unistd.h>
+
 #include "tests/support/matchers.h"
 
 namespace quarx::helm {
@@ -46,6 +48,17 @@ TEST(ValueOptions, ReadsTextsFilesAndJson) {
   EXPECT_EQ(Merged({.json_values = {R"(a={"b": ["},\""]} ,c=,d[0]= 1)"}}),
             R"({"a":{"b":["},\""]},"c":null,"d":[1]})");
   EXPECT_THAT(Merged({.json_values = {"a=text"}}), StartsWith("failed parsing --set-json data a=text"));
+}
+
+TEST(ValueOptions, APipeGivesItsValuesToEveryMerge) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "a: 1", 4), 4);
+  close(ends[1]);
+  const ValueOptions options{.value_files = {fmt::format("/dev/fd/{}", ends[0])}};
+  EXPECT_EQ(data::ToJson(options.Merge()), R"({"a":1})");
+  EXPECT_EQ(data::ToJson(options.Merge()), R"({"a":1})");
+  close(ends[0]);
 }
 
 TEST(ValueOptions, LaterSourcesWin) {
