@@ -1,0 +1,94 @@
+#include "src/preflight/output.h"
+
+#include "lib/base/format.h"
+#include "lib/data/yaml.h"
+#include "lib/term/color.h"
+#include "src/spinner/spinner.h"
+
+namespace quarx::preflight {
+namespace {
+
+// The results that have one verdict.
+struct Section {
+  Verdict verdict;
+  std::string_view heading;
+  term::Style style;
+  Array items;
+};
+
+using Sections = std::vector<Section>;
+
+Object ToItem(const AnalyzeResult& result) {
+  Object item = {{"title", result.title}, {"message", result.finding.message}};
+  if (!result.finding.uri.empty()) item["uri"] = result.finding.uri;
+  if (result.strict) item["strict"] = true;
+  return item;
+}
+
+// Only those that have something to show.
+Sections SortIntoSections(const AnalyzeResults& results, PassedChecks passed) {
+  Sections sections = {{Verdict::kPass, "Pass", term::kBoldGreen},
+                       {Verdict::kWarn, "Warn", term::kBoldYellow},
+                       {Verdict::kFail, "Fail", term::kBoldRed}};
+  if (passed == PassedChecks::kHidden) sections.erase(sections.begin());
+  for (Section& section : sections) {
+    for (const AnalyzeResult& result : results) {
+      if (result.finding.verdict == section.verdict) section.items.push_back(ToItem(result));
+    }
+  }
+  std::erase_if(sections, [](const Section& section) { return section.items.empty(); });
+  return sections;
+}
+
+bool HasFailures(const Sections& sections) {
+  return !sections.empty() && sections.back().verdict == Verdict::kFail;
+}
+
+void ShowJson(const Sections& sections, std::ostream& out) {
+  Object document;
+  for (const Section& section : sections) document[ToLower(section.heading)] = section.items;
+  Print(out, "{}\n", data::ToJson(document, {.indent = "  ", .keys = data::KeyOrder::kAsGiven}));
+}
+
+void ShowYaml(const Sections& sections, std::ostream& out) {
+  for (const Section& section : sections) {
+    Print(out, "{}\n{}", term::Styled(section.style, fmt::format("{} items", section.heading)),
+          data::ToYaml(section.items, {.keys = data::KeyOrder::kAsGiven}));
+  }
+}
+
+void ShowSummary(const Sections& sections, std::ostream& out) {
+  spinner::Spinner spinner(out, fmt::format("{:<50}", "Kubernetes cluster preflight"));
+  Strings lines;
+  for (const Section& section : sections) {
+    lines.push_back(term::Styled(section.style, section.heading));
+    for (const Value& item : section.items) lines.push_back("- " + data::GetString(item, {"message"}));
+  }
+  if (HasFailures(sections)) {
+    spinner.Fail();
+  } else {
+    spinner.Success();
+  }
+  Print(out, "  {}\n", Join(lines, "\n  "));
+}
+
+struct Format {
+  std::string_view name;
+  void (*show)(const Sections& sections, std::ostream& out);
+};
+
+constexpr Format kFormats[] = {{"json", ShowJson}, {"yaml", ShowYaml}, {"quarx", ShowSummary}};
+
+}  // namespace
+
+void ShowTextResults(const AnalyzeResults& results, std::string_view format, PassedChecks passed,
+                     std::ostream& out) {
+  const Format* chosen = FindByName(kFormats, format);
+  if (chosen == nullptr) throw Error("unknown output format: {}", Quote(format));
+  const Sections sections = SortIntoSections(results, passed);
+  chosen->show(sections, out);
+  if (HasFailures(sections))
+    throw Error("Failed items were found. Please resolve the failed items and try again.");
+}
+
+}  // namespace quarx::preflight

@@ -1,0 +1,86 @@
+#include "src/preflight/specs.h"
+
+#include <algorithm>
+
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+#include "lib/data/yaml.h"
+#include "src/assets/assets.h"
+#include "src/scheme/scheme.h"
+
+namespace quarx::preflight {
+namespace {
+
+constexpr std::string_view kBaseRules = "data/dorvane_base_preflight.yaml";
+
+std::optional<std::string_view> FindRules(std::string_view provider, std::string_view kind) {
+  const std::string path = ToLower(fmt::format("data/{}_{}.yaml", provider, kind));
+  const auto files = assets::AllFiles();
+  const auto file = std::ranges::find(files, path, &assets::File::path);
+  return file != files.end() ? std::optional(file->content) : std::nullopt;
+}
+
+template <class T>
+void Append(std::vector<T>& list, const std::vector<T>& more) {
+  list.insert(list.end(), more.begin(), more.end());
+}
+
+template <class Document>
+void Concat(std::optional<Document>& first, Document second) {
+  if (!first) {
+    first = std::move(second);
+    return;
+  }
+  Append(first->spec.collectors, second.spec.collectors);
+  Append(first->spec.remoteCollectors, second.spec.remoteCollectors);
+  Append(first->spec.analyzers, second.spec.analyzers);
+  Append(first->spec.extendCollectors, second.spec.extendCollectors);
+  Append(first->spec.extendAnalyzers, second.spec.extendAnalyzers);
+}
+
+bool IsKnownKind(std::string_view api_version, std::string_view kind) {
+  if (api_version == v1beta2::kApiVersion) {
+    return kind == v1beta2::kPreflightKind || kind == v1beta2::kHostPreflightKind;
+  }
+  const auto matches = [&](const kube::Resource& resource) {
+    return resource.kind == kind && resource.ApiVersion() == api_version;
+  };
+  return std::ranges::any_of(kube::BuiltInResources(), matches) ||
+         scheme::FindKind(api_version, kind) != nullptr;
+}
+
+void AddDocument(Specs& specs, const Value& document) {
+  const std::string kind = data::GetString(document, {"kind"});
+  const std::string api_version = data::GetString(document, {"apiVersion"});
+  if (kind.empty()) throw Error("Object 'Kind' is missing");
+  if (api_version.empty()) throw Error("Object 'apiVersion' is missing");
+  if (!IsKnownKind(api_version, TrimSuffix(kind, "List"))) {
+    throw Error("no kind {} is registered for version {}", Quote(kind), Quote(api_version));
+  }
+  if (kind == v1beta2::kPreflightKind) Concat(specs.cluster, data::Decode<v1beta2::Preflight>(document));
+  if (kind == v1beta2::kHostPreflightKind) Concat(specs.host, data::Decode<v1beta2::HostPreflight>(document));
+}
+
+}  // namespace
+
+Strings LoadVendorCheckYaml(std::string_view provider) {
+  Strings texts;
+  texts.emplace_back(FindRules(provider, v1beta2::kPreflightKind).value_or(assets::Read(kBaseRules)));
+  if (const auto host_rules = FindRules(provider, v1beta2::kHostPreflightKind))
+    texts.emplace_back(*host_rules);
+  return texts;
+}
+
+Specs LoadPreflightSpec(const Strings& texts) {
+  Specs specs;
+  for (const std::string& text : texts) {
+    WithContext("failed to parse " + text, [&] {
+      const std::vector<Value> documents = data::ParseYamlDocuments(text);
+      if (documents.empty()) throw Error("there is no document");
+      for (const Value& document : documents) AddDocument(specs, document);
+    });
+  }
+  return specs;
+}
+
+}  // namespace quarx::preflight
