@@ -1,0 +1,38 @@
+// Plug-in indexes: git clones of repositories of manifests, each named by its folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/plugin/paths.h"
+
+namespace quarx::plugin {
+
+inline constexpr char kDefaultIndexName[] = "default";
+
+struct Index {
+  std::string name;
+  std::string url;
+};
+
+// Makes the plug-in home and, when it has no index at all, clones the two default ones. A failure is logged
+// as fatal and thrown as a SilentExit with status 255, which callers must let through.
+void InitPlugin();
+
+// Both in the order of the names. The first runs no git, and so does not notice a folder that is no clone.
+Strings ListIndexNames(const Paths& paths);
+std::vector<Index> ListIndexes(const Paths& paths);
+
+void AddIndex(const Paths& paths, const std::string& name, const std::string& url);
+void DeleteIndex(const Paths& paths, const std::string& name);
+
+struct PluginReference {
+  std::string index;
+  std::string name;
+};
+
+// Reads NAME, which is in the default index, or INDEX/NAME. Throws when INDEX cannot name an index.
+PluginReference CanonicalPluginName(std::string_view reference);
+
+}  // namespace quarx::plugin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "lib/base/strings.h"
+#include "lib/term/streams.h"
+
+namespace quarx::plugin {
+
+// Brings installed plug-ins to the version that their index offers. InitPlugin must have run.
+struct UpgradeOptions {
+  term::Streams streams;
+
+  bool all = false;
+
+  // Each is INDEX/NAME.
+  Strings plugin_names = {};
+
+  // Takes bare names, which `all` makes it ignore. Their receipts tell the indexes.
+  void Complete(const Strings& names);
+  // Stops at the first failure.
+  void Run() const;
+};
+
+}  // namespace quarx::plugin
