@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "src/apis/parameters/v1alpha1/component_parameter.h"
 #include "lib/kube/meta.h"
 #include "src/apis/apps/v1alpha1/definition_parts.h"
+#include "src/apis/parameters/v1alpha1/component_parameter.h"
 #include "src/types/resources.h"
 
 namespace quarx::apps::v1alpha1 {

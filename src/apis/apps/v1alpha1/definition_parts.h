@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "src/apis/parameters/v1alpha1/component_parameter.h"
 #include "lib/kube/int_or_string.h"
 #include "src/apis/apps/v1/component_definition.h"
 #include "src/apis/apps/v1/service.h"
+#include "src/apis/parameters/v1alpha1/component_parameter.h"
 
 namespace quarx::apps::v1alpha1 {
 
