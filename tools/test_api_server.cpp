@@ -16,7 +16,7 @@ Serves the objects of the manifests on loopback. FILE is written once all is rea
 
   --port N        Listen on this port rather than on a free one
   --platform      Define the platform's kinds
-  --controllers   Make workloads, jobs, pods and claims ready as they are written
+  --controllers   Make workloads, jobs, pods, claims and add-ons ready as they are written
   --verbose       Print each request
 )";
 
@@ -55,7 +55,10 @@ std::optional<Options> ParseOptions(const Strings& args) {
 
 void Prepare(ApiServer& server, const Options& options) {
   if (options.platform) InstallPlatformKinds(server);
-  if (options.controllers) server.RunControllers();
+  if (options.controllers) {
+    server.RunControllers();
+    RunAddonController(server);
+  }
   for (const std::string& manifest : options.manifests) {
     try {
       server.Apply(ReadFile(manifest));

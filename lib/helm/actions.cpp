@@ -184,13 +184,16 @@ const Revision& RevisionToUpgrade(const std::vector<Revision>& history, std::str
 }
 
 Resources ResourcesToDelete(const Cluster& cluster, const Release& release) {
-  std::string ordered;
+  Resources resources;
   for (const Manifest& manifest :
        SortManifests({{"manifest", release.manifest}}, ManifestOrder::kUninstall).objects) {
-    AppendDocument(ordered, manifest.path, manifest.text);
+    try {
+      for (Resource& resource : cluster.Build(manifest.text)) resources.push_back(std::move(resource));
+    } catch (const Error& error) {
+      // An object has gone with the definition of its kind, and must not keep the others from going too.
+      if (!kube::IsNoMatch(error)) throw error.Wrap("unable to build kubernetes objects for delete");
+    }
   }
-  Resources resources =
-      WithContext("unable to build kubernetes objects for delete", [&] { return cluster.Build(ordered); });
   std::erase_if(resources, [](const Resource& resource) { return IsKept(resource.object); });
   return resources;
 }

@@ -4,6 +4,7 @@
 #include "lib/cli/execute.h"
 #include "src/cmd/cluster/cluster.h"
 #include "src/cmd/definition/definition.h"
+#include "src/cmd/dorvane/dorvane.h"
 #include "src/cmd/root/commands.h"
 #include "src/cmd/root/global_flags.h"
 #include "src/cmd/root/plugins.h"
@@ -31,6 +32,7 @@ A Command Line Interface for Dorvane)";
 
 void AddCommands(cli::Command& root, kube::Factory& factory, const term::Streams& streams) {
   root.Add(NewPlaygroundCmd());
+  root.Add(dorvane::NewDorvaneCmd(factory, streams));
   root.Add(NewCmdOptions(streams));
   root.Add(NewVersionCmd(factory, streams));
   root.Add(definition::NewClusterDefinitionCmd(factory, streams));

@@ -39,6 +39,7 @@ Config NewFakeConfig(std::string namespace_) { return {.namespace_ = std::move(n
 
 quarx::helm::Settings SettingsOf(const Config& config) {
   auto settings = quarx::helm::Settings::FromEnvironment();
+  if (config.connection) settings.connection = *config.connection;
   settings.connection.namespace_ = config.namespace_;
   settings.connection.kubeconfig = config.kube_config;
   if (!config.kube_context.empty()) settings.connection.context = config.kube_context;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lib/helm/actions.h"
@@ -27,6 +28,8 @@ struct Config {
   LogFunction log = GetQuiteLog();
   // Works on the one configuration in memory that the whole process shares, not on a cluster.
   bool fake = false;
+  // When present, it says how to reach the cluster, in place of Helm's environment.
+  std::optional<kube::ConnectionFlags> connection;
 };
 
 Config NewConfig(std::string namespace_, std::string kube_config, std::string kube_context, bool debug);

@@ -27,8 +27,8 @@ engine::Chart LocateChart(std::string_view reference, std::string_view version) 
   return engine::Downloader(engine::Settings::FromEnvironment()).Locate(reference, version);
 }
 
-SignalGuard AnnounceSignal(OnSignal effect, const char* message) {
-  return SignalGuard(effect, [message](int) { std::cout << message << std::endl; });
+SignalGuard CancelOnSignal(const char* message) {
+  return SignalGuard(OnSignal::kCancel, [message](int) { std::cout << message << std::endl; });
 }
 
 // Gathers the documents of each template in a file of its name.
@@ -86,7 +86,7 @@ Release InstallOpts::TryInstall(ActionConfig& config) const {
   options.create_namespace = create_namespace;
   options.atomic = atomic;
 
-  const SignalGuard guard = AnnounceSignal(OnSignal::kCancel, "Install has been cancelled");
+  const SignalGuard guard = CancelOnSignal("Install has been cancelled");
   if (!dry_run) return engine::Install(config, std::move(located), values, options);
 
   options.dry_run = *dry_run;
@@ -109,7 +109,7 @@ void InstallOpts::TryUpgrade(ActionConfig& config) const {
   installed.chart.values = installed.AllValues();
   Object values = CoalesceValues(installed.chart, value_opts.Merge());
 
-  const SignalGuard guard = AnnounceSignal(OnSignal::kCancel, "Upgrade has been cancelled");
+  const SignalGuard guard = CancelOnSignal("Upgrade has been cancelled");
   UpdateCrds(config.cluster, located);
   engine::Upgrade(config, std::move(located), std::move(values), ReleaseOptionsOf(*this));
 }
@@ -117,11 +117,15 @@ void InstallOpts::TryUpgrade(ActionConfig& config) const {
 void InstallOpts::Uninstall(Config& config) const {
   if (config.namespace_.empty()) config.namespace_ = namespace_;
   const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
-  RetryTransient(try_times + 1, [&] { TryUninstall(*action_config); });
+  RetryTransient(try_times + 1, [&] {
+    const SignalGuard guard = CancelOnSignal("Install has been cancelled");
+    TryUninstall(*action_config);
+    ThrowIfCancelled();
+  });
 }
 
 void InstallOpts::TryUninstall(ActionConfig& config) const {
-  const SignalGuard guard = AnnounceSignal(OnSignal::kContinue, "Install has been cancelled");
+  const CancellationShield shield;
   try {
     engine::Uninstall(
         config, {.name = name, .wait = wait, .timeout = kDefaultTimeout, .disable_hooks = disable_hooks});

@@ -99,4 +99,16 @@ void InstallPlatformKinds(ApiServer& server) {
   }
 }
 
+void RunAddonController(ApiServer& server) {
+  server.OnWrite("addons", [&server](const Value& addon) {
+    const std::string name = data::GetString(addon, {"metadata", "name"});
+    // The write may have taken the last finalizer away.
+    if (server.Get("addons", name).is_null()) return;
+    server.Patch("addons", name,
+                 fmt::format("status: {{phase: {}, observedGeneration: {}}}",
+                             data::GetBool(addon, {"spec", "install", "enabled"}) ? "Enabled" : "Disabled",
+                             data::GetInt(addon, {"metadata", "generation"})));
+  });
+}
+
 }  // namespace quarx

@@ -8,4 +8,8 @@ namespace quarx {
 // have a status subresource and printer columns, and take any fields.
 void InstallPlatformKinds(ApiServer& server);
 
+// Plays the operator: from now on an add-on that a client writes is at once as enabled or disabled as it
+// asks.
+void RunAddonController(ApiServer& server);
+
 }  // namespace quarx

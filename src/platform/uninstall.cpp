@@ -1,0 +1,173 @@
+#include "src/platform/uninstall.h"
+
+#include <algorithm>
+
+#include "lib/term/prompt.h"
+#include "src/platform/addons.h"
+#include "src/platform/names.h"
+#include "src/platform/objects.h"
+#include "src/platform/steps.h"
+#include "src/printer/printer.h"
+#include "src/util/errors.h"
+#include "src/util/helm/install.h"
+#include "src/util/helm/repo.h"
+#include "src/util/installation.h"
+#include "src/util/version.h"
+
+namespace quarx::platform {
+namespace {
+
+constexpr std::string_view kConfirmation = "uninstall-dorvane";
+
+void ConfirmUninstall(const term::Streams& streams) {
+  const auto check = [](const std::string& typed) -> std::optional<std::string> {
+    if (typed == kConfirmation) return std::nullopt;
+    return fmt::format("typed \"{}\" does not match \"{}\"", typed, kConfirmation);
+  };
+  term::Ask(streams, {.label = fmt::format("Please type \"{}\" to confirm:", kConfirmation), .check = check});
+}
+
+void CheckResources(const kube::Client& client) {
+  std::string lines;
+  for (const kube::Resource& resource : {types::kClusters, types::kBackups}) {
+    Strings names;
+    IgnoreNotFound([&] {
+      for (const auto& object : client.List<kube::ApiObject>(resource, ""))
+        names.push_back(object.metadata.name);
+    });
+    if (!names.empty()) lines += fmt::format("  {}: {}\n", resource.plural, Join(names, " "));
+  }
+  if (lines.empty()) return;
+  throw Error("failed to uninstall, the following resources need to be removed first\n{}", lines);
+}
+
+std::string LocateRelease(const UninstallOptions& options) {
+  std::ostream& out = options.streams.out;
+  const util::DorvaneNamespace found = util::GetDorvaneNamespace(options.client(), options.namespace_);
+  if (!found.error) return found.name;
+
+  printer::Warning(out, "failed to locate Dorvane meta, will clean up all Dorvane resources.\n");
+  if (!options.quiet) {
+    out << "to find out the namespace where Dorvane is installed, please use:\n\t'quarx dorvane status'\n"
+           "to uninstall Dorvane completely, please use:\n\t`quarx dorvane uninstall -n <namespace>`\n";
+  }
+  if (util::IsTargetError(*found.error, util::ErrorType::kFatal)) throw *found.error;
+  return "";
+}
+
+// The steps that go on past a failure.
+class Removal {
+ public:
+  explicit Removal(UninstallOptions& options) : options_(options), client_(options.client()) {}
+
+  void RemoveObjects(const std::vector<extensions::v1alpha1::Addon>& addons) {
+    const GatheredObjects gathered = GetDVObjects(client_, options_.namespace_, addons);
+    if (gathered.error) Print(options_.streams.err, "Failed to get Dorvane objects {}\n", *gathered.error);
+    Step("Remove built-in custom resources", [&] { RemoveCustomResources(client_, gathered.objects); });
+
+    std::vector<const DVObjects::value_type*> kinds;
+    for (const auto& kind : gathered.objects) {
+      if (!IsKept(kind.first)) kinds.push_back(&kind);
+    }
+    std::ranges::stable_sort(kinds, {},
+                             [](const auto* kind) { return std::string_view(kind->first.resource); });
+    for (const auto* kind : kinds) {
+      Step("Remove " + kind->first.resource, [&] { DeleteObjects(client_, kind->first, kind->second); });
+    }
+  }
+
+  void RemoveRelease(std::string_view version) {
+    const util::helm::InstallOpts release{.name = kReleaseName,
+                                          .namespace_ = options_.namespace_,
+                                          .disable_hooks = true,
+                                          .force_uninstall = options_.force};
+    Step(fmt::format("Uninstall helm release {} {}", kReleaseName, version),
+         [&] { release.Uninstall(options_.helm_cfg); });
+  }
+
+  void RemoveRepo() {
+    Step(fmt::format("Remove helm repo {}", util::helm::kPlatformRepo),
+         [] { util::helm::RemoveRepo(util::helm::kPlatformRepo); });
+  }
+
+  void RemoveNamespace() {
+    Step(fmt::format("Remove namespace {}", kDefaultNamespace),
+         [&] { DeleteNamespace(client_, kDefaultNamespace); });
+  }
+
+  void ThrowFailures() const { ThrowIfAny(errors_); }
+
+ private:
+  bool IsKept(const kube::GroupVersionResource& resource) const {
+    return (resource == kube::kPersistentVolumeClaims.gvr() && !options_.remove_pvcs) ||
+           (resource == kube::kPersistentVolumes.gvr() && !options_.remove_pvs);
+  }
+
+  // What is gone already counts as removed.
+  void Step(std::string_view title, const std::function<void()>& remove) {
+    try {
+      RunStep(options_.streams.out, title, [&] {
+        try {
+          remove();
+        } catch (const Error& error) {
+          if (!kube::IsNotFound(error) && !util::helm::ReleaseNotFound(error)) throw;
+        }
+      });
+    } catch (const Error& error) {
+      if (error.Is<Interrupted>()) throw;
+      Print(options_.streams.out, "  {}\n", error);
+      errors_.push_back(error);
+    }
+  }
+
+  UninstallOptions& options_;
+  const kube::Client& client_;
+  std::vector<Error> errors_;
+};
+
+std::vector<extensions::v1alpha1::Addon> UninstallAddonsOrAdvise(const Options& options) {
+  try {
+    return UninstallAddons(options);
+  } catch (const Error&) {
+    options.streams.out << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
+    throw;
+  }
+}
+
+}  // namespace
+
+void UninstallOptions::PreCheck() {
+  if (!auto_approve) {
+    printer::Warning(streams.out, "this action will remove all Dorvane resources.\n");
+    ConfirmUninstall(streams);
+  }
+  exist_multi_dv = util::ExistMultiDorvane(client());
+  if (!exist_multi_dv) {
+    CheckResources(client());
+  } else if (!namespace_.empty() && util::GetDorvaneVersion(client(), namespace_).starts_with('1')) {
+    throw Error("only can uninstall Dorvane 0.9 when existing multi Dorvane");
+  }
+  namespace_ = LocateRelease(*this);
+  if (!namespace_.empty()) Print(streams.out, "Uninstall Dorvane in namespace \"{}\"\n", namespace_);
+}
+
+void UninstallOptions::Uninstall() {
+  Removal removal(*this);
+  if (exist_multi_dv) {
+    removal.RemoveRelease("0.9");
+  } else {
+    // It is read off a Deployment, which is about to go.
+    const std::string version = util::GetVersionInfo(&client()).versions.platform_version;
+    removal.RemoveObjects(UninstallAddonsOrAdvise(*this));
+    removal.RemoveRelease(version);
+    removal.RemoveRepo();
+  }
+  if (remove_namespace && namespace_ == kDefaultNamespace) removal.RemoveNamespace();
+  removal.ThrowFailures();
+
+  streams.out
+      << (wait ? "Uninstall Dorvane done.\n"
+               : "Dorvane is uninstalling, run \"quarx dorvane status -A\" to check dorvane resources.\n");
+}
+
+}  // namespace quarx::platform

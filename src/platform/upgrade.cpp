@@ -1,0 +1,147 @@
+#include "src/platform/upgrade.h"
+
+#include "lib/base/log.h"
+#include "src/platform/addons.h"
+#include "src/platform/constraint_migration.h"
+#include "src/platform/crds.h"
+#include "src/platform/deployments.h"
+#include "src/platform/names.h"
+#include "src/platform/steps.h"
+#include "src/platform/versions.h"
+#include "src/printer/printer.h"
+#include "src/util/addresses.h"
+#include "src/util/installation.h"
+
+namespace quarx::platform {
+namespace {
+
+bool HasValues(const helm::ValueOptions& options) {
+  return !options.value_files.empty() || !options.values.empty() || !options.string_values.empty() ||
+         !options.file_values.empty() || !options.json_values.empty();
+}
+
+std::string LocateRelease(const Options& options) {
+  const util::DorvaneNamespace found = util::GetDorvaneNamespace(options.client(), options.namespace_);
+  if (found.error) {
+    printer::Warning(options.streams.out, "Failed to find deployed Dorvane.\n\n");
+    options.streams.out << "Use \"quarx dorvane install\" to install Dorvane.\n"
+                           "Use \"quarx dorvane status\" to get information in more details.\n";
+  }
+  return found.OrThrow();
+}
+
+helm::Release GetDVRelease(Options& options) {
+  std::string& ns = options.helm_cfg.namespace_;
+  if (ns.empty()) ns = LocateRelease(options);
+  try {
+    return util::helm::GetHelmRelease(options.helm_cfg, kReleaseName);
+  } catch (const Error& error) {
+    throw Error("failed to get Helm release: {} in namespace {}", error, ns);
+  }
+}
+
+void ConfirmVersionChange(const InstallOptions& options, const std::string& current) {
+  if (SemVer::ParseLenient(current) <= SemVer::ParseLenient(options.version)) {
+    ValidateUpgradeVersion(current, options.version);
+    ConfirmOperation(options.streams, fmt::format("Upgrade Dorvane from {} to {}", current, options.version));
+    return;
+  }
+  const std::string warning = fmt::format(
+      "Warning: You're attempting to downgrade Dorvane version from {} to {}, this action may cause your "
+      "clusters and some Dorvane feature unavailable.\n"
+      "Ensure you proceed after reviewing detailed release notes at {}.",
+      current, options.version, util::kReleaseNotesUrl.Get());
+  ConfirmOperation(options.streams, printer::BoldYellow(warning));
+}
+
+using DeploymentsGetter = std::vector<kube::Deployment> (*)(const kube::Client&);
+
+void StopDeployment(const Options& options, std::string_view title, DeploymentsGetter get) {
+  RunStep(options.streams.out, title, [&] {
+    std::optional<kube::Deployment> deployment;
+    IgnoreNotFound([&] { deployment = FirstIn(options.helm_cfg.namespace_, get(options.client())); });
+    if (!deployment) {
+      log::V(1, "deployment is not found, no need to stop");
+      return;
+    }
+    LogDeployment(*deployment);
+    StopDeploymentObject(options.client(), *deployment);
+  });
+}
+
+void UpgradeDefinitions(const InstallOptions& options, const std::string& current) {
+  std::ostream& out = options.streams.out;
+  const auto step = [&](std::string_view title, std::string_view failure,
+                        const std::function<void()>& action) {
+    RunStep(out, title, [&] { WithContext(failure, action); });
+  };
+  const VersionConversion conversion(options.client(), current, options.version);
+
+  Array constraints;
+  if (conversion.NeedConversion()) {
+    step(fmt::format("Conversion old version[{}] CRs to new version[{}]", current, options.version),
+         "conversion crs failed", [&] { constraints = conversion.FetchAndConversionResources(); });
+  }
+  step("Upgrade CRDs", "upgrade crds failed", [&] {
+    CreateOrUpdateCRDS(options.client(), options.version.empty() ? current : options.version, out);
+  });
+  if (conversion.NeedConversion()) {
+    step("update new version CRs", "update new crs failed",
+         [&] { conversion.UpdateNewVersionResources(constraints); });
+  }
+}
+
+// The chart's own handling of the definitions is switched off, whatever the user says.
+void UpgradeChart(const InstallOptions& options) {
+  util::helm::InstallOpts chart = options.ChartOptions();
+  chart.value_opts.values.emplace_back("crd.enabled=false");
+  chart.Upgrade(options.helm_cfg);
+}
+
+}  // namespace
+
+void Upgrade(InstallOptions& options) {
+  std::ostream& out = options.streams.out;
+  log::V(1, "##### Start to upgrade Dorvane #####");
+  const std::string current = GetDVRelease(options).chart.metadata.version;
+  options.version = util::TrimVersionPrefix(options.version);
+  const std::string& target = options.version;
+
+  if (target.empty() && !HasValues(options.value_opts)) {
+    out << "Nothing to upgrade, --set, --version should be specified.\n";
+    return;
+  }
+  if (current.empty()) throw Error("Dorvane does not exist, try to run \"quarx dorvane install\" to install");
+  if (target == current && !HasValues(options.value_opts)) {
+    Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
+    return;
+  }
+  Print(out, "Current Dorvane version {}.\n", current);
+  options.CheckVersion(RequireVersions(options.client()));
+  if (!options.auto_approve && !target.empty()) ConfirmVersionChange(options, current);
+
+  AddRepoStep(out);
+  if (!target.empty()) {
+    RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
+    StopDeployment(options, "Stop Dorvane " + current, util::GetDorvaneDeploys);
+    StopDeployment(options, "Stop DataProtection", util::GetDataProtectionDeploys);
+  }
+  UpgradeDefinitions(options, current);
+
+  const std::string phrase = target.empty() ? "" : "to " + target;
+  RunStep(out, "Upgrading Dorvane " + phrase, [&] { UpgradeChart(options); });
+  if (options.quiet) return;
+  Print(out, "\nDorvane has been upgraded {} SUCCESSFULLY!\n", phrase);
+  PrintNextSteps(out);
+}
+
+void ConfigDVRelease(InstallOptions& options) {
+  const std::string current = GetDVRelease(options).chart.metadata.version;
+  if (!HasValues(options.value_opts)) {
+    options.streams.out << "--set should be specified.\n";
+    return;
+  }
+  RunStep(options.streams.out, "Config Dorvane " + current, [&] { UpgradeChart(options); });
+}
+
+}  // namespace quarx::platform

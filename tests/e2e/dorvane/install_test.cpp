@@ -1,0 +1,224 @@
+#include <csignal>
+
+#include "lib/data/yaml.h"
+#include "tests/support/platform.h"
+
+namespace quarx {
+namespace {
+
+using ::testing::AllOf;
+
+class InstallTest : public PlatformTest {
+ protected:
+  Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
+
+  // Overrides what the controller says of the add-on mysql.
+  void LeaveMysql(const std::string& status) {
+    server.OnWrite("addons", [this, status](const Value& addon) {
+      if (data::GetString(addon, {"metadata", "name"}) == "mysql") server.Patch("addons", "mysql", status);
+    });
+  }
+};
+
+TEST_F(InstallTest, InstallsTheDefinitionsThenTheChartAndWaitsForTheEnabledAddons) {
+  server.SetVersion("v1.29.3-eks-1");
+  const ProgramResult result = Quarx("dv install --force --version v1.1.0");
+  ASSERT_THAT(result, Succeeds(fmt::format("{:<50} OK\n", "Create CRDs")));
+  EXPECT_THAT(
+      result.out,
+      AllOf(StartsWith("Dorvane will be installed to namespace \"dv-system\"\nKubernetes version 1.29.3\n"
+                       "Kubernetes provider EKS\nquarx version "),
+            HasSubstr(fmt::format("Wait for addons to be enabled\n  {:<48} OK\n", "mysql")),
+            HasSubstr("\nDorvane 1.1.0 installed to namespace dv-system SUCCESSFULLY!\n\n-> Basic")));
+  EXPECT_EQ(Writes().front(), "create customresourcedefinitions clusters.apps.dorvane.io");
+  EXPECT_THAT(Manager(), Holds(R"(spec: {template: {spec: {
+      containers: [{image: "registry.example/dorvane:1.1.0"}],
+      tolerations: [{key: dv-controller, operator: Equal, value: "true", effect: NoSchedule}]}}})"));
+  EXPECT_FALSE(FileExists(HomePath(".quarx/config.yaml")));
+
+  server.ClearRequests();
+  EXPECT_THAT(Quarx("dorvane install"),
+              Fails("Dorvane 1.1.0 already exists, repeated installation is not supported"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(InstallTest, SchedulingFlagsBecomeValues) {
+  EXPECT_THAT(Quarx("dorvane install --force --wait=false --pod-anti-affinity Required --topology-keys zone "
+                    "--node-labels disk=ssd --tolerations big:NoExecute"),
+              Succeeds("\nDorvane 1.0.2 is installing to namespace dv-system.\nYou can check"));
+  EXPECT_THAT(data::Get(Manager(), {"spec", "template", "spec"}), Holds(R"(
+    tolerations: [{key: big, operator: Exists}, {key: dv-controller}]
+    affinity:
+      podAntiAffinity: {requiredDuringSchedulingIgnoredDuringExecution: [{topologyKey: zone}]}
+      nodeAffinity:
+        preferredDuringSchedulingIgnoredDuringExecution:
+          - {weight: 100, preference: {matchExpressions: [{key: disk, operator: In, values: [ssd]}]}})"));
+}
+
+TEST_F(InstallTest, RefusalsComeBeforeAnyWrite) {
+  server.Patch("nodes", "n1", "spec: {taints: [{key: gpu, effect: NoSchedule}]}");
+  const std::pair<const char*, const char*> cases[] = {
+      {"-n other", "namespace other not found, please use --create-namespace to create it"},
+      {"--version 9.9.9", "version 9.9.9 does not exist, please use \"quarx dorvane list-versions --devel\""},
+      {"--tolerations oops", "invalid toleration oops"},
+      {"now", "now"},
+      {"", "Failed items were found"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    EXPECT_THAT(Quarx(fmt::format("dorvane install {}", arguments)), Fails(message)) << arguments;
+  }
+  env["QUARX_HELM_REPO_URL"] = "http://127.0.0.1:1";
+  EXPECT_THAT(Quarx("dorvane install --force"), Fails("failed to find the chart version: looks like"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(InstallTest, ABadDefinitionsFileIsNotAppliedInPart) {
+  const std::string good = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
+  const std::pair<HttpResponse, const char*> cases[] = {
+      {{.status = 500}, "install crds failed: failed to download CRDs from http"},
+      {{.body = good + "---\n{broken"}, "install crds failed: yaml: line"},
+      {{.body = good + "---\n<html>"}, "document 7 of the CRD file is not a named object"},
+  };
+  for (const auto& [response, message] : cases) {
+    files.Answer(CrdsPath("1.0.2"), response);
+    const ProgramResult result = Quarx("dorvane install --force");
+    EXPECT_THAT(result, Fails(message));
+    EXPECT_THAT(result.out, EndsWith(" FAIL\n"));
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(InstallTest, WithoutADefinitionsFileThoseInTheClusterServe) {
+  Apply(ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml")));
+  files.Answer(CrdsPath("1.0.2"), {.status = 404});
+  EXPECT_THAT(
+      Quarx("dorvane install --force --check=false"),
+      AllOf(Succeeds("dorvane_crds.yaml, please specify the right version"), Succeeds("SUCCESSFULLY")));
+}
+
+TEST_F(InstallTest, WhatAFailedInstallLeavesMustBeUninstalledFirst) {
+  server.Forbid({.verb = "create", .resource = "deployments"});
+  EXPECT_THAT(Quarx("dorvane install --force"), Fails("install chart dorvane error"));
+  server.ClearFaults();
+  EXPECT_THAT(Quarx("dorvane install --force"),
+              AllOf(Fails("there are resources left by previous Dorvane version"),
+                    Fails("  clusterroles: dorvane-manager-role\n  customresourcedefinitions: addons.")));
+  EXPECT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+  EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
+}
+
+TEST_F(InstallTest, ASignalCancelsTheStepAndSetsTheStatus) {
+  ProgramResult result = Interrupt("dorvane install --force",
+                                   {.verb = "create", .resource = "customresourcedefinitions"}, SIGINT);
+  EXPECT_THAT(result, Fails("install crds failed: context canceled", 130));
+
+  result = Interrupt("dorvane install --force", {.verb = "create", .resource = "deployments"}, SIGTERM);
+  EXPECT_THAT(result, Fails("context canceled", 143));
+  EXPECT_THAT(result.out, AllOf(HasSubstr("Install has been cancelled\n"), EndsWith(" FAIL\n")));
+  EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system"),
+              Holds("metadata: {labels: {status: failed}}"));
+}
+
+TEST_F(InstallTest, AFailedAddonEndsTheWaitWithItsReasons) {
+  LeaveMysql(R"(status: {phase: Failed, conditions: [
+      {type: A, status: "True", reason: Fine},
+      {type: B, status: "False", reason: NoChart, message: gone, lastTransitionTime: "2024-03-05T14:03:00Z"}]})");
+  const ProgramResult result = Quarx("dorvane install --force");
+  EXPECT_THAT(result, Fails("some addons are failed to be enabled"));
+  EXPECT_THAT(Squeezed(result.out), HasSubstr("\nFailed addons:\nNAME TIME REASON MESSAGE\n"
+                                              "mysql Mar 05,2024 14:03 UTC+0000 NoChart gone\n"
+                                              "Failed to wait for auto-install addons to be enabled"));
+}
+
+TEST_F(InstallTest, ASlowAddonTimesOut) {
+  LeaveMysql("status: {phase: Enabling}");
+  const ProgramResult result = Quarx("dorvane install --force --timeout 0");
+  EXPECT_THAT(result, Fails("timed out waiting for the addons to be enabled"));
+  EXPECT_THAT(result.out, HasSubstr("\nEnabling addons: mysql\nPlease wait for a while"));
+}
+
+TEST_F(InstallTest, TheAddonWaitCanBeSkipped) {
+  LeaveMysql("status: {phase: Failed}");
+  EXPECT_THAT(Quarx("dorvane install --force --wait-addons=false"), Succeeds("SUCCESSFULLY"));
+}
+
+TEST_F(InstallTest, TheRegistryIsSavedAndUsedAgain) {
+  Write(".quarx/config", "mine: 1\nIMAGE_REGISTRY: old.example\n");
+  Install("--set image.registry=new.example");
+  EXPECT_THAT(data::ParseYaml(ReadFile(HomePath(".quarx/config"))),
+              Holds("{mine: 1, image_registry: new.example}"));
+
+  ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+  Install();
+  EXPECT_THAT(Manager(),
+              Holds("spec: {template: {spec: {containers: [{image: 'new.example/dorvane:1.0.2'}]}}}"));
+}
+
+TEST_F(InstallTest, AConfigurationFileThatWasNotLoadedIsNeverLost) {
+  env["QUARX_HOME"] = HomePath("elsewhere");
+  const std::string path = Write("elsewhere/config.yaml", "mine: 1\nimage_registry: old.example\n");
+  Install("--set image.registry=new.example");
+  EXPECT_EQ(ReadFile(path), "IMAGE_REGISTRY: new.example\nmine: 1\n");
+
+  ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+  WriteFile(path, "mine: [1");
+  EXPECT_THAT(Quarx("dorvane install --force --set image.registry=new.example"),
+              Fails("failed to save the image registry in " + path));
+  EXPECT_EQ(ReadFile(path), "mine: [1");
+}
+
+TEST_F(InstallTest, TheChartGoesWhereTheConnectionFlagsPoint) {
+  ApiServer other;
+  other.RunControllers();
+  Install(fmt::format("--wait=false --server {} --token {} --insecure-skip-tls-verify", other.url(),
+                      other.token()));
+  EXPECT_THAT(other.Names("deployments"), ElementsAre("dorvane", "dorvane-dataprotection"));
+  EXPECT_THAT(Names("deployments"), IsEmpty());
+}
+
+TEST_F(InstallTest, TheNewLineGoesBesideTheOldOneWhichAloneCanBeUninstalled) {
+  Install("--version 0.9.5");
+  Apply(R"(
+{apiVersion: apps.dorvane.io/v1, kind: ComponentDefinition, metadata: {name: bare}}
+---
+{apiVersion: apps.dorvane.io/v1, kind: ComponentDefinition,
+ metadata: {name: labelled, labels: {dorvane.io/crd-api-version: v1}}})");
+  EXPECT_THAT(Quarx("dorvane install --force"),
+              Fails("cannot install Dorvane in the same namespace \"dv-system\" with Dorvane 0.9"));
+  const std::string beside = "dorvane install --force -n new --create-namespace";
+  EXPECT_THAT(Quarx(beside, "no\n"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+
+  int64_t replicas_meanwhile = -1;
+  server.OnWrite("namespaces", [&](const Value&) {
+    replicas_meanwhile = data::GetInt(Manager(), {"spec", "replicas"});
+  });
+  ASSERT_THAT(Quarx(beside, "Yes\n"),
+              AllOf(Succeeds("You will Install Dorvane 1.0.2 When existing Dorvane 0.9.5 \n"),
+                    Succeeds("Stop DataProtection 0.9.5"), Succeeds("Start Dorvane 0.9\n")));
+  EXPECT_EQ(replicas_meanwhile, 0);
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+  EXPECT_THAT(Get("componentdefinitions", "bare"),
+              Holds("metadata: {annotations: {dorvane.io/crd-api-version: apps.dorvane.io/v1alpha1}}"));
+  EXPECT_THAT(Get("componentdefinitions", "labelled"), Holds("metadata: {annotations: null}"));
+  EXPECT_THAT(Quarx("dorvane describe-config -n new --filter webhooks"),
+              Succeeds("webhooks.conversionEnabled"));
+  EXPECT_THAT(Quarx("dorvane describe-config -n dv-system --filter dualOperatorsMode"), Succeeds("true"));
+
+  // The old one is listed first, and must be left running.
+  server.ClearRequests();
+  EXPECT_THAT(Quarx("dorvane upgrade -n new --version 1.1.0 --auto-approve"), Succeeds());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+
+  EXPECT_THAT(Quarx("dorvane uninstall --auto-approve"),
+              Fails("need to manually specify the namespace flag"));
+  EXPECT_THAT(Quarx("dorvane uninstall --auto-approve -n new"), Fails("only can uninstall Dorvane 0.9"));
+  EXPECT_THAT(Quarx("dorvane uninstall --auto-approve -n dv-system"),
+              Succeeds("Uninstall helm release dorvane 0.9"));
+  EXPECT_EQ(Manager(), nullptr);
+  EXPECT_THAT(Get("addons", "mysql"), Holds("status: {phase: Enabled}"));
+  EXPECT_THAT(Quarx("version"), Succeeds("Dorvane: 1.1.0\n"));
+}
+
+}  // namespace
+}  // namespace quarx

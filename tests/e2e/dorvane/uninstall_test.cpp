@@ -1,0 +1,111 @@
+#include <csignal>
+
+#include "tests/support/platform.h"
+
+namespace quarx {
+namespace {
+
+using ::testing::AllOf;
+
+constexpr char kUninstall[] = "dorvane uninstall --auto-approve";
+
+class UninstallTest : public PlatformTest {
+ protected:
+  UninstallTest() { Install("--set prometheus.enabled=true"); }
+
+  void AddVolume() {
+    Apply(R"(
+{apiVersion: v1, kind: PersistentVolumeClaim, spec: {volumeName: disk},
+ metadata: {name: data, namespace: dv-system, labels: {app.kubernetes.io/instance: dv-addon-mysql}}}
+---
+{apiVersion: v1, kind: PersistentVolume, metadata: {name: disk}})");
+  }
+
+  void ExpectGone() const {
+    for (const char* resource :
+         {"customresourcedefinitions", "deployments", "secrets", "serviceaccounts", "clusterroles"}) {
+      EXPECT_THAT(Names(resource), IsEmpty()) << resource;
+    }
+  }
+};
+
+TEST_F(UninstallTest, RemovesAllButVolumesTheNamespaceAndWhatIsNotOurs) {
+  AddVolume();
+  Apply(R"(
+{apiVersion: v1, kind: ConfigMap, metadata: {name: rules, namespace: dv-system, labels: {release: dv-addon-prometheus}}}
+---
+{apiVersion: v1, kind: ConfigMap, metadata: {name: theirs, namespace: dv-system}}
+---
+{apiVersion: v1, kind: ConfigMap, metadata: {name: twice, namespace: dv-system, finalizers: [dorvane.io/held],
+  labels: {config.dorvane.io/config-type: tpl, app.kubernetes.io/instance: dorvane}}}
+---
+{apiVersion: apps.dorvane.io/v1beta1, kind: ConfigConstraint, metadata: {name: old, finalizers: [dorvane.io/held]}})");
+
+  const ProgramResult result = Quarx("dorvane uninstall", "Uninstall-dorvane\nuninstall-dorvane\n");
+  EXPECT_THAT(result, AllOf(Succeeds("Uninstall Dorvane in namespace \"dv-system\"\n"),
+                            Succeeds(fmt::format("{:<50} OK\n", "Uninstall helm release dorvane 1.0.2"))));
+  EXPECT_THAT(result.out, EndsWith("Uninstall Dorvane done.\n"));
+  ExpectGone();
+  EXPECT_THAT(Names("configmaps"), ElementsAre("theirs"));
+  EXPECT_THAT(Names("persistentvolumeclaims"), ElementsAre("data"));
+  EXPECT_THAT(Names("persistentvolumes"), ElementsAre("disk"));
+  EXPECT_NE(Get("namespaces", "dv-system"), nullptr);
+  EXPECT_THAT(server.Requests({.verb = "patch", .resource = "configconstraints"}).at(0).document,
+              Holds("spec: {fileFormatConfig: {format: yaml}}"));
+}
+
+TEST_F(UninstallTest, RemovesVolumesAndTheNamespaceOnRequest) {
+  AddVolume();
+  EXPECT_THAT(
+      Quarx("dorvane uninstall --auto-approve --remove-pvcs --remove-pvs --remove-namespace --wait=false"),
+      AllOf(Succeeds("Uninstall Dorvane addons"), Succeeds("Remove persistentvolumeclaims"),
+            Succeeds("Dorvane is uninstalling, run")));
+  EXPECT_THAT(Names("persistentvolumes"), IsEmpty());
+  EXPECT_EQ(Get("namespaces", "dv-system"), nullptr);
+}
+
+TEST_F(UninstallTest, RefusesWithoutConsentAndWhileThereAreClustersOrBackups) {
+  EXPECT_THAT(Quarx("dorvane uninstall", "yes\n"), Fails());
+  Apply(R"(
+{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: c1}}
+---
+{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: c2, namespace: shop}}
+---
+{apiVersion: dataprotection.dorvane.io/v1alpha1, kind: Backup, metadata: {name: b1}})");
+  EXPECT_THAT(Quarx(kUninstall), Fails("need to be removed first\n  clusters: c1 c2\n  backups: b1\n"));
+  server.Forbid({.resource = "clusters"});
+  EXPECT_THAT(Quarx(kUninstall), Fails("Forbidden"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(UninstallTest, AnAddonThatFailsStopsItBeforeAnythingIsRemoved) {
+  server.OnWrite("addons", [&](const Value&) { server.Patch("addons", "mysql", "status: {phase: Failed}"); });
+  const ProgramResult result = Quarx(kUninstall);
+  EXPECT_THAT(result, Fails("some addons are failed to disabled"));
+  EXPECT_THAT(result.out,
+              EndsWith("Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n"));
+  EXPECT_THAT(Writes(), ElementsAre("patch addons mysql", "patch addons prometheus"));
+}
+
+TEST_F(UninstallTest, AFailedStepFailsTheCommandAfterTheOthersHaveRun) {
+  server.Forbid({.verb = "delete", .resource = "customresourcedefinitions"});
+  const ProgramResult result = Quarx(kUninstall);
+  EXPECT_THAT(result, Fails("forbidden"));
+  EXPECT_THAT(result.out, AllOf(HasSubstr(" FAIL\n  customresourcedefinitions"), Not(HasSubstr("done."))));
+  EXPECT_THAT(Names("secrets"), IsEmpty());
+
+  server.ClearFaults();
+  EXPECT_THAT(Quarx(kUninstall), AllOf(Succeeds("failed to locate Dorvane meta"), Succeeds("done.")));
+  ExpectGone();
+}
+
+TEST_F(UninstallTest, ASignalEndsItWithoutFurtherSteps) {
+  EXPECT_THAT(Interrupt(kUninstall, {.verb = "delete", .resource = "clusterroles"}, SIGTERM),
+              Fails("context canceled", 143));
+  EXPECT_THAT(Names("deployments"), Not(IsEmpty()));
+  EXPECT_THAT(Quarx(kUninstall), Succeeds("done."));
+  ExpectGone();
+}
+
+}  // namespace
+}  // namespace quarx

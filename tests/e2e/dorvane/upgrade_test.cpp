@@ -1,0 +1,138 @@
+#include <algorithm>
+#include <csignal>
+
+#include "tests/support/platform.h"
+
+namespace quarx {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+
+class UpgradeTest : public PlatformTest {
+ protected:
+  Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
+};
+
+TEST_F(UpgradeTest, StopsTheOperatorsBeforeTheDefinitionsChange) {
+  Install("--set replicaCount=2,cloudProvider.accessKey=open-sesame,cloudProvider.secretKey=open-barley");
+  server.Patch("addons", "prometheus", "metadata: {annotations: {helm.sh/resource-policy: keep}}");
+  EXPECT_THAT(
+      Quarx("dorvane upgrade --version 1.1.0", "y\nYES\n"),
+      AllOf(Succeeds("Current Dorvane version 1.0.2.\n"), Succeeds("Upgrade Dorvane from 1.0.2 to 1.1.0\n"),
+            Succeeds("\nDorvane has been upgraded to 1.1.0 SUCCESSFULLY!\n")));
+
+  Strings writes = Writes();
+  writes.resize(4);
+  EXPECT_THAT(writes, ElementsAre("patch addons mysql", "patch deployments dorvane",
+                                  "patch deployments dorvane-dataprotection",
+                                  "update customresourcedefinitions clusters.apps.dorvane.io"));
+  EXPECT_THAT(Get("addons", "mysql"), Holds("metadata: {annotations: {helm.sh/resource-policy: keep}}"));
+  EXPECT_THAT(Manager(),
+              Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 2}}"));
+  EXPECT_THAT(Log(), AllOf(HasSubstr("- Deployment dorvane -"), HasSubstr("name: SECRET_KEY"),
+                           Not(HasSubstr("open-"))));
+}
+
+TEST_F(UpgradeTest, ValuesAloneKeepTheVersionAndItsDefinitions) {
+  Install("--version 1.1.0");
+  EXPECT_THAT(Quarx("dorvane upgrade --set replicaCount=3"), Succeeds("has been upgraded  SUCCESSFULLY!"));
+  EXPECT_THAT(Manager(),
+              Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 3}}"));
+  EXPECT_EQ(std::ranges::count(files.Paths(), CrdsPath("1.1.0")), 2);
+  EXPECT_THAT(Log(), Not(HasSubstr("keep addon")));
+}
+
+TEST_F(UpgradeTest, ChangesNothingWithoutCauseOrConsent) {
+  const ProgramResult absent = Quarx("dorvane upgrade --version 1.1.0");
+  EXPECT_THAT(absent, Fails("failed to get Dorvane installation namespace"));
+  EXPECT_THAT(absent.out, StartsWith("Warning: Failed to find deployed Dorvane.\n\nUse "));
+
+  Install();
+  const std::pair<const char*, ::testing::Matcher<const ProgramResult&>> cases[] = {
+      {"", Succeeds("Nothing to upgrade, --set, --version should be specified.\n")},
+      {"--version v1.0.2", Succeeds("Current version 1.0.2 is same with the upgraded version")},
+      {"--version 1.1.0 -n other",
+       Fails("failed to get Helm release: release: not found in namespace other")},
+      {"--version 1.2.0", Fails("version 1.2.0 does not exist")},
+      {"--version 1.4.0", Fails("you can upgrade to 1.1.0 first")},
+      {"--version 1.1.0", Fails("^D")},
+  };
+  for (const auto& [arguments, outcome] : cases) {
+    EXPECT_THAT(Quarx(fmt::format("dorvane upgrade {}", arguments)), outcome) << arguments;
+  }
+  EXPECT_THAT(Quarx("dorvane upgrade --version 0.9.0").out,
+              HasSubstr("Warning: You're attempting to downgrade Dorvane version from 1.0.2 to 0.9.0"));
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Quarx("dorvane upgrade --version 1.4.0 --auto-approve"), Succeeds("SUCCESSFULLY"));
+}
+
+TEST_F(UpgradeTest, CanBeRunAgainAfterARefusalOrASignal) {
+  Install();
+  const std::string upgrade = "dorvane upgrade --version 1.1.0 --auto-approve";
+  server.Forbid({.verb = "patch", .resource = "deployments"});
+  EXPECT_THAT(Quarx(upgrade), Fails("failed to patch deployment dv-system/dorvane: "));
+  server.ClearFaults();
+
+  const ProgramResult cancelled = Interrupt(upgrade, {.verb = "patch", .resource = "clusterroles"}, SIGINT);
+  EXPECT_THAT(cancelled, Fails("context canceled", 130));
+  EXPECT_THAT(cancelled.out, HasSubstr("Upgrade has been cancelled\n"));
+
+  EXPECT_THAT(Quarx(upgrade), Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(Manager(),
+              Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 1}}"));
+}
+
+TEST_F(UpgradeTest, MigratesTheConfigurationConstraints) {
+  Install("--version 0.8.3");
+  Apply(R"(
+apiVersion: apps.dorvane.io/v1alpha1
+kind: ConfigConstraint
+metadata: {name: full, labels: {engine: mysql}}
+spec:
+  reloadOptions: {shellTrigger: {command: [reload], toolsSetup: {mountPoint: /own}}, autoTrigger: {processName: db}}
+  selector: {matchLabels: {role: primary}}
+  toolsImageSpec: {mountPoint: /tools}
+  scriptConfigs: [{scriptConfigMapRef: first}, {scriptConfigMapRef: second}]
+  dynamicActionCanBeMerged: true
+  downwardAPIOptions: [{name: labels}]
+  cfgSchemaTopLevelName: Top
+  configurationSchema: {cue: "a: int", schema: {type: object}}
+  staticParameters: [port]
+  formatterConfig: {format: ini}
+---
+{apiVersion: apps.dorvane.io/v1alpha1, kind: ConfigConstraint, metadata: {name: lost}, spec: {selector: {}}}
+---
+{apiVersion: apps.dorvane.io/v1alpha1, kind: ConfigConstraint,
+ metadata: {name: done, annotations: {api.dorvane.io/converted: migrated}}})");
+  server.OnRequest({.verb = "update", .resource = "configconstraints", .name = "lost"},
+                   [&](const ApiRequest&) {
+                     server.Remove("configconstraints", "lost");
+                     return std::nullopt;
+                   });
+
+  ASSERT_THAT(Quarx("dorvane upgrade --version 0.9.0 --auto-approve"),
+              Succeeds("Conversion old version[0.8.3] CRs to new version[0.9.0] OK"));
+  EXPECT_THAT(Get("configconstraints", "full"), Holds(R"(
+    metadata:
+      labels: {engine: mysql}
+      annotations: {api.dorvane.io/converted: migrated, api.dorvane.io/source: v1alpha1}
+    spec:
+      reloadOptions: null
+      reloadAction:
+        shellTrigger: {command: [reload], toolsSetup: {mountPoint: /tools}, scriptConfig: {scriptConfigMapRef: first}}
+        autoTrigger: {processName: db}
+        targetPodSelector: {matchLabels: {role: primary}}
+      mergeReloadAndRestart: true
+      downwardAPIChangeTriggeredActions: [{name: labels}]
+      parametersSchema: {topLevelKey: Top, cue: "a: int", schemaInJSON: {type: object}}
+      staticParameters: [port]
+      fileFormatConfig: {format: ini})"));
+  EXPECT_THAT(
+      Get("configconstraints", "lost"),
+      Holds("{metadata: {annotations: {api.dorvane.io/converted: migrated}}, spec: {reloadAction: null}}"));
+  EXPECT_THAT(Writes(), Not(Contains("update configconstraints done")));
+}
+
+}  // namespace
+}  // namespace quarx

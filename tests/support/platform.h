@@ -1,0 +1,30 @@
+// The fixture for tests that install the platform. Its chart and definitions are in the folder "platform".
+#pragma once
+
+#include "tests/support/cluster.h"
+#include "tests/support/file_server.h"
+
+namespace quarx {
+
+// A cluster without the platform, but with a node and with controllers that act at once. The chart and its
+// definitions are published as 0.8.3, 0.9.0, 0.9.5, 1.0.0-beta.3, 1.0.2, 1.1.0 and 1.4.0.
+class PlatformTest : public ClusterTest {
+ protected:
+  PlatformTest();
+
+  // Where `files` serves the definitions of a version.
+  static std::string CrdsPath(std::string_view version);
+
+  // Installs without the preflight checks, and forgets the requests that it took. Throws when that fails.
+  void Install(std::string_view arguments = "");
+
+  // Sends the signal as soon as a request that the filter picks arrives, and leaves that one unanswered.
+  ProgramResult Interrupt(std::string_view arguments, const RequestFilter& filter, int signal);
+
+  // All that quarx has written to its log files.
+  std::string Log() const;
+
+  FileServer files;
+};
+
+}  // namespace quarx
