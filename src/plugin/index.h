@@ -6,22 +6,19 @@
 #include <vector>
 
 #include "src/plugin/paths.h"
+#include "src/util/git.h"
 
 namespace quarx::plugin {
 
 inline constexpr char kDefaultIndexName[] = "default";
 
-struct Index {
-  std::string name;
-  std::string url;
-};
+using Index = util::Clone;
 
 // Makes the plug-in home and, when it has no index at all, clones the two default ones. A failure is logged
 // as fatal and thrown as a SilentExit with status 255, which callers must let through.
 void InitPlugin();
 
-// Both in the order of the names. The first runs no git, and so does not notice a folder that is no clone.
-Strings ListIndexNames(const Paths& paths);
+// In the order of their names.
 std::vector<Index> ListIndexes(const Paths& paths);
 
 void AddIndex(const Paths& paths, const std::string& name, const std::string& url);

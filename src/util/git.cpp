@@ -4,6 +4,7 @@
 
 #include "lib/base/format.h"
 #include "lib/base/log.h"
+#include "lib/base/parallel.h"
 #include "lib/base/process.h"
 #include "lib/net/url.h"
 
@@ -81,6 +82,22 @@ bool IsRepoLatest(const std::string& folder) {
 
 std::string GitGetRemoteURL(const std::string& folder) {
   return ExecGitCommand(folder, {"config", "--get", "remote.origin.url"});
+}
+
+Strings ListCloneNames(const std::string& parent) {
+  Strings names = ListDirectory(parent);
+  std::erase_if(names, [&](const std::string& name) { return !IsDirectory(JoinPath(parent, name)); });
+  return names;
+}
+
+std::vector<Clone> ListClones(const std::string& parent,
+                              const std::function<std::string(const std::string&)>& url_of) {
+  const Strings names = ListCloneNames(parent);
+  std::vector<Clone> clones(names.size());
+  ForEachInParallel(names.size(), [&](size_t i) {
+    clones[i] = {names[i], url_of(JoinPath(parent, names[i]))};
+  });
+  return clones;
 }
 
 void CloneGitRepo(const std::string& url, const std::string& branch, const std::string& folder) {

@@ -1,7 +1,9 @@
 // Clones of git repositories, kept by running the user's git.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "lib/base/strings.h"
 
@@ -27,6 +29,20 @@ std::string GetCurrentBranch(const std::string& folder);
 bool IsRepoLatest(const std::string& folder);
 
 std::string GitGetRemoteURL(const std::string& folder);
+
+struct Clone {
+  // That of its folder.
+  std::string name;
+  std::string url;
+};
+
+// The folders in `parent`, sorted. Unlike ListClones, it does not notice one that is no clone.
+Strings ListCloneNames(const std::string& parent);
+
+// The same with their origins. Throws the first failure of `url_of`, which runs on several threads.
+std::vector<Clone> ListClones(
+    const std::string& parent,
+    const std::function<std::string(const std::string& folder)>& url_of = GitGetRemoteURL);
 
 // Brings the folder to the head of one branch, by cloning or pulling. A clone with unstaged changes is left
 // as it is.
