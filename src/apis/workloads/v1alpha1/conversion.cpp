@@ -1,9 +1,8 @@
 #include "src/apis/workloads/v1alpha1/conversion.h"
 
 #include "lib/base/error.h"
-#include "lib/data/json.h"
 #include "lib/data/record_fields.h"
-#include "src/types/labels.h"
+#include "src/apis/increment.h"
 
 namespace quarx::workloads::v1alpha1 {
 namespace {
@@ -35,15 +34,6 @@ FIELDS(InstanceSetSpecConverter, NOT_EMPTY(roles), WHEN_SET(roleProbe), WHEN_SET
 FIELDS(InstanceSetStatusConverter, NOT_EMPTY(membersStatus))
 
 FIELDS(InstanceSetConverter, ALWAYS(spec), ALWAYS(status))
-
-template <class To, class From>
-To CopyCommonFields(const From& from) {
-  To to;
-  to.metadata = from.metadata;
-  to.spec = data::CopyFields<decltype(to.spec)>(from.spec);
-  to.status = data::CopyFields<decltype(to.status)>(from.status);
-  return to;
-}
 
 int64_t UpdatePriority(std::string_view access_mode, int64_t role_count) {
   if (access_mode == kAccessModeReadWrite) return role_count;
@@ -83,40 +73,32 @@ void ChangesFromInstanceSet(const v1::InstanceSetSpec& hub, InstanceSetSpec& spe
   spec.updateStrategy->maxUnavailable = rolling.maxUnavailable;
 }
 
-void IncrementConvertTo(const InstanceSet& set, StringMap& annotations) {
+void IncrementConvertTo(const InstanceSet& set, v1::InstanceSet& hub) {
   const InstanceSetSpec& spec = set.spec;
   if (spec.roles.empty() && !spec.roleProbe && !spec.credential && set.status.membersStatus.empty()) return;
-  const InstanceSetConverter increment{{spec.roles, spec.roleProbe, spec.credential},
-                                       {set.status.membersStatus}};
-  annotations[types::kIncrementConverterAnnotation] =
-      data::ToJson(data::Encode(increment), {.keys = data::KeyOrder::kAsGiven});
+  apis::PutIncrement(data::CopyFields<InstanceSetConverter>(set), hub.metadata);
 }
 
-void IncrementConvertFrom(StringMap& hub_annotations, InstanceSet& set) {
-  const auto annotation = hub_annotations.find(types::kIncrementConverterAnnotation);
-  if (annotation == hub_annotations.end()) return;
-  auto increment = data::Decode<InstanceSetConverter>(data::ParseJson(annotation->second));
-  hub_annotations.erase(annotation);
-  set.metadata.annotations = hub_annotations;
-  set.spec.roles = std::move(increment.spec.roles);
-  set.spec.roleProbe = std::move(increment.spec.roleProbe);
-  set.spec.credential = std::move(increment.spec.credential);
-  set.status.membersStatus = std::move(increment.status.membersStatus);
+void IncrementConvertFrom(v1::InstanceSet& hub, InstanceSet& set) {
+  const auto change = apis::TakeIncrement<InstanceSetConverter>(hub.metadata, set.metadata);
+  if (!change) return;
+  apis::Restore(change->spec, set.spec);
+  apis::Restore(change->status, set.status);
 }
 
 }  // namespace
 
 v1::InstanceSet ConvertTo(const InstanceSet& set) {
-  auto hub = CopyCommonFields<v1::InstanceSet>(set);
+  auto hub = apis::CopyCommonFields<v1::InstanceSet>(set);
   ChangesToInstanceSet(set.spec, hub.spec);
-  IncrementConvertTo(set, hub.metadata.annotations);
+  IncrementConvertTo(set, hub);
   return hub;
 }
 
 InstanceSet ConvertFrom(v1::InstanceSet& hub) {
-  auto set = CopyCommonFields<InstanceSet>(hub);
+  auto set = apis::CopyCommonFields<InstanceSet>(hub);
   ChangesFromInstanceSet(hub.spec, set.spec);
-  IncrementConvertFrom(hub.metadata.annotations, set);
+  IncrementConvertFrom(hub, set);
   return set;
 }
 
