@@ -4,6 +4,7 @@
 #include "src/cmd/cluster/create/create.h"
 #include "src/cmd/cluster/existing.h"
 #include "src/cmd/cluster/ops/commands.h"
+#include "src/cmd/cluster/upgrade_to_v1/upgrade_to_v1.h"
 #include "src/util/unavailable.h"
 
 namespace quarx::cmd::cluster {
@@ -55,6 +56,7 @@ cli::CommandPtr NewClusterCmd(kube::Factory& factory, const term::Streams& strea
   group->Add(util::NewUnavailableCmd({.use = "list-logs", .summary = "List the log files of a cluster."}));
 
   group->BeginGroup("Convert API version Commands:");
+  group->Add(upgrade_to_v1::NewUpgradeToV1Cmd(factory, streams));
 
   return group;
 }

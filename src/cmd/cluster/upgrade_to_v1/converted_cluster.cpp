@@ -1,0 +1,137 @@
+#include "src/cmd/cluster/upgrade_to_v1/converted_cluster.h"
+
+#include <algorithm>
+#include <span>
+
+#include "src/cmd/cluster/upgrade_to_v1/mappings.h"
+#include "src/types/labels.h"
+#include "src/types/resources.h"
+
+namespace quarx::cmd::cluster::upgrade_to_v1 {
+namespace {
+
+namespace legacy = apps::v1alpha1;
+
+constexpr char kComponentDefPlaceholder[] = "<yourComponentDef>";
+constexpr char kServiceVersionPlaceholder[] = "<yourServiceVersion>";
+
+bool IsMarkedV1(const Value& object) {
+  return data::GetString(object, {"metadata", "annotations", types::kCrdApiVersionAnnotation}) ==
+         types::kClusters.ApiVersion();
+}
+
+// The server also lists the legacy definitions as v1; only the mark tells them apart.
+Strings ListV1Definitions(const kube::Client& client) {
+  Strings names;
+  client.ListPages(types::kComponentDefinitions, "", {}, [&](const Array& definitions) {
+    for (const Value& definition : definitions) {
+      if (IsMarkedV1(definition)) names.push_back(data::GetString(definition, {"metadata", "name"}));
+    }
+  });
+  return names;
+}
+
+// The items of a list in the v1 spec, which pair with the legacy ones by position.
+std::span<Value> PairedItems(ConvertedCluster& cluster, std::string_view key, size_t legacy_count) {
+  Value* list = data::Find(cluster.converted, {"spec", key});
+  std::span<Value> items;
+  if (list != nullptr && list->is_array()) items = list->get_array();
+  if (items.size() != legacy_count) {
+    throw Error("cluster {} has {} {} in v1 but {} in v1alpha1", cluster.legacy.metadata.name, items.size(),
+                key, legacy_count);
+  }
+  return items;
+}
+
+// Replaces the legacy references of a cluster's components with v1 definitions and service versions.
+class ComponentMapper {
+ public:
+  ComponentMapper(ConvertedCluster& cluster, Strings definitions)
+      : cluster_(cluster),
+        spec_(cluster.legacy.spec),
+        definitions_(std::move(definitions)),
+        components_(PairedItems(cluster, "componentSpecs", spec_.componentSpecs.size())),
+        shardings_(PairedItems(cluster, "shardings", spec_.shardingSpecs.size())) {}
+
+  void ConvertForClusterVersion() {
+    if (!IsKnownClusterVersion(spec_.clusterVersionRef)) {
+      cluster_.unmapped = true;
+      return;
+    }
+    for (size_t i = 0; i < components_.size(); ++i)
+      ConvertByReference(spec_.componentSpecs[i], components_[i]);
+    data::Remove(cluster_.converted, {"spec", "clusterDef"});
+  }
+
+  void Convert09ComponentDef() {
+    for (size_t i = 0; i < components_.size(); ++i)
+      ConvertByDefinition(spec_.componentSpecs[i], components_[i]);
+    for (size_t i = 0; i < shardings_.size(); ++i) {
+      Value shard = data::Get(shardings_[i], {"template"});
+      ConvertByDefinition(spec_.shardingSpecs[i].template_, shard);
+      data::Set(shardings_[i], {"template"}, std::move(shard));
+    }
+  }
+
+ private:
+  void ConvertByReference(const legacy::ClusterComponentSpec& source, Value& component) {
+    const ComponentDefRefConvert* row = FindComponentDefRef(spec_.clusterVersionRef, source.componentDefRef);
+    SetComponentDef(component, row != nullptr ? std::optional(row->cmpd_prefix) : std::nullopt);
+    data::Set(component, {"serviceVersion"},
+              Value(row != nullptr ? row->service_version : kServiceVersionPlaceholder));
+  }
+
+  void ConvertByDefinition(const legacy::ClusterComponentSpec& source, Value& component) {
+    SetComponentDef(component, FindComponentDefPrefix(source.componentDef));
+    if (data::GetString(component, {"serviceAccountName"}) == "dv-" + cluster_.legacy.metadata.name) {
+      data::Remove(component, {"serviceAccountName"});
+    }
+    if (const auto version = FindNewServiceVersion(source.componentDef, source.serviceVersion)) {
+      data::Set(component, {"serviceVersion"}, Value(*version));
+    }
+  }
+
+  void SetComponentDef(Value& component, std::optional<std::string_view> prefix) {
+    if (!prefix) cluster_.unmapped = true;
+    data::Set(component, {"componentDef"},
+              Value(prefix ? GetLatestComponentDef(*prefix) : kComponentDefPlaceholder));
+  }
+
+  // The latest is the greatest in byte order: 1.0.9 rather than 1.0.10.
+  std::string_view GetLatestComponentDef(std::string_view prefix) const {
+    std::string_view latest;
+    for (const std::string_view name : definitions_) {
+      if (BelongsToPrefix(name, prefix)) latest = std::max(latest, name);
+    }
+    if (latest.empty()) throw Error("no matched componentDefinition for componentDef {}", prefix);
+    return latest;
+  }
+
+  ConvertedCluster& cluster_;
+  const legacy::ClusterSpec& spec_;
+  Strings definitions_;
+  std::span<Value> components_;
+  std::span<Value> shardings_;
+};
+
+}  // namespace
+
+ConvertedCluster GetConvertedCluster(const kube::Client& client, const std::string& ns,
+                                     const std::string& name) {
+  ConvertedCluster cluster{.converted = client.Get(types::kClusters, ns, name)};
+  if (IsMarkedV1(cluster.converted)) throw Error("cluster {} is already v1", name);
+  cluster.legacy = client.Get<legacy::Cluster>(ns, name);
+
+  ComponentMapper mapper(cluster, ListV1Definitions(client));
+  if (cluster.legacy.spec.clusterVersionRef.empty()) {
+    mapper.Convert09ComponentDef();
+  } else {
+    mapper.ConvertForClusterVersion();
+  }
+  data::Remove(cluster.converted, {"metadata", "annotations", types::kIncrementConverterAnnotation});
+  data::Set(cluster.converted, {"metadata", "annotations", types::kCrdApiVersionAnnotation},
+            Value(types::kClusters.ApiVersion()));
+  return cluster;
+}
+
+}  // namespace quarx::cmd::cluster::upgrade_to_v1

@@ -1,0 +1,24 @@
+// Works out what a legacy cluster is to become, without writing anything.
+#pragma once
+
+#include <string>
+
+#include "lib/kube/client.h"
+#include "src/apis/apps/v1alpha1/cluster.h"
+
+namespace quarx::cmd::cluster::upgrade_to_v1 {
+
+struct ConvertedCluster {
+  apps::v1alpha1::Cluster legacy;
+  // The v1 form as it was served, with the changes made. It is no record, so that writing it back loses none
+  // of the fields that a newer platform may have added.
+  Value converted;
+  // The cluster version or a component has no known successor. Such a component holds placeholders.
+  bool unmapped = false;
+};
+
+// Throws for a cluster that is v1 already, and when a definition that it needs is not installed.
+ConvertedCluster GetConvertedCluster(const kube::Client& client, const std::string& ns,
+                                     const std::string& name);
+
+}  // namespace quarx::cmd::cluster::upgrade_to_v1

@@ -1,0 +1,103 @@
+#include "src/cmd/cluster/upgrade_to_v1/upgrade_to_v1.h"
+
+#include "lib/data/yaml.h"
+#include "src/apis/apps/v1/cluster.h"
+#include "src/cmd/cluster/upgrade_to_v1/converted_cluster.h"
+#include "src/cmd/cluster/upgrade_to_v1/related_objects.h"
+#include "src/cmd/cluster/upgrade_to_v1/side_by_side.h"
+#include "src/printer/printer.h"
+#include "src/util/completion.h"
+#include "src/util/prompt.h"
+
+namespace quarx::cmd::cluster::upgrade_to_v1 {
+namespace {
+
+constexpr char kExample[] = R"(
+  # upgrade a v1alpha1 cluster to v1 cluster
+  quarx cluster upgrade-to-v1 mycluster
+
+  # upgrade a v1alpha1 cluster with --dry-run
+  quarx cluster upgrade-to-v1 mycluster --dry-run)";
+
+// Without the bookkeeping that would bury the changes.
+template <class Cluster>
+std::string ShownYaml(Cluster cluster) {
+  cluster.metadata.annotations.erase("kubectl.kubernetes.io/last-applied-configuration");
+  cluster.metadata.managedFields = nullptr;
+  cluster.status = {};
+  return data::ToYaml(data::Encode(cluster));
+}
+
+struct UpgradeToV1Options {
+  kube::Factory& factory;
+  term::Streams streams;
+
+  bool dry_run = false;
+  bool no_diff = false;
+  std::string name;
+  std::string ns;
+
+  void Complete(const Strings& args) {
+    if (args.empty()) throw Error("must specify cluster name");
+    name = args.front();
+    ns = factory.Namespace();
+  }
+
+  void Run() const {
+    const ConvertedCluster cluster = GetConvertedCluster(factory.client(), ns, name);
+    PrintDiff(cluster);
+    if (cluster.unmapped) {
+      throw Error(
+          "cluster \"{}\" has unknown clusterVersion or componentDefinition, you can replace with "
+          "accorrding ComponentDefinition with 1.0 api",
+          name);
+    }
+    if (dry_run) return;
+    const std::string notice = fmt::format("Cluster {} will be converted to v1 with output as yaml.", name);
+    util::Confirm({}, streams, printer::BoldYellow(notice),
+                  "Please type 'Yes/yes' to confirm your operation:");
+    Upgrade(cluster);
+  }
+
+  void PrintDiff(const ConvertedCluster& cluster) const {
+    const std::string after = ShownYaml(data::Decode<apps::v1::Cluster>(cluster.converted));
+    streams.out << (no_diff ? after + "\n" : SideBySide(ShownYaml(cluster.legacy), after));
+  }
+
+  // Nothing is undone after a failure. Until the cluster itself is written, the command can be run again.
+  void Upgrade(const ConvertedCluster& cluster) const {
+    const RelatedObjects related{factory.client(), ns, name};
+    const apps::v1alpha1::ClusterSpec& legacy = cluster.legacy.spec;
+    if (!legacy.clusterVersionRef.empty()) related.ConvertCredential(legacy.clusterDefinitionRef);
+    related.ConvertAccounts();
+    related.ConvertServices(streams.out);
+
+    factory.client().Update(types::kClusters, ns, cluster.converted);
+    Print(streams.out,
+          "Cluster {0} has converted successfully, you can view the spec:\n"
+          "\tkubectl get clusters.apps.dorvane.io {0} -n {1} -oyaml\n",
+          name, ns);
+
+    related.DeleteConfiguration();
+    related.NormalizeConfigMaps();
+  }
+};
+
+}  // namespace
+
+cli::CommandPtr NewUpgradeToV1Cmd(kube::Factory& factory, const term::Streams& streams) {
+  cli::CommandPtr command = cli::NewCommand(
+      {.use = "upgrade-to-v1 [NAME]", .summary = "upgrade cluster to v1 api version.", .example = kExample});
+  auto& options = command->Own<UpgradeToV1Options>(factory, streams);
+  command->flags().Bool("dry-run", options.dry_run, "dry run mode");
+  command->flags().Bool("no-diff", options.no_diff, "only print the new cluster yaml");
+  command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kClusters));
+  command->OnRun([&options](const Strings& args) {
+    printer::FatalWithRedColor();
+    options.Complete(args);
+    options.Run();
+  });
+  return command;
+}
+
+}  // namespace quarx::cmd::cluster::upgrade_to_v1

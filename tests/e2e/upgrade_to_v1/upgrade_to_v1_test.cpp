@@ -1,0 +1,232 @@
+#include "lib/base/files.h"
+#include "lib/data/yaml.h"
+#include "lib/term/width.h"
+#include "src/conversion/conversion.h"
+#include "tests/support/cluster.h"
+
+namespace quarx {
+namespace {
+
+constexpr char kUpgrade[] = "cluster upgrade-to-v1 m";
+
+constexpr char kNeonSpec[] = R"({
+  clusterDefinitionRef: neon, clusterVersionRef: neon-pg14-1.0.0, terminationPolicy: Halt,
+  componentSpecs: [{name: db, componentDefRef: neon-compute, serviceAccountName: dv-m}]})";
+
+// As the platform's conversion webhook would serve a legacy cluster.
+Value ServedAsV1(const Value& legacy) {
+  apps::v1::Cluster hub = conversion::ConvertTo(data::Decode<apps::v1alpha1::Cluster>(legacy));
+  hub.kind = "Cluster";
+  return data::Encode(hub);
+}
+
+std::string WithoutEscapes(std::string_view text) {
+  std::string plain;
+  while (!text.empty()) {
+    const size_t escape = term::EscapeLength(text);
+    if (escape == 0) plain += text.front();
+    text.remove_prefix(std::max<size_t>(escape, 1));
+  }
+  return plain;
+}
+
+class UpgradeToV1Test : public ClusterTest {
+ protected:
+  UpgradeToV1Test() {
+    Apply(ReadFile(SourcePath("tests/e2e/upgrade_to_v1/testdata/related.yaml")));
+    AddDefinitions("neon-compute-1.0.0");
+    SetCluster(kNeonSpec);
+    ChangeV1Form([](Value&) {});
+  }
+
+  void AddDefinitions(std::string_view names, std::string_view version = "v1") {
+    for (const std::string& name : SplitWords(names)) {
+      Apply(
+          fmt::format("{{apiVersion: apps.dorvane.io/v1, kind: ComponentDefinition, metadata: "
+                      "{{name: {}, annotations: {{dorvane.io/crd-api-version: apps.dorvane.io/{}}}}}}}",
+                      name, version));
+    }
+  }
+
+  void SetCluster(std::string_view spec) {
+    Apply(fmt::format(R"({{
+      apiVersion: apps.dorvane.io/v1alpha1, kind: Cluster, spec: {}, status: {{phase: Running}},
+      metadata: {{name: m, labels: {{team: a}}, annotations: {{
+        note: 数据库, kubectl.kubernetes.io/last-applied-configuration: kept}}}}}})",
+                      spec));
+  }
+
+  void ChangeV1Form(void (*change)(Value& cluster)) {
+    server.OnConvert("clusters", [change](const Value& cluster, std::string_view version) {
+      if (version != "v1") return cluster;
+      Value served = ServedAsV1(cluster);
+      change(served);
+      return served;
+    });
+  }
+};
+
+TEST_F(UpgradeToV1Test, MovesTheClusterAndWhatBelongsToIt) {
+  ChangeV1Form([](Value& cluster) { data::Set(cluster, {"spec", "fromTheFuture"}, true); });
+  const ProgramResult result = Quarx(kUpgrade, "no\nYes\n");
+  EXPECT_THAT(result, Succeeds("Cluster m will be converted to v1 with output as yaml.\n"));
+  EXPECT_THAT(result.out, EndsWith("m-db\nmap[app.kubernetes.io/instance:m role:leader]\nm-headless\n"
+                                   "Cluster m has converted successfully, you can view the spec:\n"
+                                   "\tkubectl get clusters.apps.dorvane.io m -n default -oyaml\n"));
+  EXPECT_THAT(Writes(),
+              ElementsAre("create secrets m-neon-compute-account-cloud-admin", "update secrets m-admin",
+                          "update services m-db", "update clusters m", "delete configurations m-db",
+                          "patch configmaps m-config", "delete configmaps m-scripts"));
+  EXPECT_THAT(Get("clusters", "m"), Holds(R"(
+    metadata:
+      annotations:
+        dorvane.io/crd-api-version: apps.dorvane.io/v1
+        dv-increment-converter: null
+        kubectl.kubernetes.io/last-applied-configuration: kept
+    spec:
+      clusterDef: null
+      fromTheFuture: true
+      componentSpecs: [{componentDef: neon-compute-1.0.0, serviceVersion: 1.0.0, serviceAccountName: dv-m}])"));
+  EXPECT_THAT(Get("secrets", "m-neon-compute-account-cloud-admin"), Holds(R"(
+    metadata:
+      labels:
+        app.kubernetes.io/managed-by: dorvane
+        app.kubernetes.io/instance: m
+        apps.dorvane.io/component-name: neon-compute
+        apps.dorvane.io/system-account: cloud_admin
+    data: {username: dQ==, password: /wA=, port: null})"));
+  EXPECT_THAT(Get("secrets", "m-admin"),
+              Holds("metadata: {labels: {apps.dorvane.io/system-account: admin}}"));
+  EXPECT_THAT(Get("services", "m-db"),
+              Holds("spec: {selector: {role: leader, app.kubernetes.io/name: null}}"));
+  EXPECT_THAT(Get("configmaps", "m-config"), Holds("metadata: {ownerReferences: null}"));
+
+  const ProgramResult again = Quarx(kUpgrade, "yes\n");
+  EXPECT_THAT(again, Fails("error: cluster m is already v1"));
+  EXPECT_EQ(again.out, "");
+}
+
+TEST_F(UpgradeToV1Test, MapsTheComponentDefinitionsOfTheOldAddons) {
+  AddDefinitions(
+      "mysql-8.0-1.0.9 mysql-8.0-1.0.10 tidb-7-1.0.0 tidb-8-1.0.0 tidb-pd-8-1.0.0 etcd-3-1.0.0 minio-1.0.0");
+  AddDefinitions("mysql-8.0-9", "v1alpha1");
+  SetCluster(R"({
+    clusterDefinitionRef: mixed,
+    componentSpecs: [
+      {name: a, componentDef: mysql-8.0, serviceVersion: 0.9.0, serviceAccountName: dv-m},
+      {name: b, componentDef: tidb-7.1.5, serviceAccountName: own},
+      {name: c, componentDef: tidb-pd-7},
+      {name: d, componentDef: etcd-0.9.0},
+      {name: e, componentDef: minio, serviceVersion: 1.2.3}],
+    shardingSpecs: [{name: s, template: {componentDef: minio, serviceVersion: 0.9.0, serviceAccountName: dv-m}}]})");
+  EXPECT_THAT(Quarx("cluster upgrade-to-v1 m ignored --no-diff", "yes\n"), Succeeds());
+  EXPECT_THAT(Writes(), Not(::testing::Contains(StartsWith("create"))));
+  EXPECT_THAT(Get("clusters", "m"), Holds(R"(
+    spec:
+      clusterDef: mixed
+      componentSpecs:
+      - {componentDef: mysql-8.0-1.0.9, serviceVersion: 0.9.0, serviceAccountName: null}
+      - {componentDef: tidb-8-1.0.0, serviceAccountName: own}
+      - {componentDef: tidb-pd-8-1.0.0}
+      - {componentDef: etcd-3-1.0.0}
+      - {componentDef: minio-1.0.0, serviceVersion: 1.2.3}
+      shardings: [{template: {componentDef: minio-1.0.0, serviceVersion: 2024.6.29, serviceAccountName: null}}])"));
+}
+
+TEST_F(UpgradeToV1Test, ShowsBothFormsAndWritesNothingUnconfirmed) {
+  const ProgramResult dry_run = Quarx("cluster upgrade-to-v1 m --dry-run", "yes\n");
+  ASSERT_THAT(dry_run, Succeeds());
+  const Strings rows = SplitLines(dry_run.out);
+  EXPECT_THAT(rows.front(), ::testing::MatchesRegex("┌(─)+┐    ┌(─)+┐"));
+  EXPECT_THAT(rows.at(1), ::testing::MatchesRegex("│apiVersion: .*/v1alpha1 *│    │apiVersion: .*/v1 *│"));
+  for (const std::string& row : rows)
+    EXPECT_EQ(term::DisplayWidth(row), term::DisplayWidth(rows.front())) << row;
+  for (const char* hidden : {"\x1b", "last-applied", "Running", "managedFields", "dv-increment"}) {
+    EXPECT_THAT(dry_run.out, Not(HasSubstr(hidden)));
+  }
+
+  const ProgramResult plain = Quarx("cluster upgrade-to-v1 m --dry-run --no-diff");
+  EXPECT_THAT(plain.out, EndsWith("\nstatus: {}\n\n"));
+  EXPECT_THAT(data::ParseYaml(plain.out),
+              Holds("spec: {componentSpecs: [{componentDef: neon-compute-1.0.0}]}"));
+
+  EXPECT_THAT(Quarx(kUpgrade, "no\n"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(UpgradeToV1Test, ColoursTheChangesOnATerminalWithoutMovingTheBoxes) {
+  const std::string arguments = "cluster upgrade-to-v1 m --dry-run";
+  const ProgramResult terminal =
+      RunProgram(InHome("script", fmt::format("-qec '{} {}' /dev/null", BuiltProgram("quarx"), arguments)));
+  ASSERT_THAT(terminal, Succeeds("/v1\x1b[31malpha1\x1b[0m"));
+  EXPECT_THAT(terminal.out, HasSubstr("\x1b[32m"));
+  EXPECT_THAT(terminal.out, StartsWith("\x1b[38;5;63m┌"));
+  EXPECT_EQ(ReplaceAll(WithoutEscapes(terminal.out), "\r", ""), Quarx(arguments).out);
+}
+
+TEST_F(UpgradeToV1Test, RefusesAnUnmappedClusterAfterShowingIt) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"{clusterVersionRef: mongodb-5.0.28, componentSpecs: [{name: a, componentDefRef: mongodb}]}",
+       "componentSpecs: [{componentDef: null}]"},
+      {"{clusterVersionRef: neon-pg14-1.0.0, componentSpecs: [{name: a, componentDefRef: other}]}",
+       "componentSpecs: [{componentDef: <yourComponentDef>, serviceVersion: <yourServiceVersion>}]"},
+      {"{shardingSpecs: [{name: a, template: {componentDef: mysql-8.0.33}}]}",
+       "shardings: [{template: {componentDef: <yourComponentDef>, serviceVersion: null}}]"},
+  };
+  for (const auto& [spec, shown] : cases) {
+    SetCluster(spec);
+    for (const std::string flag : {"", " --dry-run"}) {
+      const ProgramResult result = Quarx("cluster upgrade-to-v1 m --no-diff" + flag, "yes\n");
+      EXPECT_THAT(result, Fails("cluster \"m\" has unknown clusterVersion or componentDefinition"));
+      EXPECT_THAT(data::Get(data::ParseYaml(result.out), {"spec"}), Holds(shown));
+    }
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(UpgradeToV1Test, FailsBeforePrintingAnything) {
+  const auto expect_failure = [&](std::string_view arguments, const std::string& message) {
+    const ProgramResult result = Quarx(arguments, "yes\n");
+    EXPECT_THAT(result, Fails(message));
+    EXPECT_EQ(result.out, "");
+  };
+  expect_failure("cluster upgrade-to-v1", "must specify cluster name");
+  expect_failure("cluster upgrade-to-v1 m -n kube-system", "\"m\" not found");
+  expect_failure("cluster upgrade-to-v1 m --context missing", "missing");
+
+  ChangeV1Form([](Value& cluster) { data::Remove(cluster, {"spec", "componentSpecs"}); });
+  expect_failure(kUpgrade, "cluster m has 0 componentSpecs in v1 but 1 in v1alpha1");
+  ChangeV1Form([](Value& cluster) { data::Set(cluster, {"spec", "shardings"}, Array(1, Object())); });
+  expect_failure(kUpgrade, "cluster m has 1 shardings in v1 but 0 in v1alpha1");
+
+  ChangeV1Form([](Value&) {});
+  AddDefinitions("tidb-pd-8-1.0.0");
+  SetCluster("{componentSpecs: [{name: a, componentDef: tidb-8}]}");
+  expect_failure(kUpgrade, "no matched componentDefinition for componentDef tidb");
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(UpgradeToV1Test, NeedsTheCredentialAndAKnownAccountForAClusterVersion) {
+  SetCluster(ReplaceAll(kNeonSpec, "Ref: neon,", "Ref: own,"));
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails("unknown cluster definition own"));
+  server.Remove("secrets", "m-conn-credential");
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails("\"m-conn-credential\" not found"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(UpgradeToV1Test, CanBeRunAgainAfterTheClusterChangedMeanwhile) {
+  server.OnWrite("services", [&](const Value&) {
+    server.Patch("clusters.v1alpha1.apps.dorvane.io", "m", "metadata: {labels: {team: b}}");
+  });
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails("the object has been modified"));
+  EXPECT_THAT(Names("configurations"), ElementsAre("m-db", "other-db"));
+
+  // Config maps that go away before their turn are no failure.
+  server.Inject({.verb = "patch", .resource = "configmaps"}, Fault::Refuse(404));
+  server.Inject({.verb = "delete", .resource = "configmaps"}, Fault::Refuse(404));
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has converted successfully"));
+  EXPECT_THAT(Get("clusters", "m"), Holds("metadata: {labels: {team: b}}"));
+}
+
+}  // namespace
+}  // namespace quarx
