@@ -42,6 +42,18 @@ int64_t WholePart(const Value& value) {
   return data::GetInt(value);
 }
 
+// The flag's value or, of a list, one element.
+Value ReadItem(const cli::Flag& flag, const std::string& text) {
+  if (flag.type().starts_with("bool")) return ParseBool(text).value_or(false);
+  if (flag.type().starts_with("int")) return ParseInt(text).value_or(0);
+  if (!flag.type().starts_with("float64")) return Value(text);
+
+  // JSON has no such numbers, and no bound of a schema would stop NaN.
+  const double number = ParseFloat(text).value_or(0);
+  if (!std::isfinite(number)) throw Error("--{} must be a finite number, not {}", flag.name(), text);
+  return number;
+}
+
 class FlagBuilder {
  public:
   explicit FlagBuilder(cli::Command& command) : command_(command) {}
@@ -141,6 +153,16 @@ Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which)
     if (flag->name() != "help" && (which == WhichFlags::kAll || flag->given())) chosen[flag->name()] = flag;
   }
   return chosen;
+}
+
+Value ReadFlag(const cli::Flag& flag) {
+  const std::string& type = flag.type();
+  if (type == "string" || type == "bool" || type == "int" || type == "float64")
+    return ReadItem(flag, flag.text());
+  if (type != "stringArray" && type != "boolSlice" && type != "intSlice" && type != "float64Slice") return "";
+  Array items;
+  for (const std::string& item : flag.items()) items.push_back(ReadItem(flag, item));
+  return items;
 }
 
 }  // namespace quarx::util

@@ -26,4 +26,7 @@ enum class WhichFlags { kAll, kGiven };
 // By name, and without "help".
 Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which);
 
+// The value with the type that a schema gave the flag; the empty text for a flag of any other type.
+Value ReadFlag(const cli::Flag& flag);
+
 }  // namespace quarx::util
