@@ -133,6 +133,11 @@ Flag& Flag::Required() {
   return *this;
 }
 
+Flag& Flag::Sensitive() {
+  sensitive_ = true;
+  return *this;
+}
+
 Flag& Flag::WhenBare(std::string value) {
   bare_value_ = std::move(value);
   return *this;
@@ -156,7 +161,9 @@ void Flag::Set(std::string_view text) {
     value_.set(text);
   } catch (const Error& error) {
     const std::string letter = shorthand_ != 0 ? fmt::format("-{}, ", shorthand_) : "";
-    throw error.Wrap("invalid argument {} for \"{}--{}\" flag", Quote(text), letter, name_);
+    const Error reason = sensitive_ ? Error("expected a value of type {}", type()) : error;
+    throw reason.Wrap("invalid argument {} for \"{}--{}\" flag", Quote(sensitive_ ? "***" : text), letter,
+                      name_);
   }
   given_ = true;
 }

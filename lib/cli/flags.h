@@ -66,6 +66,8 @@ class Flag {
   Flag& Short(char letter);
   Flag& Hidden();
   Flag& Required();
+  // The error about a bad value then does not quote it.
+  Flag& Sensitive();
   // The flag may then stand without a value, and takes one only after "=".
   Flag& WhenBare(std::string value);
   Flag& Completion(Completer completer);
@@ -104,6 +106,7 @@ class Flag {
   char shorthand_ = 0;
   bool hidden_ = false;
   bool required_ = false;
+  bool sensitive_ = false;
   bool given_ = false;
 };
 
