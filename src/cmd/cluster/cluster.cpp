@@ -2,6 +2,7 @@
 
 #include "src/cmd/cluster/config/commands.h"
 #include "src/cmd/cluster/create/create.h"
+#include "src/cmd/cluster/dataprotection.h"
 #include "src/cmd/cluster/existing.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/upgrade_to_v1/upgrade_to_v1.h"
@@ -50,6 +51,16 @@ cli::CommandPtr NewClusterCmd(kube::Factory& factory, const term::Streams& strea
   group->Add(config::NewExplainReconfigureCmd(factory, streams));
 
   group->BeginGroup("Backup/Restore Commands:");
+  group->Add(NewListBackupPolicyCmd(factory, streams));
+  group->Add(NewEditBackupPolicyCmd(factory, streams));
+  group->Add(NewDescribeBackupPolicyCmd(factory, streams));
+  group->Add(NewCreateBackupCmd(factory, streams));
+  group->Add(NewListBackupCmd(factory, streams));
+  group->Add(NewDeleteBackupCmd(factory, streams));
+  group->Add(NewCreateRestoreCmd(factory, streams));
+  group->Add(NewDescribeBackupCmd(factory, streams));
+  group->Add(NewListRestoreCommand(factory, streams));
+  group->Add(NewRestoreDescribeCommand(factory, streams));
 
   group->BeginGroup("Troubleshooting Commands:");
   group->Add(util::NewUnavailableCmd({.use = "logs", .summary = "Read the logs of a cluster or instance."}));

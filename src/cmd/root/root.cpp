@@ -2,7 +2,9 @@
 
 #include "lib/cli/completion.h"
 #include "lib/cli/execute.h"
+#include "src/cmd/backuprepo/backuprepo.h"
 #include "src/cmd/cluster/cluster.h"
+#include "src/cmd/dataprotection/dataprotection.h"
 #include "src/cmd/definition/definition.h"
 #include "src/cmd/dorvane/dorvane.h"
 #include "src/cmd/root/commands.h"
@@ -40,6 +42,8 @@ void AddCommands(cli::Command& root, kube::Factory& factory, const term::Streams
   root.Add(definition::NewComponentVersionCmd(factory, streams));
   root.Add(definition::NewOpsDefinitionCmd(factory, streams));
   root.Add(NewReportCmd());
+  root.Add(backuprepo::NewBackupRepoCmd(factory, streams));
+  root.Add(dataprotection::NewDataProtectionCmd(factory, streams));
   root.Add(NewTraceCmd());
   root.Add(cluster::NewClusterCmd(factory, streams));
   cli::AddStandardCommands(root, streams);

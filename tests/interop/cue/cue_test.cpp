@@ -84,6 +84,18 @@ TEST_F(CueInterop, RendersTheSameOperationsRequests) {
   ExpectSameOutput(cases, RunCue(cases, "export", "json"), "", {"content"});
 }
 
+TEST_F(CueInterop, RendersTheSameBackupAndRestoreRequests) {
+  const std::string text = ReadFile(SourcePath("assets/template/opsrequest_template.cue")) + R"(
+    options: {name: "c1", namespace: "demo", clusterName: "c1", opsRequestName: "r1", force: false}
+    options: )";
+  const std::vector<Case> cases = {
+      {"backup", text + R"({opsType: "Backup", backupSpec: {backupName: "r1", retentionPeriod: "1mo"}})"},
+      {"backup without settings", text + R"({opsType: "Backup"})"},
+      {"restore", text + R"({opsType: "Restore", restoreSpec: {backupName: "b1", env: [{name: "A"}]}})"},
+  };
+  ExpectSameOutput(cases, RunCue(cases, "export", "json"), "", {"content"});
+}
+
 TEST_F(CueInterop, ExportsTheSameOpenApiSchemas) {
   const std::vector<Case> cases = ReadSections("openapi.txt");
   ExpectSameOutput(cases, RunCue(cases, "def", "openapi"), "--openapi", {"components", "schemas"});

@@ -1,6 +1,7 @@
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 
 #include "lib/data/record_fields.h"
+#include "src/types/labels.h"
 
 namespace quarx::dataprotection::v1alpha1 {
 
@@ -12,5 +13,9 @@ FIELDS(BackupRepoStatus, NOT_EMPTY(phase), NOT_EMPTY(conditions), NOT_EMPTY(obse
        NOT_EMPTY(toolConfigSecretName), NOT_EMPTY(isDefault))
 
 FIELDS(BackupRepo, INLINE_BASE(kube::ApiObject), ALWAYS(spec), ALWAYS(status))
+
+bool BackupRepo::IsMarkedDefault() const {
+  return ValueOf(metadata.annotations, types::kDefaultBackupRepoAnnotation) == "true";
+}
 
 }  // namespace quarx::dataprotection::v1alpha1

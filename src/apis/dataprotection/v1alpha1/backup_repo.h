@@ -49,6 +49,8 @@ struct BackupRepo : kube::ApiObject {
 
   bool AccessByMount() const { return spec.accessMethod.empty() || spec.accessMethod == kAccessMethodMount; }
   bool AccessByTool() const { return spec.accessMethod == kAccessMethodTool; }
+  // Whether it asks to be the default. The status tells whether the operator agrees.
+  bool IsMarkedDefault() const;
 
   static data::FieldTable Fields();
 };

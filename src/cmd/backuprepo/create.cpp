@@ -1,0 +1,252 @@
+#include "lib/base/signals.h"
+#include "lib/kube/secret.h"
+#include "src/apis/dataprotection/v1alpha1/backup_repo.h"
+#include "src/cmd/backuprepo/backuprepo.h"
+#include "src/cmd/backuprepo/provider.h"
+#include "src/printer/printer.h"
+#include "src/types/labels.h"
+#include "src/util/errors.h"
+#include "src/util/installation.h"
+
+namespace quarx::cmd::backuprepo {
+namespace {
+
+constexpr char kNote[] =
+    "Note: This help information only shows the common flags for creating a\n"
+    "backup repository, to show provider-specific flags, please specify\n"
+    "the --provider flag. For example:\n"
+    "\n"
+    "    quarx backuprepo create --provider s3 --help";
+
+constexpr char kExample[] = R"(
+  # Create a default backup repository using S3 as the backend
+  quarx backuprepo create \
+    --provider s3 \
+    --region us-west-1 \
+    --bucket test-dv-backup \
+    --access-key-id <ACCESS KEY> \
+    --secret-access-key <SECRET KEY> \
+    --default
+
+  # Create a non-default backup repository with a specified name
+  quarx backuprepo create my-backup-repo \
+    --provider s3 \
+    --region us-west-1 \
+    --bucket test-dv-backup \
+    --access-key-id <ACCESS KEY> \
+    --secret-access-key <SECRET KEY>
+
+  # Create a backup repository with a sub-path to isolate different repositories
+  quarx backuprepo create my-backup-repo \
+    --provider s3 \
+    --region us-west-1 \
+    --bucket test-dv-backup \
+    --access-key-id <ACCESS KEY> \
+    --secret-access-key <SECRET KEY> \
+    --path-prefix dev/team1
+
+  # Create a backup repository with a FTP backend
+  quarx backuprepo create \
+    --provider ftp \
+    --ftp-host=<HOST or IP> \
+    --ftp-port=21 \
+    --ftp-user=<FTP USER> \
+    --ftp-password=<PASSWORD>)";
+
+Strings AccessMethods() { return {dp::kAccessMethodMount, dp::kAccessMethodTool}; }
+Strings ReclaimPolicies() { return {"Retain", "Delete"}; }
+
+// ["Mount" "Tool"]
+std::string QuoteList(Strings items) {
+  for (std::string& item : items) item = Quote(item);
+  return FormatList(items);
+}
+
+// The preferred one is the last.
+Strings SupportedAccessMethods(const dp::StorageProviderSpec& provider) {
+  Strings methods;
+  if (!provider.storageClassTemplate.empty() || !provider.persistentVolumeClaimTemplate.empty()) {
+    methods.emplace_back(dp::kAccessMethodMount);
+  }
+  if (!provider.toolConfigTemplate.empty()) methods.emplace_back(dp::kAccessMethodTool);
+  return methods;
+}
+
+class CreateOptions {
+ public:
+  CreateOptions(kube::Factory& factory, const term::Streams& streams) : factory_(factory), streams_(streams) {
+    repo_.spec.pvReclaimPolicy = "Retain";
+  }
+
+  void AddFlags(cli::FlagSet& flags) {
+    dp::BackupRepoSpec& spec = repo_.spec;
+    flags
+        .String("access-method", spec.accessMethod,
+                R"(Specify the access method for the backup repository, "Tool" is preferred if )"
+                "not specified. options: " +
+                    QuoteList(AccessMethods()))
+        .Completion(cli::CompleteChoices(AccessMethods()));
+    flags.String("provider", spec.storageProviderRef, "Specify storage provider")
+        .Required()
+        .Completion(CompleteStorageProviders(factory_));
+    flags.Bool("default", is_default_, "Specify whether to set the created backup repository as default");
+    flags
+        .String("pv-reclaim-policy", spec.pvReclaimPolicy,
+                "Specify the reclaim policy for PVs created by this backup repository, the value can be "
+                R"("Retain" or "Delete". This option only takes effect when --access-method="Mount".)")
+        .Completion(cli::CompleteChoices(ReclaimPolicies()));
+    flags.String("volume-capacity", volume_capacity_,
+                 "Specify the capacity of the new created PVC. This option only takes effect when "
+                 R"(--access-method="Mount".)");
+    flags.String("path-prefix", spec.pathPrefix, "Specify the prefix of the path for storing backup files.");
+  }
+
+  // The first pass also sets the connection flags, so the provider comes from the cluster that they name.
+  void AddProviderFlags(cli::Command& command, const Strings& words) {
+    command.PreParse(words);
+    if (provider_name().empty()) return DoWithoutProviderFlags(command, factory_, kNote);
+    command.info().example.clear();
+    DeclareProviderFlags(command, factory_, [&] {
+      provider_ = GetStorageProvider(factory_.client(), provider_name());
+      return parameters();
+    });
+  }
+
+  void Complete(const cli::Command& command, const Strings& args) {
+    if (provider_name().empty()) throw Error("please specify the --provider flag");
+    ProviderValues values = ReadProviderFlags(command, parameters(), util::WhichFlags::kAll, streams_.err);
+    repo_.spec.config = std::move(values.config);
+    credential_ = std::move(values.credential);
+    if (!args.empty()) repo_.metadata.name = args.front();
+    if (repo_.metadata.name.empty()) repo_.metadata.generateName = "backuprepo-";
+    if (is_default_) repo_.metadata.annotations[types::kDefaultBackupRepoAnnotation] = "true";
+  }
+
+  void Validate() {
+    ChooseAccessMethod();
+    if (!Contains(ReclaimPolicies(), repo_.spec.pvReclaimPolicy)) {
+      throw Error(R"(invalid --pv-reclaim-policy "{}", the value must be one of {})",
+                  repo_.spec.pvReclaimPolicy, QuoteList(ReclaimPolicies()));
+    }
+    repo_.spec.volumeCapacity =
+        WithContext(fmt::format(R"(invalid --volume-capacity "{}", err)", volume_capacity_),
+                    [&] { return kube::Quantity::Parse(volume_capacity_); });
+    CheckOtherRepos();
+  }
+
+  void Run() {
+    // A first interrupt must not leave a Secret behind that no repository owns.
+    const SignalGuard guard(OnSignal::kCancel);
+    const CancellationShield shield;
+
+    if (!credential_.empty()) {
+      repo_.spec.credential =
+          WithContext("create credential secret failed", [&] { return CreateCredentialSecret(); });
+    }
+    const dp::BackupRepo created = CreateRepo();
+    if (repo_.spec.credential) SetSecretOwnership(*repo_.spec.credential, created);
+    Print(streams_.out, "Successfully create backup repo \"{}\".\n", created.metadata.name);
+  }
+
+ private:
+  const std::string& provider_name() const { return repo_.spec.storageProviderRef; }
+  dp::ParametersSchema parameters() const {
+    return provider_.parametersSchema.value_or(dp::ParametersSchema());
+  }
+
+  void ChooseAccessMethod() {
+    const Strings supported = SupportedAccessMethods(provider_);
+    if (supported.empty()) {
+      throw Error(R"(invalid provider "{}", it doesn't support any access method)", provider_name());
+    }
+    std::string& method = repo_.spec.accessMethod;
+    if (method.empty()) method = supported.back();
+    if (Contains(supported, method)) return;
+    throw Error(R"(provider "{}" doesn't support "{}" access method, supported methods: {})", provider_name(),
+                method, QuoteList(supported));
+  }
+
+  void CheckOtherRepos() const {
+    const kube::Client& client = factory_.client();
+    const std::string& name = repo_.metadata.name;
+    if (!name.empty() && client.Find(types::kBackupRepos, "", name)) {
+      throw Error(R"(BackupRepo "{}" is already exists)", name);
+    }
+    if (!is_default_) return;
+    for (const dp::BackupRepo& other : client.List<dp::BackupRepo>()) {
+      if (!other.IsMarkedDefault()) continue;
+      throw Error(
+          "there is already a default backup repo \"{0}\", please don't specify the --default flag,\n"
+          "\tor set \"{0}\" as non-default first",
+          other.metadata.name);
+    }
+  }
+
+  // Beside the platform or, where that cannot be found, in the namespace in effect.
+  kube::SecretReference CreateCredentialSecret() const {
+    const kube::Client& client = factory_.client();
+    const std::string platform_namespace = util::GetDorvaneNamespace(client).name;
+    kube::Secret secret;
+    secret.metadata.generateName = "dv-backuprepo-";
+    secret.metadata.namespace_ = platform_namespace.empty() ? factory_.Namespace() : platform_namespace;
+    secret.type = kube::kSecretTypeOpaque;
+    for (const auto& [field, text] : credential_) secret.data[field] = {text};
+    const kube::Secret created = client.Create(std::move(secret));
+    return {.name = created.metadata.name, .namespace_ = created.metadata.namespace_};
+  }
+
+  dp::BackupRepo CreateRepo() const {
+    const kube::Client& client = factory_.client();
+    try {
+      return client.Create(repo_);
+    } catch (const Error& error) {
+      if (const auto& secret = repo_.spec.credential) {
+        util::IgnoreFailure([&] { client.Delete(kube::kSecrets, secret->namespace_, secret->name); });
+      }
+      throw error.Wrap("create BackupRepo object failed");
+    }
+  }
+
+  // The repository works without that, so a failure is only a warning.
+  void SetSecretOwnership(const kube::SecretReference& secret, const dp::BackupRepo& owner) const {
+    const kube::OwnerReference reference{owner.apiVersion, owner.kind, owner.metadata.name,
+                                         owner.metadata.uid};
+    Value patch;
+    data::Set(patch, {"metadata", "ownerReferences"}, data::Encode(std::vector{reference}));
+    try {
+      factory_.client().Patch(kube::kSecrets, secret.namespace_, secret.name, kube::PatchType::kMerge, patch);
+    } catch (const Error& error) {
+      printer::Warning(streams_.err,
+                       "failed to set the owner of the credential secret {}/{}, so it will not be deleted "
+                       "with the repository: {}\n",
+                       secret.namespace_, secret.name, error);
+    }
+  }
+
+  kube::Factory& factory_;
+  term::Streams streams_;
+  bool is_default_ = false;
+  std::string volume_capacity_ = "100Gi";
+  dp::StorageProviderSpec provider_;
+  dp::BackupRepo repo_;
+  StringMap credential_;
+};
+
+}  // namespace
+
+cli::CommandPtr NewCreateCommand(kube::Factory& factory, const term::Streams& streams) {
+  cli::CommandPtr command =
+      cli::NewCommand({.use = "create [NAME]", .summary = "Create a backup repository", .example = kExample});
+  auto& options = command->Own<CreateOptions>(factory, streams);
+  options.AddFlags(command->flags());
+  command->OnReached(
+      [&options, &self = *command](const Strings& words) { options.AddProviderFlags(self, words); });
+  command->OnRun([&options, &self = *command](const Strings& args) {
+    options.Complete(self, args);
+    options.Validate();
+    options.Run();
+  });
+  return command;
+}
+
+}  // namespace quarx::cmd::backuprepo

@@ -1,0 +1,39 @@
+// Storage providers, and the flags that their parameters become.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "lib/kube/factory.h"
+#include "src/apis/dataprotection/v1alpha1/storage_provider.h"
+#include "src/util/schema_flags.h"
+
+namespace quarx::cmd::backuprepo {
+
+namespace dp = quarx::dataprotection::v1alpha1;
+
+// Both also look in the API group that providers had in earlier releases of the platform.
+dp::StorageProviderSpec GetStorageProvider(const kube::Client& client, std::string_view name);
+cli::Completer CompleteStorageProviders(kube::Factory& factory);
+
+// These two are for Command::OnReached. This one is for a command line that does not tell the provider: the
+// help gets `note`, and the run step is reached, to say what is missing, even past flags that are unknown.
+void DoWithoutProviderFlags(cli::Command& command, const kube::Factory& factory, std::string note);
+
+// Adds a flag for each of the parameters that `fetch` gives. Completion goes on without them after a failure.
+void DeclareProviderFlags(cli::Command& command, const kube::Factory& factory,
+                          const std::function<dp::ParametersSchema()>& fetch);
+
+// The texts of a provider's parameters, by their names in its schema.
+struct ProviderValues {
+  StringMap config;
+  StringMap credential;
+};
+
+// Throws when the values do not fit the schema, after a line for each that shows no credential.
+ProviderValues ReadProviderFlags(const cli::Command& command, const dp::ParametersSchema& parameters,
+                                 util::WhichFlags which, std::ostream& err);
+
+}  // namespace quarx::cmd::backuprepo

@@ -1,0 +1,145 @@
+#include "lib/kube/secret.h"
+#include "src/apis/dataprotection/v1alpha1/backup_repo.h"
+#include "src/cmd/backuprepo/backuprepo.h"
+#include "src/cmd/backuprepo/provider.h"
+#include "src/printer/printer.h"
+#include "src/types/labels.h"
+#include "src/util/completion.h"
+
+namespace quarx::cmd::backuprepo {
+namespace {
+
+constexpr char kNote[] =
+    "Note: This help information only shows the common flags for updating a\n"
+    "backup repository, to show provider-specific flags, please specify\n"
+    "the name of the backup repository to update. For example:\n"
+    "\n"
+    "    quarx backuprepo update my-backuprepo --help";
+
+// Only credentials can be changed, and each of them by itself.
+dp::ParametersSchema NarrowToCredentials(dp::ParametersSchema parameters) {
+  Value& schema = parameters.openAPIV3Schema;
+  if (schema.is_null()) return parameters;
+  Object properties;
+  for (const std::string& field : parameters.credentialFields) {
+    if (const Value* property = data::Find(schema, {"properties", field})) properties[field] = *property;
+  }
+  data::Set(schema, {"properties"}, std::move(properties));
+  data::Remove(schema, {"required"});
+  return parameters;
+}
+
+class UpdateOptions {
+ public:
+  UpdateOptions(kube::Factory& factory, const term::Streams& streams)
+      : factory_(factory), streams_(streams) {}
+
+  void AddFlags(cli::FlagSet& flags) {
+    flags.Bool("default", is_default_, "Specify whether to set the created backup repo as default");
+  }
+
+  // The first pass also sets the connection flags, so the repository comes from the cluster that they name.
+  void AddProviderFlags(cli::Command& command, const Strings& words) {
+    const Strings args = command.PreParse(words);
+    if (args.empty()) return DoWithoutProviderFlags(command, factory_, kNote);
+    DeclareProviderFlags(command, factory_, [&] {
+      const kube::Client& client = factory_.client();
+      repo_ = client.Find<dp::BackupRepo>("", args.front());
+      if (!repo_) throw Error(R"(backup repository "{}" is not found)", args.front());
+      const dp::StorageProviderSpec provider = GetStorageProvider(client, repo_->spec.storageProviderRef);
+      if (provider.parametersSchema) parameters_ = NarrowToCredentials(*provider.parametersSchema);
+      return parameters_;
+    });
+  }
+
+  void Complete(const cli::Command& command) {
+    if (!repo_) throw Error("please specify the name of the backup repository to update");
+    credential_ = ReadProviderFlags(command, parameters_, util::WhichFlags::kGiven, streams_.err).credential;
+    default_given_ = command.FlagGiven("default");
+  }
+
+  void Validate() const {
+    if (!credential_.empty() && !repo_->spec.credential) {
+      throw Error(R"(backup repository "{}" has no credential Secret to update)", repo_->metadata.name);
+    }
+    if (!is_default_) return;
+    for (const dp::BackupRepo& other : factory_.client().List<dp::BackupRepo>()) {
+      if (other.metadata.name == repo_->metadata.name || !other.IsMarkedDefault()) continue;
+      throw Error(
+          R"(there is already a default backup repository "{0}", please set "{0}" as non-default first)",
+          other.metadata.name);
+    }
+  }
+
+  void Run() const {
+    if (!credential_.empty()) UpdateCredentialSecret(*repo_->spec.credential);
+    if (default_given_) UpdateDefaultAnnotation();
+    streams_.out << "Updated.\n";
+  }
+
+ private:
+  void UpdateCredentialSecret(const kube::SecretReference& reference) const {
+    const kube::Client& client = factory_.client();
+    const auto secret = client.Get<kube::Secret>(reference.namespace_, reference.name);
+    Value patch;
+    for (const auto& [field, text] : credential_) {
+      if (secret.data.contains(field) && secret.DataOf(field) == text) continue;
+      data::Set(patch, {"data", field}, kube::Bytes{text}.ToValue());
+    }
+    if (patch.is_null()) return;
+    client.Patch(kube::kSecrets, reference.namespace_, reference.name, kube::PatchType::kMerge, patch);
+  }
+
+  void UpdateDefaultAnnotation() const {
+    const bool unchanged = is_default_
+                               ? repo_->IsMarkedDefault()
+                               : !repo_->metadata.annotations.contains(types::kDefaultBackupRepoAnnotation);
+    if (unchanged) return;
+    Value patch;
+    data::Set(patch, {"metadata", "annotations", types::kDefaultBackupRepoAnnotation},
+              is_default_ ? Value("true") : Value());
+    factory_.client().Patch(types::kBackupRepos, "", repo_->metadata.name, kube::PatchType::kMerge, patch);
+  }
+
+  kube::Factory& factory_;
+  term::Streams streams_;
+  bool is_default_ = false;
+  bool default_given_ = false;
+  // Nothing when the command line names none.
+  std::optional<dp::BackupRepo> repo_;
+  dp::ParametersSchema parameters_;
+  StringMap credential_;
+};
+
+}  // namespace
+
+cli::CommandPtr NewUpdateCommand(kube::Factory& factory, const term::Streams& streams) {
+  cli::CommandPtr command = cli::NewCommand({
+      .use = "update BACKUP_REPO_NAME",
+      .summary = "Update a backup repository.",
+      .example = R"(
+        # Update the credential of a S3-based backuprepo
+        quarx backuprepo update my-backuprepo --access-key-id=<NEW ACCESS KEY> --secret-access-key=<NEW SECRET KEY>
+
+        # Set the backuprepo as default
+        quarx backuprepo update my-backuprepo --default
+
+        # Unset the default backuprepo
+        quarx backuprepo update my-backuprepo --default=false)",
+  });
+  auto& options = command->Own<UpdateOptions>(factory, streams);
+  options.AddFlags(command->flags());
+  command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kBackupRepos));
+  command->OnReached([&options, &self = *command](const Strings& words) {
+    printer::FatalWithRedColor();
+    options.AddProviderFlags(self, words);
+  });
+  command->OnRun([&options, &self = *command](const Strings& /*args*/) {
+    options.Complete(self);
+    options.Validate();
+    options.Run();
+  });
+  return command;
+}
+
+}  // namespace quarx::cmd::backuprepo

@@ -1,0 +1,274 @@
+// The group backuprepo.
+
+#include "lib/data/yaml.h"
+#include "tests/e2e/backup/fixture.h"
+
+namespace quarx {
+namespace {
+
+using ::testing::AllOf;
+
+constexpr char kMarked[] = "metadata: {annotations: {dataprotection.dorvane.io/is-default-repo: 'true'}}";
+
+class Repos : public BackupTest {
+ protected:
+  Repos() { ApplyTestData("providers.yaml"); }
+
+  // From now on only --kubeconfig leads to the server.
+  void MoveKubeconfig() {
+    Write("elsewhere", server.Kubeconfig());
+    Write(".kube/config", ReplaceAll(server.Kubeconfig(), server.url(), "https://127.0.0.1:1"));
+  }
+};
+
+class CreateRepo : public Repos {
+ protected:
+  CreateRepo() { server.Remove("secrets", "keys"); }
+
+  ProgramResult CreateS3(std::string_view flags = "") const {
+    return Quarx(fmt::format(
+        "backuprepo create r1 --provider s3 --bucket b --access-key-id K3y --secret-access-key S3cr3t {}",
+        flags));
+  }
+};
+
+TEST_F(CreateRepo, PutsTheCredentialsOnlyIntoASecretThatItOwns) {
+  server.Remove("backuprepos", "main");
+  const ProgramResult result =
+      CreateS3("--default --insecure --volume-capacity 1.5Gi --path-prefix dev -v 9");
+  EXPECT_EQ(result.out, "Successfully create backup repo \"r1\".\n");
+  EXPECT_THAT(result.err, AllOf(HasSubstr("/secrets"), Not(HasSubstr("S3cr3t")), Not(HasSubstr("UzNjcjN0"))));
+
+  const Value repo = Only("backuprepos");
+  const Value secret = Only("secrets");
+  const std::string secret_name = data::GetString(secret, {"metadata", "name"});
+  EXPECT_THAT(secret_name, StartsWith("dv-backuprepo-"));
+  EXPECT_THAT(repo, Holds(kMarked));
+  EXPECT_EQ(data::Get(repo, {"spec"}), data::ParseYaml(R"(
+    {storageProviderRef: s3, accessMethod: Tool, volumeCapacity: 1536Mi, pvReclaimPolicy: Retain, pathPrefix: dev,
+     config: {bucket: b, region: west, retries: "3", insecure: "true"},
+     credential: {namespace: default, name: )" + secret_name +
+                                                       "}}"));
+  EXPECT_THAT(secret, Holds(R"(
+    {type: Opaque, data: {accessKeyId: SzN5, secretAccessKey: UzNjcjN0, bucket: null},
+     metadata: {ownerReferences: [{apiVersion: dataprotection.dorvane.io/v1alpha1, kind: BackupRepo, name: r1,
+                                   uid: ")" +
+                            data::GetString(repo, {"metadata", "uid"}) + "\"}]}}"));
+}
+
+TEST_F(CreateRepo, KeepsTheSecretBesideThePlatformOfTheNamedCluster) {
+  Apply(
+      "{apiVersion: v1, kind: Secret, metadata: {name: release, namespace: dv, labels: {name: dorvane, "
+      "owner: helm}}}");
+  MoveKubeconfig();
+  EXPECT_THAT(CreateS3("--kubeconfig elsewhere -n vault"), Succeeds());
+  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {credential: {namespace: dv}}"));
+}
+
+TEST_F(CreateRepo, NeedsNeitherANameNorParameters) {
+  server.Remove("backuprepos", "main");
+  EXPECT_THAT(Quarx("backuprepo create --provider pvc"), Succeeds("backup repo \"backuprepo-"));
+  EXPECT_THAT(Only("backuprepos"),
+              Holds("{metadata: {annotations: null}, spec: {accessMethod: Mount, config: null}}"));
+  EXPECT_THAT(Names("secrets"), IsEmpty());
+}
+
+TEST_F(CreateRepo, FindsAProviderOfAnEarlierRelease) {
+  Apply(R"(
+    {apiVersion: apiextensions.k8s.io/v1, kind: CustomResourceDefinition,
+     metadata: {name: storageproviders.storage.dorvane.io},
+     spec: {group: storage.dorvane.io, scope: Cluster, names: {plural: storageproviders, kind: StorageProvider},
+            versions: [{name: v1alpha1, served: true, storage: true}]}})");
+  Apply(R"(
+    {apiVersion: storage.dorvane.io/v1alpha1, kind: StorageProvider, metadata: {name: old},
+     spec: {toolConfigTemplate: t, parametersSchema: {openAPIV3Schema: {properties: {hostName: {type: string}}}}}})");
+  EXPECT_THAT(Quarx("backuprepo create r1 --provider old --host-name h"), Succeeds());
+  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {storageProviderRef: old, config: {hostName: h}}"));
+  ExpectFirstColumn({{"__complete backuprepo create --provider o", "old :4"},
+                     {"backuprepo list-sp", "NAME pvc s3 safe useless"}});
+}
+
+TEST_F(CreateRepo, RefusesBadValuesBeforeAnyWrite) {
+  const std::string s3 = "backuprepo create --provider s3 --bucket b ";
+  ExpectRefused({
+      {"backuprepo create r1 --bucket b", "error: please specify the --provider flag\n"},
+      {"backuprepo create --provider x", R"(get openAPIV3Schema failed: storage provider "x" is not found)"},
+      {"backuprepo create --provider s3", R"(required flag(s) "bucket" not set)"},
+      {"backuprepo create --provider useless",
+       R"(invalid provider "useless", it doesn't support any access method)"},
+      {"backuprepo create --provider pvc --access-method Tool",
+       R"(provider "pvc" doesn't support "Tool" access method, supported methods: ["Mount"])"},
+      {s3 + "--retries 6",
+       "invalid value \"6\" for \"--retries\": Must be less than or equal to 5\nerror: invalid flags\n"},
+      {s3 + "--pv-reclaim-policy Recycle",
+       R"(invalid --pv-reclaim-policy "Recycle", the value must be one of ["Retain" "Delete"])"},
+      {s3 + "--volume-capacity abc", R"(invalid --volume-capacity "abc", err: )"},
+      {s3 + "main", R"(BackupRepo "main" is already exists)"},
+      {s3 + "--default",
+       "there is already a default backup repo \"main\", please don't specify the --default flag,\n"
+       "\tor set \"main\" as non-default first"},
+  });
+}
+
+TEST_F(CreateRepo, RemovesTheSecretWhenTheRepositoryIsRefused) {
+  server.Forbid({.verb = "create", .resource = "backuprepos"});
+  EXPECT_THAT(CreateS3(), Fails("create BackupRepo object failed: "));
+  EXPECT_THAT(Writes(), ElementsAre(StartsWith("create secrets"), "create backuprepos r1",
+                                    StartsWith("delete secrets")));
+  EXPECT_THAT(Names("secrets"), IsEmpty());
+}
+
+TEST_F(CreateRepo, WarnsOfASecretWithoutAnOwner) {
+  server.Inject({.verb = "patch", .resource = "secrets"}, Fault::Refuse(403, "not today"));
+  const ProgramResult result = CreateS3();
+  EXPECT_THAT(result, Succeeds("Successfully create backup repo \"r1\"."));
+  EXPECT_THAT(result.err, AllOf(HasSubstr(data::GetString(Only("secrets"), {"metadata", "name"})),
+                                HasSubstr("not today")));
+}
+
+TEST_F(Repos, NoErrorShowsACredential) {
+  const std::string s3 = "backuprepo create --provider s3 ";
+  const Case cases[] = {
+      {s3 + "--bucket b --secret-access-key 4711!",
+       R"(invalid value "***" for "--secret-access-key": Does not match)"},
+      {s3 + "--bucket too-long-a-name-with-4711 --access-key-id 4711",
+       R"(invalid value "***" for "--bucket")"},
+      {"backuprepo create --provider safe --pin 4711", R"x(invalid value "***" for "--(root)")x"},
+      {"backuprepo create --provider safe --pin 4711x", R"(invalid argument "***" for "--pin" flag)"},
+      {"backuprepo update main --secret-access-key 4711!",
+       R"(invalid value "***" for "--secret-access-key")"},
+  };
+  for (const auto& [command, message] : cases) {
+    const ProgramResult result = Quarx(command);
+    EXPECT_THAT(result, Fails(message)) << command;
+    EXPECT_THAT(result.out + result.err, Not(HasSubstr("4711"))) << command;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(Repos, HelpAndCompletionKnowTheProvidersFlags) {
+  EXPECT_THAT(Quarx("backuprepo create --help").out,
+              AllOf(StartsWith("Note: This help"), HasSubstr("Examples:"), Not(HasSubstr("--bucket="))));
+  EXPECT_THAT(Quarx("backuprepo create --provider s3 --help").out,
+              AllOf(HasSubstr("--region='west'"), Not(HasSubstr("Examples:"))));
+  EXPECT_THAT(Quarx("backuprepo update -h").out, StartsWith("Note: This help"));
+  EXPECT_THAT(Quarx("backuprepo update main --help").out,
+              AllOf(HasSubstr("--access-key-id=''"), HasSubstr("Examples:"), Not(HasSubstr("--bucket"))));
+  ExpectFirstColumn({
+      {"__complete backuprepo create --provider s", "s3 safe :4"},
+      {"__complete backuprepo create --provider s3 --region ''", "west east :4"},
+      {"__complete backuprepo create --provider nope --access-method T", "Tool :4"},
+      {"__complete backuprepo update m", "main :4"},
+      {"__complete backuprepo update main --secret", "--secret-access-key :4"},
+  });
+}
+
+using UpdateRepo = Repos;
+
+TEST_F(UpdateRepo, ChangesTheGivenCredentialsAndNothingElse) {
+  MoveKubeconfig();
+  const std::string update = "backuprepo update --access-key-id new main --kubeconfig elsewhere";
+  EXPECT_EQ(Quarx(update).out, "Updated.\n");
+  EXPECT_THAT(Get("secrets", "keys"), Holds("data: {accessKeyId: bmV3, secretAccessKey: b2xk}"));
+  EXPECT_THAT(Get("backuprepos", "main"), Holds(kMarked));
+  EXPECT_THAT(Quarx(update + " --default"), Succeeds("Updated."));
+  EXPECT_THAT(Writes(), ElementsAre("patch secrets keys"));
+}
+
+TEST_F(UpdateRepo, MovesTheDefaultMark) {
+  Add("BackupRepo", "metadata: {name: second}, spec: {storageProviderRef: pvc}");
+  ExpectRefused(
+      {{"backuprepo update --default second",
+        R"(there is already a default backup repository "main", please set "main" as non-default first)"}});
+  EXPECT_THAT(Quarx("backuprepo update main --default=false"), Succeeds());
+  EXPECT_THAT(data::GetObject(Get("backuprepos", "main"), {"metadata", "annotations"}), IsEmpty());
+  EXPECT_THAT(Quarx("backuprepo update --default second"), Succeeds());
+  EXPECT_THAT(Get("backuprepos", "second"), Holds(kMarked));
+}
+
+TEST_F(UpdateRepo, RefusesWhatItCannotChange) {
+  server.Patch("backuprepos", "main", "spec: {credential: null}");
+  ExpectRefused({
+      {"backuprepo update --access-key-id main",
+       "please specify the name of the backup repository to update"},
+      {"backuprepo update x", R"(get openAPIV3Schema failed: backup repository "x" is not found)"},
+      {"backuprepo update main --bucket b", "unknown flag: --bucket"},
+      {"backuprepo update main --access-key-id new --default=false", "has no credential Secret"},
+  });
+}
+
+TEST_F(Repos, ListPutsTheDefaultFirstAndSumsTheCompletedBackups) {
+  Add("BackupRepo", "metadata: {name: a, labels: {kind: spare}}, status: {phase: Ready}");
+  Add("BackupRepo", "metadata: {name: z}, status: {phase: Failed}");
+  EXPECT_EQ(Squeezed(Quarx("backuprepo ls a").out),
+            "NAME STATUS STORAGE-PROVIDER ACCESS-METHOD DEFAULT BACKUPS TOTAL-SIZE\n"
+            "main Ready s3 Tool true 3 1.6 GB\n"
+            "z Failed false 0 0 B\n"
+            "a Ready false 0 0 B\n");
+  ExpectFirstColumn({{"backuprepo ls -l kind=spare", "NAME a"}});
+  EXPECT_EQ(Quarx("backuprepo ls -l kind=none").out, "No backup repository found\n");
+  EXPECT_THAT(data::ParseJson(Quarx("backuprepo ls z -o json").out), Holds("metadata: {name: z}"));
+  EXPECT_EQ(Squeezed(Quarx("backuprepo list-sp s3").out),
+            "NAME STATUS CSI-DRIVER CREATED-TIME\ns3 Ready s3.csi Mar 05,2024 14:00 UTC+0000\n");
+
+  server.Patch("backups", "full", "status: {totalSize: 12 apples}");
+  const std::string message = "failed to parse the full of totalSize, 12 apples, unhandled size name: apples";
+  ExpectRefused({{"backuprepo ls", message}, {"backuprepo describe main", message}});
+}
+
+TEST_F(Repos, DescribeShowsSettingsAndConditions) {
+  EXPECT_THAT(Quarx("backuprepo describe"), Fails("must specify a backuprepo name"));
+  EXPECT_EQ(ReplaceAll(Quarx("backuprepo describe main").out, ":      \n", ":\n"), R"(Summary:
+  Name:               main
+  Provider:           s3
+  Backups:            3
+  Total Data Size:    1.6 GB
+
+Spec:
+  AccessMethod:       Tool
+  PvReclaimPolicy:    Retain
+  StorageProviderRef: s3
+  VolumeCapacity:     100Gi
+  Config:
+    bucket:             b
+    region:             west
+
+Status:
+  Phase:              Ready
+  BackupPVCName:
+  ObservedGeneration: 3
+
+  Conditions:
+    Checked:
+      Status:         False
+      Reason:         Denied
+      Message:
+        first
+        second
+    Found:
+      Status:         True
+      Reason:         Ok
+      Message:        fine
+    Quiet:
+      Status:         True
+      Reason:         Ok
+)");
+}
+
+TEST_F(Repos, DeleteSparesARepositoryThatHoldsBackups) {
+  ExpectRefused({
+      {"backuprepo delete", "missing backup repository name"},
+      {"backuprepo delete a b", "can't delete multiple backup repositories at once"},
+      {"backuprepo delete main --auto-approve", "unknown flag"},
+  });
+  server.Remove("backups", "full");
+  server.Remove("backups", "sizeless", "vault");
+  EXPECT_THAT(Quarx("backuprepo delete main", "main\n"), Fails("it is still containing 1 backup(s)"));
+  EXPECT_THAT(Writes(), IsEmpty());
+  server.Remove("backups", "logs");
+  EXPECT_THAT(Quarx("backuprepo delete main", "main\n"), Succeeds("BackupRepo main deleted"));
+  EXPECT_THAT(Names("backuprepos"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace quarx
