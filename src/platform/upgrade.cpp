@@ -103,7 +103,8 @@ void UpgradeChart(const InstallOptions& options) {
 void Upgrade(InstallOptions& options) {
   std::ostream& out = options.streams.out;
   log::V(1, "##### Start to upgrade Dorvane #####");
-  const std::string current = GetDVRelease(options).chart.metadata.version;
+  const helm::Release release = GetDVRelease(options);
+  const std::string& current = release.chart.metadata.version;
   options.version = util::TrimVersionPrefix(options.version);
   const std::string& target = options.version;
 
@@ -112,7 +113,8 @@ void Upgrade(InstallOptions& options) {
     return;
   }
   if (current.empty()) throw Error("Dorvane does not exist, try to run \"quarx dorvane install\" to install");
-  if (target == current && !HasValues(options.value_opts)) {
+  // An upgrade that failed has recorded its version too, and has left the operators stopped.
+  if (target == current && !HasValues(options.value_opts) && release.info.status != helm::kStatusFailed) {
     Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
     return;
   }

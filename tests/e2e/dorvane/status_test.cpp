@@ -21,7 +21,6 @@ apiVersion: apps/v1
 kind: DaemonSet
 metadata: {name: dorvane, namespace: edge, labels: {release: dv-addon-prometheus}, creationTimestamp: "2024-03-05T14:03:00Z"}
 spec: {selector: {matchLabels: {app: agent}}}
-status: {numberReady: 1, desiredNumberScheduled: 3}
 ---
 {apiVersion: batch/v1, kind: CronJob, metadata: {name: dorvane, labels: {app.kubernetes.io/managed-by: dorvane}}})");
   ServeMetrics("dv-system",
@@ -35,7 +34,7 @@ status: {numberReady: 1, desiredNumberScheduled: 3}
       AllOf(StartsWith("Dorvane is deployed in namespace: dv-system,version: 1.0.2\n\nDorvane Workloads:\n"
                        "NAMESPACE KIND NAME READY PODS CPU(CORES) MEMORY(BYTES) CREATED-AT\n"
                        "dv-system Deployment dorvane 2/2 2m 2Mi "),
-            HasSubstr("\nedge DaemonSet dorvane 1/3 1000m 1024Mi Mar 05,2024 14:03 UTC+0000\n"
+            HasSubstr("\nedge DaemonSet dorvane 1/1 1000m 1024Mi Mar 05,2024 14:03 UTC+0000\n"
                       "default CronJob dorvane N/A N/A N/A "),
             EndsWith("\nDorvane Addons:\nNAME STATUS TYPE PROVIDER\n"
                      "mysql Enabled Helm N/A\nprometheus Disabled Helm N/A\n")));

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <future>
 
 #include "tests/support/platform.h"
 
@@ -40,6 +41,9 @@ TEST_F(UninstallTest, RemovesAllButVolumesTheNamespaceAndWhatIsNotOurs) {
   labels: {config.dorvane.io/config-type: tpl, app.kubernetes.io/instance: dorvane}}}
 ---
 {apiVersion: apps.dorvane.io/v1beta1, kind: ConfigConstraint, metadata: {name: old, finalizers: [dorvane.io/held]}})");
+
+  // Helm then finds that the add-ons' kind has gone before it gets to the release.
+  RemoveAll(HomePath(".kube/cache"));
 
   const ProgramResult result = Quarx("dorvane uninstall", "Uninstall-dorvane\nuninstall-dorvane\n");
   EXPECT_THAT(result, AllOf(Succeeds("Uninstall Dorvane in namespace \"dv-system\"\n"),
@@ -104,6 +108,21 @@ TEST_F(UninstallTest, ASignalEndsItWithoutFurtherSteps) {
               Fails("context canceled", 143));
   EXPECT_THAT(Names("deployments"), Not(IsEmpty()));
   EXPECT_THAT(Quarx(kUninstall), Succeeds("done."));
+  ExpectGone();
+}
+
+TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
+  std::promise<const Process*> started;
+  server.OnRequest({.verb = "update", .resource = "secrets"},
+                   [process = started.get_future().share()](const ApiRequest&) {
+                     process.get()->Signal(SIGINT);
+                     return std::nullopt;
+                   });
+  Process process(InHome(BuiltProgram("quarx"), kUninstall));
+  started.set_value(&process);
+  const ProgramResult result = process.Wait();
+  EXPECT_THAT(result, Fails("context canceled", 130));
+  EXPECT_THAT(result.out, Not(HasSubstr("done.")));
   ExpectGone();
 }
 
