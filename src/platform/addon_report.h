@@ -14,7 +14,7 @@ using Addons = Map<extensions::v1alpha1::Addon>;
 enum class AddonGoal { kEnabled, kDisabled };
 
 struct AddonStatus {
-  // An add-on in a phase that we do not know, or in none yet, counts against neither of these two.
+  // An add-on in an unknown phase, or in none yet, counts against neither of these two.
   bool all_enabled = true;
   bool all_disabled = true;
   bool has_failed = false;

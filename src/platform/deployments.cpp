@@ -73,7 +73,7 @@ void MarkDorvanePodsToLoadConfigMap(const kube::Client& client, std::string_view
     try {
       client.Update(kube::kPods, ns, pod);
     } catch (const Error& error) {
-      // Most often the pod is being replaced, and its successor reads the new configuration anyway.
+      // A pod that is being replaced refuses the update, and its successor reads the configuration anyway.
       log::V(1, "failed to mark pod {}: {}", data::GetString(pod, {"metadata", "name"}), error);
     }
   }

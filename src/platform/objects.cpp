@@ -5,7 +5,6 @@
 #include "src/platform/crds.h"
 #include "src/platform/names.h"
 #include "src/platform/steps.h"
-#include "src/util/lookups.h"
 
 namespace quarx::platform {
 namespace {
@@ -40,11 +39,11 @@ class Collector {
   Collector(const kube::Client& client, std::string_view ns) : client_(client), namespace_(ns) {}
 
   void AddDefinitions() {
-    Attempt([&] {
+    Attempt(errors_, [&] {
       for (const Value& crd : client_.List(kube::kCustomResourceDefinitions, "", {kChartSelector})) {
         if (!Contains(MetadataOf(crd).name, "dorvane.io")) continue;
         Add(kube::kCustomResourceDefinitions, crd);
-        Attempt([&] { AddList(GetGVRByCRD(crd), "", ""); });
+        Attempt(errors_, [&] { AddList(GetGVRByCRD(crd), "", ""); });
       }
     });
   }
@@ -52,14 +51,14 @@ class Collector {
   void AddSelected(const kube::Resource& resource, const std::string& selector) {
     log::V(1, "search objects by labels {}, gvr: {}, scope: {}", selector, resource.gvr().String(),
            resource.namespaced() ? "namespaced" : "global");
-    Attempt([&] { AddList(resource, resource.namespaced() ? namespace_ : "", selector); });
+    Attempt(errors_, [&] { AddList(resource, resource.namespaced() ? namespace_ : "", selector); });
   }
 
   void AddBoundVolumes() {
     const auto claims = objects_.find(kube::kPersistentVolumeClaims);
     if (claims == objects_.end()) return;
     for (const Value& claim : claims->second) {
-      Attempt([&] {
+      Attempt(errors_, [&] {
         const std::string volume = data::Decode<kube::PersistentVolumeClaim>(claim).spec.volumeName;
         Add(kube::kPersistentVolumes, client_.Get(kube::kPersistentVolumes, "", volume));
       });
@@ -71,14 +70,6 @@ class Collector {
   }
 
  private:
-  void Attempt(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const Error& error) {
-      util::AppendErrIgnoreNotFound(errors_, error);
-    }
-  }
-
   void AddList(const kube::GroupVersionResource& resource, std::string_view ns, const std::string& selector) {
     for (Value& object : client_.List(resource, ns, {selector})) Add(resource, std::move(object));
   }

@@ -3,6 +3,7 @@
 #include "lib/base/signals.h"
 #include "lib/kube/status.h"
 #include "src/spinner/spinner.h"
+#include "src/util/lookups.h"
 
 namespace quarx::platform {
 namespace {
@@ -30,6 +31,14 @@ void IgnoreNotFound(const std::function<void()>& request) {
     request();
   } catch (const Error& error) {
     if (!kube::IsNotFound(error)) throw;
+  }
+}
+
+void Attempt(std::vector<Error>& errors, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Error& error) {
+    util::AppendErrIgnoreNotFound(errors, error);
   }
 }
 

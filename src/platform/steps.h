@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lib/base/error.h"
 #include "lib/base/time.h"
 
 namespace quarx::platform {
@@ -21,5 +23,8 @@ void WaitFor(std::string_view what, Duration timeout, const std::function<bool()
 
 // For a request whose object, or whose whole kind, need not exist.
 void IgnoreNotFound(const std::function<void()>& request);
+
+// For a survey that goes on past a failure. What is not found is none.
+void Attempt(std::vector<Error>& errors, const std::function<void()>& step);
 
 }  // namespace quarx::platform

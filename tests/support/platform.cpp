@@ -72,6 +72,15 @@ ProgramResult PlatformTest::Interrupt(std::string_view arguments, const RequestF
   return process.Wait();
 }
 
+Strings PlatformTest::InstalledObjects() const {
+  Strings objects;
+  for (const char* resource :
+       {"customresourcedefinitions", "deployments", "secrets", "serviceaccounts", "clusterroles"}) {
+    for (const std::string& name : Names(resource)) objects.push_back(fmt::format("{}/{}", resource, name));
+  }
+  return objects;
+}
+
 std::string PlatformTest::Log() const {
   const std::string folder = HomePath(".quarx/logs");
   std::string log;

@@ -21,6 +21,11 @@ class PlatformTest : public ClusterTest {
   // Sends the signal as soon as a request that the filter picks arrives, and leaves that one unanswered.
   ProgramResult Interrupt(std::string_view arguments, const RequestFilter& filter, int signal);
 
+  Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
+
+  // The objects of the kinds that an install creates, such as "secrets/dorvane-cloud".
+  Strings InstalledObjects() const;
+
   // All that quarx has written to its log files.
   std::string Log() const;
 

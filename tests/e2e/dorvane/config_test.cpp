@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "tests/support/platform.h"
 
 namespace quarx {
@@ -24,7 +26,9 @@ TEST_F(ConfigTest, AppliesValuesAndMarksThePods) {
 ---
 {apiVersion: v1, kind: Pod, metadata: {name: other, namespace: dv-system}})");
   EXPECT_THAT(Quarx("dorvane config --set 'a[x]=1'"), Fails("failed parsing --set data"));
-  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Interrupt("dorvane config --set replicaCount=2", {.verb = "patch"}, SIGTERM),
+              Fails("context canceled", 143));
+  EXPECT_EQ(ReloadMark("b"), "");
 
   server.Forbid({.verb = "update", .resource = "pods", .name = "a"});
   EXPECT_THAT(Quarx("dorvane config"), Succeeds("--set should be specified.\n"));

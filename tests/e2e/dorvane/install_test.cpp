@@ -10,8 +10,6 @@ using ::testing::AllOf;
 
 class InstallTest : public PlatformTest {
  protected:
-  Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
-
   // Overrides what the controller says of the add-on mysql.
   void LeaveMysql(const std::string& status) {
     server.OnWrite("addons", [this, status](const Value& addon) {
@@ -154,6 +152,13 @@ TEST_F(InstallTest, TheRegistryIsSavedAndUsedAgain) {
               Holds("spec: {template: {spec: {containers: [{image: 'new.example/dorvane:1.0.2'}]}}}"));
 }
 
+TEST_F(InstallTest, TheRegistryOfTheProviderIsSavedInANewFile) {
+  server.SetVersion("v1.29.0-gke.1");
+  Install();
+  EXPECT_THAT(data::ParseYaml(ReadFile(HomePath(".quarx/config.yaml"))),
+              Holds("{image_registry: docker.io, cluster_default_replicas: 1}"));
+}
+
 TEST_F(InstallTest, AConfigurationFileThatWasNotLoadedIsNeverLost) {
   env["QUARX_HOME"] = HomePath("elsewhere");
   const std::string path = Write("elsewhere/config.yaml", "mine: 1\nimage_registry: old.example\n");
@@ -206,7 +211,6 @@ TEST_F(InstallTest, TheNewLineGoesBesideTheOldOneWhichAloneCanBeUninstalled) {
   EXPECT_THAT(Quarx("dorvane describe-config -n dv-system --filter dualOperatorsMode"), Succeeds("true"));
 
   // The old one is listed first, and must be left running.
-  server.ClearRequests();
   EXPECT_THAT(Quarx("dorvane upgrade -n new --version 1.1.0 --auto-approve"), Succeeds());
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 

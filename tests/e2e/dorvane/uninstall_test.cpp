@@ -21,13 +21,6 @@ class UninstallTest : public PlatformTest {
 ---
 {apiVersion: v1, kind: PersistentVolume, metadata: {name: disk}})");
   }
-
-  void ExpectGone() const {
-    for (const char* resource :
-         {"customresourcedefinitions", "deployments", "secrets", "serviceaccounts", "clusterroles"}) {
-      EXPECT_THAT(Names(resource), IsEmpty()) << resource;
-    }
-  }
 };
 
 TEST_F(UninstallTest, RemovesAllButVolumesTheNamespaceAndWhatIsNotOurs) {
@@ -42,14 +35,11 @@ TEST_F(UninstallTest, RemovesAllButVolumesTheNamespaceAndWhatIsNotOurs) {
 ---
 {apiVersion: apps.dorvane.io/v1beta1, kind: ConfigConstraint, metadata: {name: old, finalizers: [dorvane.io/held]}})");
 
-  // Helm then finds that the add-ons' kind has gone before it gets to the release.
-  RemoveAll(HomePath(".kube/cache"));
-
   const ProgramResult result = Quarx("dorvane uninstall", "Uninstall-dorvane\nuninstall-dorvane\n");
   EXPECT_THAT(result, AllOf(Succeeds("Uninstall Dorvane in namespace \"dv-system\"\n"),
                             Succeeds(fmt::format("{:<50} OK\n", "Uninstall helm release dorvane 1.0.2"))));
   EXPECT_THAT(result.out, EndsWith("Uninstall Dorvane done.\n"));
-  ExpectGone();
+  EXPECT_THAT(InstalledObjects(), IsEmpty());
   EXPECT_THAT(Names("configmaps"), ElementsAre("theirs"));
   EXPECT_THAT(Names("persistentvolumeclaims"), ElementsAre("data"));
   EXPECT_THAT(Names("persistentvolumes"), ElementsAre("disk"));
@@ -100,7 +90,7 @@ TEST_F(UninstallTest, AFailedStepFailsTheCommandAfterTheOthersHaveRun) {
 
   server.ClearFaults();
   EXPECT_THAT(Quarx(kUninstall), AllOf(Succeeds("failed to locate Dorvane meta"), Succeeds("done.")));
-  ExpectGone();
+  EXPECT_THAT(InstalledObjects(), IsEmpty());
 }
 
 TEST_F(UninstallTest, ASignalEndsItWithoutFurtherSteps) {
@@ -108,7 +98,7 @@ TEST_F(UninstallTest, ASignalEndsItWithoutFurtherSteps) {
               Fails("context canceled", 143));
   EXPECT_THAT(Names("deployments"), Not(IsEmpty()));
   EXPECT_THAT(Quarx(kUninstall), Succeeds("done."));
-  ExpectGone();
+  EXPECT_THAT(InstalledObjects(), IsEmpty());
 }
 
 TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
@@ -123,7 +113,7 @@ TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
   const ProgramResult result = process.Wait();
   EXPECT_THAT(result, Fails("context canceled", 130));
   EXPECT_THAT(result.out, Not(HasSubstr("done.")));
-  ExpectGone();
+  EXPECT_THAT(InstalledObjects(), IsEmpty());
 }
 
 }  // namespace

@@ -8,11 +8,7 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::Contains;
-
-class UpgradeTest : public PlatformTest {
- protected:
-  Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
-};
+using UpgradeTest = PlatformTest;
 
 TEST_F(UpgradeTest, StopsTheOperatorsBeforeTheDefinitionsChange) {
   Install("--set replicaCount=2,cloudProvider.accessKey=open-sesame,cloudProvider.secretKey=open-barley");

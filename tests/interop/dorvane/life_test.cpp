@@ -33,10 +33,7 @@ TEST_F(PlatformLifeTest, HelmFollowsEveryStep) {
   ASSERT_THAT(Quarx("dorvane uninstall", "uninstall-dorvane\n"), Succeeds("Uninstall Dorvane done."));
   EXPECT_THAT(listed().out, Not(HasSubstr("dorvane")));
   EXPECT_THAT(Helm("repo list"), Fails("no repositories"));
-  for (const char* resource :
-       {"customresourcedefinitions", "deployments", "secrets", "serviceaccounts", "clusterroles"}) {
-    EXPECT_THAT(Names(resource), IsEmpty()) << resource;
-  }
+  EXPECT_THAT(InstalledObjects(), IsEmpty());
 }
 
 }  // namespace
