@@ -138,11 +138,11 @@ struct UpdateOptions {
     if (patch.names.size() > 1) throw Error("only support to update one cluster");
   }
 
-  void Run() { patch.Run(Object{{"spec", BuildSpecPatch()}}); }
+  void Run() { patch.Run(BuildPatch()); }
 
   bool Given(std::string_view flag) const { return command.FlagGiven(flag); }
 
-  Object BuildSpecPatch() const {
+  Object BuildPatch() const {
     Object spec;
     if (Given("termination-policy")) spec["terminationPolicy"] = values.termination_policy;
     if (Given("runtime-class-name")) spec["runtimeClassName"] = values.runtime_class_name;
@@ -150,22 +150,28 @@ struct UpdateOptions {
       spec["schedulingPolicy"] = Object{{"tolerations", util::BuildTolerations(values.tolerations)}};
     }
     const std::optional<Object> backup = BackupSettings();
-    if (!backup && !Given("disable-exporter")) return spec;
+    if (!backup && !Given("disable-exporter")) return {{"spec", std::move(spec)}};
 
-    // A merge patch replaces lists whole. They are not decoded, so fields that we do not know survive.
-    Value changed = data::Get(
-        patch.factory.client().Get(types::kClusters, patch.factory.Namespace(), patch.names.front()),
-        {"spec"});
-    if (Given("disable-exporter")) UpdateMonitor(changed, values.disable_exporter);
-    if (backup) {
-      Object section = data::GetObject(changed, {"backup"});
-      for (const auto& [key, value] : *backup) section[key] = value;
-      data::Set(changed, {"backup"}, std::move(section));
-    }
-    if (data::Get(changed, {"backup"}).is_object()) SettleBackupMethod(changed);
+    // A merge patch replaces lists whole. They are not decoded, so fields that we do not know survive; and
+    // the resource version has the server refuse them if somebody has changed the cluster since.
+    const Value cluster =
+        patch.factory.client().Get(types::kClusters, patch.factory.Namespace(), patch.names.front());
+    const Value changed = ChangedSpec(data::Get(cluster, {"spec"}), backup);
     for (const std::string_view key : {"componentSpecs", "shardings", "backup"}) {
       spec[key] = data::Get(changed, {key});
     }
+    return {{"metadata", Object{{"resourceVersion", data::Get(cluster, {"metadata", "resourceVersion"})}}},
+            {"spec", std::move(spec)}};
+  }
+
+  Value ChangedSpec(Value spec, const std::optional<Object>& backup) const {
+    if (Given("disable-exporter")) UpdateMonitor(spec, values.disable_exporter);
+    if (backup) {
+      Object section = data::GetObject(spec, {"backup"});
+      for (const auto& [key, value] : *backup) section[key] = value;
+      data::Set(spec, {"backup"}, std::move(section));
+    }
+    if (data::Get(spec, {"backup"}).is_object()) SettleBackupMethod(spec);
     return spec;
   }
 
@@ -203,8 +209,8 @@ struct UpdateOptions {
     if (method.empty()) method = offered.default_method;
     if (!offered.names.contains(method)) {
       throw Error(
-          "backup method {} is not supported, please view the supported backup methods by `quarx cd describe "
-          "{}`",
+          "backup method {} is not supported, please view the supported backup methods by "
+          "`quarx cd describe {}`",
           method, data::GetString(spec, {"clusterDef"}));
     }
     data::Set(spec, {"backup", "method"}, Value(method));

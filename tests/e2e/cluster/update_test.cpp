@@ -96,6 +96,15 @@ TEST_F(ClusterUpdateTest, ChecksTheMethodWheneverTheBackupSectionIsSent) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+TEST_F(ClusterUpdateTest, DoesNotOverwriteAChangeMadeMeanwhile) {
+  server.OnRequest({.verb = "patch"}, [this](const ApiRequest&) {
+    server.Patch("clusters", "shop", "spec: {componentSpecs: [{name: db, replicas: 5}]}");
+    return std::nullopt;
+  });
+  EXPECT_THAT(Quarx("cluster update shop --disable-exporter"), Fails("the object has been modified"));
+  EXPECT_THAT(Spec(), Holds("componentSpecs: [{name: db, replicas: 5}]"));
+}
+
 TEST_F(ClusterUpdateTest, DryRunsChangeNothing) {
   EXPECT_THAT(
       data::ParseYaml(Quarx("cluster update shop --termination-policy WipeOut --dry-run=client -o yaml").out),
