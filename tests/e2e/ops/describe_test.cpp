@@ -132,6 +132,8 @@ TEST_F(DescribeOps, ShowsCommandLinesOnlyWhereTheyMeanTheSame) {
        "{componentName: b, parameters: [{key: k, value: w}]}, "
        "{componentName: c, parameters: [{key: k, value: v}]}]",
        {"configure c1 --components=a,c --set k=v"}},
+      {R"x(type: Reconfiguring, reconfigures: [{componentName: a;b, parameters: [{key: k, value: "it's $(id)"}]}])x",
+       {R"(configure c1 --components='a;b' --set 'k=it'\''s $(id)')"}},
       {"type: Reconfiguring, reconfigures: [{componentName: a}]", {}},
       {"type: Restart", {}},
       {"type: Upgrade", {}},

@@ -1,5 +1,7 @@
 #include "src/cmd/cluster/ops/command_lines.h"
 
+#include <algorithm>
+
 #include <fmt/core.h>
 
 #include "src/cmd/cluster/ops/request_components.h"
@@ -12,14 +14,21 @@ namespace api = operations::v1alpha1;
 // Nothing stands for an entry that no command line expresses.
 using Line = std::optional<std::string>;
 
+// The lines are made to be pasted into a shell, and anybody who may create a request chooses their values.
+std::string ShellWord(std::string_view text) {
+  const auto is_plain = [](char c) { return IsAlnum(c) || Contains("%+,-./:=@_", std::string_view(&c, 1)); };
+  if (std::ranges::all_of(text, is_plain)) return std::string(text);
+  return fmt::format("'{}'", ReplaceAll(text, "'", R"('\'')"));
+}
+
 std::string CommandOf(std::string_view verb, std::string_view cluster) {
-  return fmt::format("quarx cluster {} {}", verb, cluster);
+  return fmt::format("quarx cluster {} {}", verb, ShellWord(cluster));
 }
 
 // These give the empty text for a flag that need not be written.
 
 std::string Flag(std::string_view name, std::string_view value) {
-  return value.empty() ? "" : fmt::format(" --{}={}", name, value);
+  return value.empty() ? "" : fmt::format(" --{}={}", name, ShellWord(value));
 }
 
 std::string SliceFlag(std::string_view name, const Strings& items) { return Flag(name, Join(items, ",")); }
@@ -84,7 +93,7 @@ std::string GetLifecycleCommand(const api::OpsRequestSpec& spec,
 std::string SetFlags(const api::Reconfigure& entry) {
   std::string flags;
   for (const api::ParameterPair& parameter : entry.parameters) {
-    if (parameter.value) flags += fmt::format(" --set {}={}", parameter.key, *parameter.value);
+    if (parameter.value) flags += " --set " + ShellWord(parameter.key + "=" + *parameter.value);
   }
   return flags;
 }
