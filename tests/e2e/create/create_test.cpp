@@ -94,7 +94,7 @@ TEST_F(CreateTest, WithoutAKnownTypeCreatesNothing) {
   EXPECT_THAT(Quarx("cluster create"),
               AllOf(Succeeds("A ClusterType shoule be specified to Create a cluster."),
                     Succeeds("Create a rabbitmq cluster.")));
-  const ProgramResult unknown = Quarx("cluster create oracle c1");
+  const ProgramResult unknown = Quarx("cluster create oracle c1 --cpu 1");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.out + unknown.err, "The engine type you specified is not implemented.");
 }

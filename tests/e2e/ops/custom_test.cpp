@@ -54,7 +54,7 @@ TEST_F(CustomOps, HintsAtTheHelpUnlessAnOperationIsNamed) {
   EXPECT_THAT(bare, Succeeds());
   EXPECT_EQ(bare.err, kHint);
 
-  const ProgramResult unknown = Cluster("custom-ops nope c1");
+  const ProgramResult unknown = Cluster("custom-ops nope c1 --topic t1");
   EXPECT_THAT(unknown, Fails());
   EXPECT_EQ(unknown.err, kHint);
 
@@ -97,6 +97,26 @@ TEST_F(CustomOps, ListsFromTheClusterThatTheConnectionFlagsName) {
   Submitted("--kubeconfig right.yaml custom-ops flush c1 --component=mysql");
   Submitted("custom-ops flush c1 --component=mysql --force --kubeconfig right.yaml");
   EXPECT_THAT(other.Requests(), IsEmpty());
+}
+
+TEST_F(CustomOps, TellsParametersFromTheConnectionFlagsOfTheirNames) {
+  Apply(R"(
+    apiVersion: operations.dorvane.io/v1alpha1
+    kind: OpsDefinition
+    metadata: {name: mirror}
+    spec:
+      parametersSchema:
+        openAPIV3Schema: {properties: {cluster: {}, context: {}, server: {}, token: {}, user: {}}})");
+  for (const std::string name : {"cluster", "context", "server", "token", "user"}) {
+    const Value request = Submitted(fmt::format("custom-ops mirror c1 --component=a --{}=127.0.0.1:1", name));
+    EXPECT_THAT(request, Holds("spec: {custom: {components: [{parameters: [{name: " + name + "}]}]}}"));
+  }
+
+  // An operation without such a parameter is never taken from another cluster than the one that is named.
+  ExpectRefused({
+      {"custom-ops flush c1 --component=a --context=typo", "typo"},
+      {"custom-ops flush c1 --component=a --server=127.0.0.1:1", kHint},
+  });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "lib/base/log.h"
 #include "src/cluster/registry.h"
 #include "src/cmd/cluster/create/options.h"
+#include "src/util/unknown_subcommand.h"
 
 namespace quarx::cmd::cluster::create {
 namespace {
@@ -106,7 +107,10 @@ cli::CommandPtr NewCreateCmd(kube::Factory& factory, const term::Streams& stream
           quarx cluster create mycluster --edit)",
   });
   const auto& types = command->Own<TypeCommands>(factory, streams);
-  command->OnReached([&types, &self = *command](const Strings& words) { types.AddTo(self, words); });
+  command->OnReached([&types, &self = *command](const Strings& words) {
+    types.AddTo(self, words);
+    util::IgnoreFlagsOfUnknownSubcommand(self, words);
+  });
   command->OnRun([streams](const Strings& args) {
     streams.out << (args.empty() ? "A ClusterType shoule be specified to "
                                  : "The engine type you specified is not implemented.");

@@ -1,11 +1,17 @@
 // The command custom-ops, which has a subcommand for each OpsDefinition on the server.
+//
+// A parameter hides the connection flag of its name. But the parameters are known only once the definitions
+// have been listed, which takes the connection, so those flags are first judged by their values.
 
+#include <algorithm>
 #include <utility>
 
 #include "lib/base/format.h"
 #include "lib/base/log.h"
+#include "lib/kube/kubeconfig.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/ops/custom_operation.h"
+#include "src/util/unknown_subcommand.h"
 
 namespace quarx::cmd::cluster::ops {
 namespace {
@@ -19,30 +25,57 @@ kube::ConnectionFlags PeekConnection(kube::Factory& factory, const cli::Command&
   return std::exchange(factory.flags(), std::move(untouched));
 }
 
-// Empty when they cannot be listed.
-Array ListOpsDefinitions(const kube::Factory& factory, kube::ConnectionFlags connection) {
-  kube::Factory temporary(connection, factory.user_agent());
-  if (factory.impatient()) temporary.MakeImpatient();
+// A name that the kubeconfig lacks is either a parameter's value or a mistake that the operation will report.
+void DropUnknownNames(kube::ConnectionFlags& connection) {
+  if (connection.context.empty() && connection.cluster.empty() && connection.user.empty()) return;
+  const kube::Kubeconfig known = kube::LoadKubeconfig(connection.kubeconfig);
+  if (!known.contexts.contains(connection.context)) connection.context.clear();
+  if (!known.clusters.contains(connection.cluster)) connection.cluster.clear();
+  if (!known.users.contains(connection.user)) connection.user.clear();
+}
+
+// Nothing when they cannot be listed.
+std::optional<Array> ListOpsDefinitions(const kube::Factory& factory, kube::ConnectionFlags connection) {
   try {
+    DropUnknownNames(connection);
+    kube::Factory temporary(std::move(connection), factory.user_agent());
+    if (factory.impatient()) temporary.MakeImpatient();
     return temporary.client().List(types::kOpsDefinitions, "");
   } catch (const Error& error) {
     if (error.Is<Interrupted>()) throw;
     log::V(1, "failed to list the ops definitions: {}", error);
+    return std::nullopt;
   }
+}
 
-  // --user and --token are likely names of parameters, and then say nothing about who connects.
-  if (connection.user.empty() && connection.token.empty()) return {};
-  connection.user.clear();
-  connection.token.clear();
-  return ListOpsDefinitions(factory, std::move(connection));
+struct Offer {
+  Array definitions;
+  // The flags that had to be left out to list them. Only an operation that has such parameters can be meant.
+  Strings parameters;
+};
+
+// Whether --token and --server belong to the connection shows only by trying.
+Offer FindOffer(const kube::Factory& factory, kube::ConnectionFlags connection) {
+  std::optional<Array> definitions = ListOpsDefinitions(factory, connection);
+  Strings parameters;
+  for (const auto& [flag, value] : {std::pair{"token", &connection.token}, {"server", &connection.server}}) {
+    if (definitions || value->empty()) continue;
+    value->clear();
+    parameters.push_back(flag);
+    definitions = ListOpsDefinitions(factory, connection);
+  }
+  return {std::move(definitions).value_or(Array()), std::move(parameters)};
 }
 
 void BuildCustomOpsCmds(cli::Command& parent, kube::Factory& factory, const term::Streams& streams,
                         const Strings& words) {
-  for (const Value& definition : ListOpsDefinitions(factory, PeekConnection(factory, parent, words))) {
+  const Offer offer = FindOffer(factory, PeekConnection(factory, parent, words));
+  for (const Value& definition : offer.definitions) {
     try {
-      parent.Add(NewCustomOperationCmd(factory, streams,
-                                       data::Decode<operations::v1alpha1::OpsDefinition>(definition)));
+      cli::CommandPtr operation = NewCustomOperationCmd(
+          factory, streams, data::Decode<operations::v1alpha1::OpsDefinition>(definition));
+      const auto has_flag = [&](const std::string& name) { return operation->flags().Find(name) != nullptr; };
+      if (std::ranges::all_of(offer.parameters, has_flag)) parent.Add(std::move(operation));
     } catch (const Error& error) {
       Print(streams.err, "skipping the custom ops {}: {}\n",
             Quote(data::GetString(definition, {"metadata", "name"})), error);
@@ -70,6 +103,7 @@ cli::CommandPtr NewCustomOpsCmd(kube::Factory& factory, const term::Streams& str
   });
   command->OnReached([&self = *command, &factory, streams](const Strings& words) {
     BuildCustomOpsCmds(self, factory, streams, words);
+    util::IgnoreFlagsOfUnknownSubcommand(self, words);
   });
   command->OnRun([streams](const Strings& args) {
     streams.err << "execute \"quarx cluster custom-ops --help\" to list the supported command\n";
