@@ -23,8 +23,9 @@ void BuildClusterSchema(ChartInfo& info) {
   info.sub_schema = ParseSchema(subchart.schema);
   info.sub_chart_name = subchart.name();
   for (const helm::Dependency& dependency : info.chart.metadata.dependencies) {
-    if (dependency.name == subchart.name() && !dependency.alias.empty())
+    if (dependency.name == subchart.name() && !dependency.alias.empty()) {
       info.sub_chart_name = dependency.alias;
+    }
   }
 }
 
@@ -57,8 +58,9 @@ Object BuildHelmValues(const ChartInfo& info, Object values) {
 
   // The chart's own schema may describe values of the sub-chart too, and those stay.
   Object sub_values;
-  if (const Value* described = values.if_contains(info.sub_chart_name))
+  if (const Value* described = values.if_contains(info.sub_chart_name)) {
     sub_values = data::GetObject(*described);
+  }
   Object arranged;
   for (auto& entry : values) {
     (sub_properties.contains(entry.key()) ? sub_values : arranged)[entry.key()] = std::move(entry.value());

@@ -18,10 +18,14 @@ std::string InstanceSelector(std::string_view cluster) {
   return fmt::format("{}={}", types::kAppInstanceLabel, cluster);
 }
 
+std::string InstanceSelector(std::string_view cluster, std::string_view label, std::string_view value) {
+  return fmt::format("{},{}={}", InstanceSelector(cluster), label, value);
+}
+
 std::vector<Component> ListShardingComponents(const kube::Client& client, std::string_view cluster,
                                               std::string_view ns, std::string_view sharding) {
-  return client.List<Component>(ns, {.label_selector = fmt::format("{},{}={}", InstanceSelector(cluster),
-                                                                   types::kShardingNameLabel, sharding)});
+  return client.List<Component>(
+      ns, {.label_selector = InstanceSelector(cluster, types::kShardingNameLabel, sharding)});
 }
 
 std::vector<ComponentPair> GetShardingComponentPairs(const kube::Client& client, const Cluster& cluster,

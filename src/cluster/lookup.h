@@ -16,6 +16,8 @@ apps::v1::Cluster GetClusterByName(const kube::Client& client, std::string_view 
 
 // Selects what is labelled as belonging to that cluster.
 std::string InstanceSelector(std::string_view cluster);
+// Narrowed to what also has that value in that label.
+std::string InstanceSelector(std::string_view cluster, std::string_view label, std::string_view value);
 
 // One Component for each shard.
 std::vector<apps::v1::Component> ListShardingComponents(const kube::Client& client, std::string_view cluster,

@@ -30,8 +30,7 @@ void Fetch(TypeNeed need, const std::function<void()>& read) {
 // What the platform has made for the cluster.
 template <kube::Kind T>
 std::vector<T> ListManaged(const kube::Client& client, const Cluster& cluster) {
-  const std::string selector =
-      fmt::format("{},{}=dorvane", InstanceSelector(cluster.metadata.name), types::kAppManagedByLabel);
+  const std::string selector = InstanceSelector(cluster.metadata.name, types::kAppManagedByLabel, "dorvane");
   return client.List<T>(cluster.metadata.namespace_, {.label_selector = selector});
 }
 

@@ -86,8 +86,9 @@ ResourceList Peak(const kube::PodSpec& spec, ResourceList kube::ResourceRequirem
 
 std::string GetPodPhase(const kube::Pod& pod) {
   const kube::PodStatus& status = pod.status;
-  if (!pod.metadata.deletionTimestamp.IsZero())
+  if (!pod.metadata.deletionTimestamp.IsZero()) {
     return status.reason == "NodeLost" ? "Unknown" : "Terminating";
+  }
   if (const std::optional<std::string> progress = InitProgress(pod)) return "Init:" + *progress;
 
   const std::string text = ContainerReason(status).value_or(PodReason(status));

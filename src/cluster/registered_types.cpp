@@ -120,8 +120,9 @@ void ClearCharts(std::string_view type) {
     const std::string archive = found->chartName;
     records.erase(found);
     WriteConfigs(records);
-    if (std::ranges::count(records, archive, &TypeInstance::chartName) == 0)
+    if (std::ranges::count(records, archive, &TypeInstance::chartName) == 0) {
       RemoveAll(CachedChartPath(archive));
+    }
   } catch (const Error& error) {
     log::V(2, "Warning: auto clear {} config fail due to: {}", type, error);
   }

@@ -59,9 +59,8 @@ void ClusterPreDeleteHook(const action::DeleteOptions& options, const Value& obj
   }
   if (!options.force) return;
   options.streams.out << printer::BoldRed(
-      "WARNING: Using --force may lead to potential data loss or residual dirty data if the cluster depends "
-      "on "
-      "other clusters.\n");
+      "WARNING: Using --force may lead to potential data loss or residual dirty data if the cluster "
+      "depends on other clusters.\n");
   SkipPreTerminate(options.factory.client(), cluster);
 }
 
@@ -75,8 +74,9 @@ cli::CommandPtr NewDeleteCmd(kube::Factory& factory, const term::Streams& stream
   options.AddFlags(*command);
   command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kClusters));
   command->OnRun([&options](const Strings& args) {
-    if (args.empty() && options.label_selector.empty())
+    if (args.empty() && options.label_selector.empty()) {
       throw Error("missing cluster name or a lable selector");
+    }
     options.names = args;
     options.Run();
   });

@@ -92,8 +92,8 @@ std::string GetDefaultBackupRepo(const kube::Client& client) {
 
 std::vector<dp::Backup> GetBackupList(const kube::Client& client, const Cluster& cluster,
                                       std::string_view type) {
-  const std::string selector = fmt::format(
-      "{},{}={}", quarx::cluster::InstanceSelector(cluster.metadata.name), types::kBackupTypeLabel, type);
+  const std::string selector =
+      quarx::cluster::InstanceSelector(cluster.metadata.name, types::kBackupTypeLabel, type);
   return client.List<dp::Backup>(cluster.metadata.namespace_, {.label_selector = selector});
 }
 

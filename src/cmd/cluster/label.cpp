@@ -122,8 +122,9 @@ struct LabelOptions {
   }
 
   Value Labelled(Value cluster) const {
-    for (const auto& [key, value] : changes.set)
+    for (const auto& [key, value] : changes.set) {
       data::Set(cluster, {"metadata", "labels", key}, Value(value));
+    }
     for (const std::string& key : changes.remove) data::Remove(cluster, {"metadata", "labels", key});
     return cluster;
   }

@@ -29,8 +29,9 @@ struct Catalog {
     if (version == versions.end()) return {};
     Strings releases;
     for (const auto& rule : version->spec.compatibilityRules) {
-      if (MatchesAny(definition, rule.compDefs))
+      if (MatchesAny(definition, rule.compDefs)) {
         std::ranges::copy(rule.releases, std::back_inserter(releases));
+      }
     }
     return releases;
   }

@@ -63,8 +63,9 @@ void ShowServiceRefs(const ComponentDefinitionSpec& spec, std::ostream& out) {
 void ShowRoles(const ComponentDefinitionSpec& spec, std::ostream& out) {
   if (spec.roles.empty()) return;
   IndentedTable table({"NAME", "WITH-QUORUM", "UPDATE-PRIORITY"});
-  for (const auto& role : spec.roles)
+  for (const auto& role : spec.roles) {
     table.AddRow({role.name, role.participatesInQuorum, role.updatePriority});
+  }
   table.PrintSection(out, "Roles");
 }
 

@@ -14,8 +14,9 @@ void RequireCancellable(const api::OpsRequest& request) {
   if (phase == api::kOpsPhaseFailed || phase == api::kOpsPhaseSucceed || phase == api::kOpsPhaseCancelled) {
     throw Error("can not cancel the opsRequest when phase is {}", phase);
   }
-  if (phase == api::kOpsPhaseCancelling)
+  if (phase == api::kOpsPhaseCancelling) {
     throw Error("opsRequest \"{}\" is cancelling", request.metadata.name);
+  }
 
   const std::string& type = request.spec.type;
   if (type != api::kOpsTypeHorizontalScaling && type != api::kOpsTypeVerticalScaling) {

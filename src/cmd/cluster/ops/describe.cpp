@@ -60,8 +60,9 @@ void PrintOpsCommand(const api::OpsRequest& request, std::ostream& out) {
   const Strings lines = GetOpsCommands(request.spec);
   if (lines.empty()) return Print(out, "\nCommand: {}\n", printer::kNone);
   printer::PrintTitle(out, "Command");
-  for (const std::string& line : lines)
+  for (const std::string& line : lines) {
     Print(out, "  {} --namespace={}\n", line, request.metadata.namespace_);
+  }
 }
 
 void PrintProgressDetails(const api::OpsRequestStatus& status, std::ostream& out) {

@@ -3,6 +3,7 @@
 #include "lib/kube/pod.h"
 #include "src/apis/apps/v1/component_definition.h"
 #include "src/apis/operations/v1alpha1/ops_request_spec.h"
+#include "src/cluster/lookup.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/ops/operations.h"
 #include "src/types/labels.h"
@@ -54,8 +55,8 @@ struct PromoteOptions {
 
   // The role of `instance`. Without one it is the highest role, and its holder becomes `instance`.
   std::string FindTargetRole(std::string_view component, const std::vector<apps::v1::ReplicaRole>& roles) {
-    const std::string selector = fmt::format("{}={},{}={}", types::kComponentNameLabel, component,
-                                             types::kAppInstanceLabel, ops.cluster_name());
+    const std::string selector =
+        quarx::cluster::InstanceSelector(ops.cluster_name(), types::kComponentNameLabel, component);
     const auto pods = ops.client().List<kube::Pod>(ops.namespace_name(), {.label_selector = selector});
     if (!instance.empty()) {
       const auto named =
