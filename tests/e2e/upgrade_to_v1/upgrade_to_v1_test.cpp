@@ -75,8 +75,7 @@ TEST_F(UpgradeToV1Test, MovesTheClusterAndWhatBelongsToIt) {
                                    "\tkubectl get clusters.apps.dorvane.io m -n default -oyaml\n"));
   EXPECT_THAT(Writes(),
               ElementsAre("create secrets m-neon-compute-account-cloud-admin", "update secrets m-admin",
-                          "update services m-db", "update clusters m", "delete configurations m-db",
-                          "patch configmaps m-config", "delete configmaps m-scripts"));
+                          "update services m-db", "update clusters m", "patch configmaps m-config", "delete configmaps m-scripts", "delete configurations m-db"));
   EXPECT_THAT(Get("clusters", "m"), Holds(R"(
     metadata:
       annotations:

@@ -78,8 +78,9 @@ struct UpgradeToV1Options {
           "\tkubectl get clusters.apps.dorvane.io {0} -n {1} -oyaml\n",
           name, ns);
 
-    related.DeleteConfiguration();
+    // In this order: the garbage collector takes the config maps that a deleted Configuration still owns.
     related.NormalizeConfigMaps();
+    related.DeleteConfiguration();
   }
 };
 
