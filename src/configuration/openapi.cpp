@@ -4,6 +4,7 @@
 #include "lib/cue/cue.h"
 #include "lib/data/extent.h"
 #include "src/configuration/values.h"
+#include "src/util/errors.h"
 
 namespace quarx::configuration {
 namespace {
@@ -78,6 +79,17 @@ Value GenerateOpenAPISchema(std::string_view cue_text, std::string_view type_nam
   Value wrapped = Object{{"type", "object"}};
   data::Set(wrapped, {"properties", "spec"}, DeReferencer(document).Resolve(name));
   return wrapped;
+}
+
+Value OpenApiSchemaOf(const ParametersDefinition& definition) {
+  if (!definition.spec.parametersSchema) return nullptr;
+  const auto& schema = *definition.spec.parametersSchema;
+  if (!schema.schemaInJSON.is_null() || schema.cue.empty()) return schema.schemaInJSON;
+  try {
+    return GenerateOpenAPISchema(schema.cue, schema.topLevelKey);
+  } catch (const Error& error) {
+    throw util::WrapError(error, "failed to generate open api schema");
+  }
 }
 
 Map<const Value*> FlattenSchema(const Value& schema) {

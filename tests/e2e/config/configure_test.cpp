@@ -55,6 +55,16 @@ TEST_F(Configure, AFileThatCannotBeReloadedNeedsAnExactYes) {
               Holds("[{componentName: mysql}, {componentName: monitor, parameters: [{}, {}]}]"));
 }
 
+TEST_F(Configure, WorksFromCueAloneBesideADefinitionThatIsBroken) {
+  server.Patch("parametersdefinitions", "server", "spec: {parametersSchema: {schemaInJSON: null}}");
+  server.Patch("parametersdefinitions", "proxy", "spec: {parametersSchema: {schemaInJSON: null, cue: '{'}}");
+  const std::string command = "cluster configure mycluster --set ";
+  EXPECT_THAT(Quarx(command + "buffer_size=8GB"), Fails("invalid value 8192"));
+  EXPECT_THAT(Quarx(command + "unknown=1"), Fails("parameter unknown not found"));
+  EXPECT_THAT(Quarx(command + "buffer_size=2GB"), Succeeds());
+  EXPECT_THAT(Reconfigures(), Holds("- parameters: [{key: buffer_size, value: 2GB}]"));
+}
+
 TEST_F(Configure, AValueOfAnotherTypeIsLeftToTheServer) {
   EXPECT_THAT(Quarx("cluster configure mycluster --set pool.size=1k --auto-approve"), Succeeds());
   EXPECT_THAT(Reconfigures(), Holds("- parameters: [{key: pool.size, value: 1k}]"));

@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #include "lib/base/files.h"
 #include "lib/base/log.h"
 #include "lib/term/prompt.h"
 #include "src/cmd/cluster/config/commands.h"
 #include "src/cmd/cluster/config/config_ops.h"
 #include "src/configuration/merge.h"
+#include "src/configuration/openapi.h"
 #include "src/printer/printer.h"
 #include "src/util/immutable_parameters.h"
 
@@ -27,6 +30,18 @@ ParameterTexts ParseUpdatedParams(const Strings& values) {
   return parameters;
 }
 
+// Parameters are found and typed by the JSON schema, which a definition may leave to be derived from its CUE.
+// One for which that fails has no parameters, and does not keep the other files from being changed.
+void DeriveJsonSchema(configuration::ParametersDefinition& definition) {
+  auto& schema = definition.spec.parametersSchema;
+  if (!schema || !schema->schemaInJSON.is_null()) return;
+  try {
+    schema->schemaInJSON = configuration::OpenApiSchemaOf(definition);
+  } catch (const Error& error) {
+    log::V(1, "the parameters of {} are unknown: {}", definition.spec.fileName, error);
+  }
+}
+
 struct ConfigureOptions : ConfigOpsOptions {
   using ConfigOpsOptions::ConfigOpsOptions;
 
@@ -38,6 +53,7 @@ struct ConfigureOptions : ConfigOpsOptions {
     if (!local_file_path.empty()) RefuseLocalFile();
     key_values = ParseUpdatedParams(parameters);
     ResolveTarget();
+    std::ranges::for_each(context.parameters_defs, DeriveJsonSchema);
   }
 
   // A mistake in the flags is reported first, since the command that is suggested would meet it too.

@@ -3,7 +3,6 @@
 #include "src/cmd/cluster/config/observer.h"
 #include "src/configuration/openapi.h"
 #include "src/printer/printer.h"
-#include "src/util/errors.h"
 
 namespace quarx::cmd::cluster::config {
 namespace {
@@ -53,18 +52,6 @@ bool IsDynamicType(std::string_view name, const ParametersDefinitionSpec& spec) 
                                         : Contains(spec.dynamicParameters, name);
 }
 
-// Null when the definition has no schema of either kind.
-Value OpenApiSchemaOf(const ParametersDefinitionSpec& spec) {
-  if (!spec.parametersSchema) return nullptr;
-  const auto& schema = *spec.parametersSchema;
-  if (!schema.schemaInJSON.is_null() || schema.cue.empty()) return schema.schemaInJSON;
-  try {
-    return configuration::GenerateOpenAPISchema(schema.cue, schema.topLevelKey);
-  } catch (const Error& error) {
-    throw util::WrapError(error, "failed to generate open api schema");
-  }
-}
-
 struct ExplainConfigOptions {
   ConfigObserverOptions observer;
   bool trunc_enum = true;
@@ -83,12 +70,13 @@ struct ExplainConfigOptions {
             out(), {"  FileName: " + file->name, "  ConfigSpec: " + file->templateName,
                     "ComponentName: " + context.comp_name, "ClusterName: " + context.cluster_name});
       }
-      PrintExplainConfigure(definition.spec);
+      PrintExplainConfigure(definition);
     }
   }
 
-  void PrintExplainConfigure(const ParametersDefinitionSpec& spec) const {
-    const Value schema = OpenApiSchemaOf(spec);
+  void PrintExplainConfigure(const configuration::ParametersDefinition& definition) const {
+    const ParametersDefinitionSpec& spec = definition.spec;
+    const Value schema = configuration::OpenApiSchemaOf(definition);
     if (schema.is_null()) {
       Print(out(),
             "\nThe config template[{}] is not defined in schema and parameter explanation info cannot be "
