@@ -27,6 +27,7 @@ struct FieldType {
   CueType type;
   // What a size or a duration counts.
   std::string unit;
+  cue::Kinds kinds = 0;
 };
 
 // Of the kinds that a field can take, the first in this order decides.
@@ -93,7 +94,7 @@ class CueTypeExtractor {
       return;
     }
     const CueType type = rule->second;
-    types_.insert_or_assign(path, type == CueType::kInteger ? IntegerType(node) : FieldType{type});
+    types_.insert_or_assign(path, type == CueType::kInteger ? IntegerType(node) : FieldType{.type = type, .kinds = kinds});
     if (type == CueType::kObject) VisitStruct(node, path, depth);
     if (type != CueType::kArray) return;
     for (const cue::Node& element : node.Elements()) VisitValue(element, path, depth + 1);
@@ -125,8 +126,10 @@ Value Convert(std::string_view text, const FieldType& field, Quotes quotes) {
 void ConvertToSchemaTypes(Value& parameters, const cue::Node& schema, Quotes quotes) {
   const CueTypeExtractor extractor(schema, parameters);
   UpdateMembers(parameters, [&](const Leaf& leaf) {
-    const auto* field = leaf.value.is_string() && !leaf.key.empty() ? extractor.Find(leaf) : nullptr;
+    const auto* field = leaf.key.empty() ? nullptr : extractor.Find(leaf);
     if (field == nullptr) return leaf.value;
+    if (leaf.value.is_int64() && field->second.kinds == cue::kFloat) return Value(*data::AsNumber(leaf.value));
+    if (!leaf.value.is_string()) return leaf.value;
     try {
       return Convert(leaf.value.get_string(), field->second, quotes);
     } catch (const Error& error) {

@@ -1,8 +1,11 @@
 #include "src/configuration/validate.h"
 
+#include <algorithm>
+
 #include "lib/data/schema.h"
 #include "src/configuration/cue_types.h"
 #include "src/configuration/registry.h"
+#include "src/configuration/values.h"
 #include "src/util/errors.h"
 #include "src/util/settings.h"
 
@@ -23,6 +26,39 @@ void ValidateConfigWithSchema(const Value& schema, std::string_view format, std:
   if (messages.empty()) return;
   throw util::WrapError(Error("validation failure list:" + messages),
                         "failed to schema validate for config file");
+}
+
+// The labels that the schema declares for the struct at `path`, be it through a pattern.
+StringSet LabelsAt(const cue::Node& schema, const Strings& path) {
+  StringSet labels;
+  if (const std::optional<cue::Node> node = schema.Fill(path, Object()).Find(path)) {
+    for (const cue::Field& field : node->Fields()) labels.insert(field.label);
+  }
+  return labels;
+}
+
+// The section, with the dotted keys among `labels` in one piece.
+Value WithWholeKeys(const Value& section, const StringSet& labels) {
+  Value regrouped = Object();
+  UnstructuredObjectWalk(section, [&](const Leaf& leaf) {
+    const std::string name = JoinFieldPath(leaf.parent, leaf.key);
+    const bool whole = leaf.parent.empty() || labels.contains(name);
+    Strings path = whole ? Strings() : Split(leaf.parent, ".");
+    path.emplace_back(whole ? name : leaf.key);
+    data::Set(regrouped, path, leaf.value);
+  });
+  return regrouped;
+}
+
+// The INI reader makes levels of the key audit.level, which a field labelled "audit.level" would never meet.
+void RejoinDottedKeys(Object& sections, const cue::Node& schema, const Strings& place) {
+  const auto is_level = [](const auto& entry) { return entry.value().is_object(); };
+  for (auto& [name, section] : sections) {
+    if (std::ranges::none_of(data::GetObject(section), is_level)) continue;
+    Strings path = place;
+    path.emplace_back(name);
+    section = WithWholeKeys(section, LabelsAt(schema, path));
+  }
 }
 
 }  // namespace
@@ -47,13 +83,14 @@ void ValidateConfigWithCue(std::string_view cue_script, std::string_view format,
   }
 
   const cue::Node schema = cue::Compile(cue_script);
+  const Strings place = schema.Find({"configuration"}) ? Strings{"configuration"} : Strings{};
+  if (format == apps::v1beta1::kFormatIni) RejoinDottedKeys(parameters.get_object(), schema, place);
   if (!util::settings().GetBool(util::kDisableAutoTransferKey)) {
     const bool quoted =
         format == apps::v1beta1::kFormatProperties || format == apps::v1beta1::kFormatPropsPlus;
     ConvertToSchemaTypes(parameters, schema, quoted ? Quotes::kTrim : Quotes::kKeep);
   }
 
-  const Strings place = schema.Find({"configuration"}) ? Strings{"configuration"} : Strings{};
   try {
     schema.Fill(place, parameters).Validate();
   } catch (const Error& error) {

@@ -55,7 +55,11 @@ TEST(CueTypes, TextsTakeTheTypesOfTheirFields) {
 TEST(Validate, AFileIsCheckedAgainstTheCueSchema) {
   constexpr char kSections[] = "#P: {port?: int & <=9, big?: uint64, name: string, ...}\n[Section=_]: #P";
   constexpr char kFlat[] = "#P: {port?: int & <=9}\nconfiguration: #P & {}";
+  constexpr char kDotted[] = R"(#P: {log?: string, "log.size"?: int & <=9, tls?: {v?: string}}, [_]: #P)";
   const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+      {kDotted, "ini", "[a]\nlog.size=9\ntls.v=1\n[b]\nlog=on\nlog.size=9", "(no error)"},
+      {kDotted, "ini", "[a]\nlog.size=10", "invalid value 10"},
+      {"ratio?: float & <=2", "yaml", "ratio: 2", "(no error)"},
       {kSections, "ini", "[a]\nport=9\nbig=18446744073709551615", "(no error)"},
       {kSections, "ini", "[a]\nport=10",
        "failed to render cue template configure: [a.port: invalid value 10"},
