@@ -1,17 +1,32 @@
 #include "src/configuration/config_object.h"
 
+#include <algorithm>
+
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/base/utf8.h"
 
 namespace quarx::configuration {
+namespace {
+
+// A text may hold a control character, or a comment in another encoding, but hardly both.
+bool IsBinary(std::string_view text) {
+  const auto is_control = [](unsigned char c) { return c < ' ' && (c < '\t' || c > '\r'); };
+  return text.find('\0') != std::string_view::npos ||
+         (std::ranges::any_of(text, is_control) && !IsValidUtf8(text));
+}
+
+}  // namespace
 
 std::string ConfigObject::GetString(std::string_view key) const { return TextForm(Get(key)); }
 
-void ConfigObject::Unmarshal(std::string_view text) {
+void ConfigObject::Unmarshal(std::string_view text) { Parse(ReadableText(text)); }
+
+std::string_view ReadableText(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.size() > kMaxConfigSize) throw Error("the file is larger than {} MiB", kMaxConfigSize >> 20);
-  if (text.find('\0') != std::string_view::npos) throw Error("the file is binary, not text");
-  Parse(TrimPrefix(text, kByteOrderMark));
+  if (IsBinary(text)) throw Error("the file is binary, not text");
+  return TrimPrefix(text, kByteOrderMark);
 }
 
 std::string TextForm(const Value& value) {

@@ -38,6 +38,9 @@ class ConfigObject {
   virtual void Parse(std::string_view text) = 0;
 };
 
+// The text without its byte order mark. Throws when it is binary or too large.
+std::string_view ReadableText(std::string_view text);
+
 // A scalar as text: numbers without an exponent, null as the empty text. Throws on a list and on a map.
 std::string TextForm(const Value& value);
 

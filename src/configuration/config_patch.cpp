@@ -2,6 +2,7 @@
 
 #include "lib/data/json.h"
 #include "lib/data/patch.h"
+#include "src/configuration/formats/ini.h"
 #include "src/configuration/values.h"
 #include "src/util/errors.h"
 
@@ -51,6 +52,16 @@ StringSet UpdatedParameters(const ConfigPatchInfo& patch, const std::string& sec
     });
   }
   return names;
+}
+
+// Whether the parameter of that name, or its absence, accounts for the values that a key has afterwards.
+bool Expresses(const ParameterTexts& parameters, std::string_view name, StringSet before,
+               const StringSet& after) {
+  const auto parameter = parameters.find(name);
+  if (parameter == parameters.end()) return before == after;
+  if (!parameter->second) return after.empty();
+  before.insert(*parameter->second);
+  return Difference(after, before).empty();
 }
 
 }  // namespace
@@ -108,6 +119,26 @@ std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo&
   add_views(patch.add_config, ParameterUpdateType::kAdd);
   add_views(patch.delete_config, ParameterUpdateType::kDelete);
   return views;
+}
+
+Strings UnexpressedIniChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
+                              const ParameterTexts& parameters) {
+  if (format.format != apps::v1beta1::kFormatIni) return {};
+  Map<std::pair<StringSet, StringSet>> versions;
+  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(before)))
+    versions[key].first = NewSet(values);
+  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(after)))
+    versions[key].second = NewSet(values);
+
+  const std::string section = SectionPrefix(&format);
+  const ParameterTexts none;
+  Strings keys;
+  for (const auto& [key, values] : versions) {
+    if (!Expresses(key.starts_with(section) ? parameters : none, TrimPrefix(key, section), values.first,
+                   values.second))
+      keys.push_back(key);
+  }
+  return keys;
 }
 
 void ValidateConfigPatch(const ConfigPatchInfo& patch, const ConfigDescriptions& descriptions) {

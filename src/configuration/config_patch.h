@@ -46,6 +46,11 @@ struct VisualizedParam {
 std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo& patch,
                                                           const ConfigDescriptions& descriptions);
 
+// The keys, as "section.key", whose change between two texts of an INI file `parameters` fails to express,
+// as when a line is edited that a later one with the same key overrides. None for other formats.
+Strings UnexpressedIniChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
+                              const ParameterTexts& parameters);
+
 // Throws when the patch removes a parameter.
 void ValidateConfigPatch(const ConfigPatchInfo& patch, const ConfigDescriptions& descriptions);
 

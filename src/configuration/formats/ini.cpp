@@ -1,5 +1,7 @@
 // INI files such as my.cnf. Every value is text, and ordinary quotes are part of it. A value that needs
 // protection stands in backquotes or in three double quotes, and may then span lines.
+#include "src/configuration/formats/ini.h"
+
 #include <optional>
 
 #include "lib/base/format.h"
@@ -60,22 +62,8 @@ std::string ReadValue(Scanner& scanner) {
 
 // The keys come out as "section.key", which the store turns into levels.
 Object Decode(std::string_view text) {
-  Scanner scanner("ini", text);
   Object settings;
-  std::string section(kDefaultSection);
-  size_t paths_size = 0;
-  for (scanner.TakeWhile(kWhiteSpace); !scanner.AtEnd(); scanner.TakeWhile(kWhiteSpace)) {
-    if (scanner.AtAnyOf("#;")) {
-      scanner.TakeRestOfLine();
-    } else if (scanner.Consume("[")) {
-      section = ReadSection(scanner);
-    } else {
-      const std::string key = section + "." + ToLower(ReadKey(scanner));
-      paths_size += key.size();
-      CheckPathsSize(paths_size);
-      settings.insert_or_assign(key, ReadValue(scanner));
-    }
-  }
+  for (const auto& [key, values] : ReadIniValues(text)) settings.emplace(key, values.back());
   return settings;
 }
 
@@ -143,6 +131,26 @@ std::string Encode(const Object& settings) {
 }
 
 }  // namespace
+
+Map<Strings> ReadIniValues(std::string_view text) {
+  Scanner scanner("ini", text);
+  Map<Strings> values;
+  std::string section(kDefaultSection);
+  size_t paths_size = 0;
+  for (scanner.TakeWhile(kWhiteSpace); !scanner.AtEnd(); scanner.TakeWhile(kWhiteSpace)) {
+    if (scanner.AtAnyOf("#;")) {
+      scanner.TakeRestOfLine();
+    } else if (scanner.Consume("[")) {
+      section = ReadSection(scanner);
+    } else {
+      const std::string key = section + "." + ToLower(ReadKey(scanner));
+      paths_size += key.size();
+      CheckPathsSize(paths_size);
+      values[key].push_back(ReadValue(scanner));
+    }
+  }
+  return values;
+}
 
 std::unique_ptr<ConfigObject> NewIniConfig() { return NewCfgStore({Decode, Encode, Keys::kNested}); }
 

@@ -62,5 +62,32 @@ TEST(ConfigPatch, TheListsOfTheDefinitionDecideWhatIsDynamic) {
   EXPECT_FALSE(is_dynamic("staticParameters: [c]", CreateConfigPatch({{"my.cnf", ""}}, {}, descriptions)));
 }
 
+TEST(ConfigPatch, FindsTheIniChangesThatParametersDoNotExpress) {
+  const std::tuple<const char*, const char*, Strings> cases[] = {
+      {"db=a\ndb=b", "db=a\ndb=c", {}},
+      {"db=a\ndb=b", "db=a", {}},
+      {"db=a\ndb=b", "", {}},
+      {"db=a", "db=a\ndb=b", {}},
+      {"db=a\ndb=b", "db=c\ndb=b", {"mysqld.db"}},
+      {"db=a\ndb=b", "db=c\ndb=d", {"mysqld.db"}},
+      {"db=a\ndb=b", "db=b", {"mysqld.db"}},
+      {"", "db=a\ndb=b", {"mysqld.db"}},
+      // Without the first key, the second is read as a level.
+      {"log=on\nlog.size=1", "log.size=1", {"mysqld.log", "mysqld.log.size"}},
+  };
+  const ConfigDescriptions descriptions = Descriptions();
+  for (const auto& [old_lines, new_lines, keys] : cases) {
+    const std::string head = "[mysqld]\nport=1\n";
+    const std::string before = head + old_lines;
+    const std::string after = head + new_lines;
+    const auto views = GenerateVisualizedParamsList(
+        CreateConfigPatch({{"my.cnf", before}}, {{"my.cnf", after}}, descriptions), descriptions);
+    EXPECT_EQ(UnexpressedIniChanges(before, after, *ResolveConfigFormat(descriptions, "my.cnf"),
+                                    views.empty() ? ParameterTexts() : views.front().parameters),
+              keys)
+        << after;
+  }
+}
+
 }  // namespace
 }  // namespace quarx::configuration

@@ -152,13 +152,9 @@ TEST(Formats, EveryFormatReadsAnEmptyFileButNoBinaryOrHugeOne) {
   const std::string huge(kMaxConfigSize + 1, ' ');
   for (const Sample& sample : kSamples) {
     EXPECT_EQ(Json(*LoadConfig("", sample.format)), "{}");
-    EXPECT_EQ(ErrorOf([&] {
-                LoadConfig({"\x7F"
-                            "ELF\0\1",
-                            6},
-                           sample.format);
-              }),
-              "the file is binary, not text");
+    for (const std::string_view binary : {std::string_view("a=\0", 3), std::string_view("a=\xFF\1")}) {
+      EXPECT_EQ(ErrorOf([&] { LoadConfig(binary, sample.format); }), "the file is binary, not text");
+    }
     EXPECT_EQ(ErrorOf([&] { LoadConfig(huge, sample.format); }), "the file is larger than 16 MiB");
   }
 }

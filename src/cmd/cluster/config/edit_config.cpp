@@ -18,6 +18,7 @@ namespace quarx::cmd::cluster::config {
 namespace {
 
 using configuration::ConfigPatchInfo;
+using configuration::VisualizedParam;
 
 struct EditConfigOptions : ConfigOpsOptions {
   using ConfigOpsOptions::ConfigOpsOptions;
@@ -72,37 +73,57 @@ struct EditConfigOptions : ConfigOpsOptions {
   }
 
   void RunWithConfigConstraints(const std::string& stored, const std::string& edited) {
-    const ConfigPatchInfo patch =
-        configuration::CreateConfigPatch({{config_file, stored}}, {{config_file, edited}}, context.configs);
+    const ConfigPatchInfo patch = PatchBetween(stored, edited);
     if (!patch.IsModify()) {
+      RequireExpressed(stored, edited, {});
       Print(streams().out, "No parameters changes made.\n");
       return;
     }
     Print(streams().out, "Config patch(updated parameters): \n{}\n\n",
           data::ToJson(patch.update_config.at(config_file)));
 
-    const configuration::ParameterTexts key_values = ChangedParameters(patch);
+    if (!enable_delete) configuration::ValidateConfigPatch(patch, context.configs);
+    const VisualizedParam changes = ChangesOf(patch);
+    RequireMutable(changes);
+    RequireExpressed(stored, edited, changes);
+    // A patch names a map that is removed or replaced, but not its members. The way back names those.
+    RequireMutable(ChangesOf(PatchBetween(edited, stored)));
+
     if (!ConfirmReconfigure(GenerateReconfiguringPrompt(patch))) return;
     try {
       configuration::ValidateConfig(edited, definition(), format());
     } catch (const Error& error) {
       throw util::WrapError(error, "failed to validate edited config");
     }
-    Submit(key_values);
+    Submit(changes.parameters);
   }
 
-  // Throws unless they are all allowed, and make up the whole of the patch.
-  configuration::ParameterTexts ChangedParameters(const ConfigPatchInfo& patch) const {
-    if (!enable_delete) configuration::ValidateConfigPatch(patch, context.configs);
-    const configuration::VisualizedParam changes =
-        configuration::GenerateVisualizedParamsList(patch, context.configs).front();
+  ConfigPatchInfo PatchBetween(const std::string& before, const std::string& after) const {
+    return configuration::CreateConfigPatch({{config_file, before}}, {{config_file, after}}, context.configs);
+  }
+
+  VisualizedParam ChangesOf(const ConfigPatchInfo& patch) const {
+    const auto files = configuration::GenerateVisualizedParamsList(patch, context.configs);
+    return files.empty() ? VisualizedParam() : files.front();
+  }
+
+  void RequireMutable(const VisualizedParam& changes) const {
     util::ValidateParametersModified(util::ToSet(changes.parameters), context.parameters_defs, config_file);
-    if (changes.left_out.empty()) return changes.parameters;
+  }
+
+  // Throws unless the parameters make up the whole of the edit.
+  void RequireExpressed(const std::string& stored, const std::string& edited,
+                        const VisualizedParam& changes) const {
+    const auto refuse = [](const Strings& paths, std::string_view carried) {
+      if (paths.empty()) return;
+      throw Error("the change of {} cannot be submitted: a reconfiguring request carries only {}",
+                  FormatList(paths), carried);
+    };
     const std::string section = configuration::NestedPrefixField(format());
-    throw Error(
-        "the change of {} cannot be submitted: a reconfiguring request carries only the values of "
-        "parameters{}",
-        FormatList(changes.left_out), section.empty() ? "" : fmt::format(" in the section [{}]", section));
+    const std::string where = section.empty() ? "" : fmt::format(" in the section [{}]", section);
+    refuse(changes.left_out, "the values of parameters" + where);
+    refuse(configuration::UnexpressedIniChanges(stored, edited, *format(), changes.parameters),
+           "one value, the last, for each parameter" + where);
   }
 
   // Only informs: the request is the same either way, and the operator decides how to apply it.
