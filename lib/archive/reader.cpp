@@ -84,6 +84,9 @@ std::optional<Entry> Reader::Next() {
   budget_.Spend(format_ == Format::kTarGz
                     ? static_cast<uint64_t>(archive_filter_bytes(archive_.get(), 0) - start)
                     : kZipHeaderCost + entry.link_target.size());
+  // Content that is announced as too large is refused before any of it is unpacked. The announcement may lie,
+  // so it is tried on a copy of the budget, and Read does the paying.
+  Budget(budget_).Spend(static_cast<uint64_t>(archive_entry_size(header)));
   content_pending_ = true;
   return entry;
 }

@@ -56,7 +56,9 @@ TEST_P(ExtractTest, StopsAtTheLimit) {
                 Extract(GetParam(), {{"big", std::string(1'000'000, 'a')}}, 100'000);
               }),
               HasSubstr("larger than the maximum of 100000 bytes"));
-  EXPECT_LE(Stat(Path("big")).size, 100'000);
+  EXPECT_FALSE(FileExists(Path("big")));
+  const std::vector<ArchiveEntry> halves(2, {"half", std::string(60'000, 'a')});
+  EXPECT_THAT(ErrorOf([&] { Extract(GetParam(), halves, 100'000); }), HasSubstr("larger than the maximum"));
   EXPECT_THAT(ErrorOf([&] { Extract(GetParam(), std::vector<ArchiveEntry>(300, {"nothing"}), 100'000); }),
               HasSubstr("larger than the maximum"));
 }
