@@ -7,6 +7,9 @@
 
 namespace quarx::plugin {
 
+// Of manifests and receipts.
+inline constexpr std::string_view kManifestExtension = ".yaml";
+
 // The layout of the plug-in home. Names are joined as they come: callers check those from outside.
 struct Paths {
   std::string base;

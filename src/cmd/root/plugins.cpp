@@ -4,6 +4,7 @@
 
 #include "lib/base/format.h"
 #include "lib/base/process.h"
+#include "src/plugin/discovery.h"
 #include "src/plugin/prefixes.h"
 
 namespace quarx::cmd::root {
@@ -37,27 +38,6 @@ bool RunPlugin(const Strings& words) {
   if (const ProgramResult result = RunInForeground(std::move(args)); !result.ok())
     throw Error(result.Describe());
   return true;
-}
-
-// Without their prefixes.
-Strings PluginNamesOnPath() {
-  Strings names;
-  for (const std::string& folder : Split(GetEnv("PATH"), ":")) {
-    Strings files;
-    try {
-      files = ListDirectory(folder);
-    } catch (const Error&) {
-      continue;  // PATH often names folders that are gone.
-    }
-    for (const std::string& file : files) {
-      const auto halves = Cut(file, "-");
-      if (halves && std::ranges::count(plugin::kPluginNamePrefixes, halves->first) > 0 &&
-          IsExecutableFile(JoinPath(folder, file))) {
-        names.emplace_back(halves->second);
-      }
-    }
-  }
-  return names;
 }
 
 // A plug-in may come with an executable that completes its arguments, and may end with a directive.
@@ -116,8 +96,9 @@ void SetUpPluginCompletion(cli::Command& root, const Strings& words) {
   if (words.size() > 1 && root.FindChild(words.front()) != nullptr) return;
 
   std::vector<Strings> plugins;
-  for (const std::string& name : PluginNamesOnPath()) {
-    Strings path = Split(name, "-");
+  for (const plugin::PluginFile& file : plugin::ListPlugins()) {
+    if (!IsExecutableFile(file.path)) continue;
+    Strings path = Split(file.name, "-");
     for (std::string& word : path) word = ReplaceAll(word, "_", "-");
     if (!Contains(path, "") && root.FindChild(path.front()) == nullptr) plugins.push_back(std::move(path));
   }

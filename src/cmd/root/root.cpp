@@ -7,6 +7,7 @@
 #include "src/cmd/dataprotection/dataprotection.h"
 #include "src/cmd/definition/definition.h"
 #include "src/cmd/dorvane/dorvane.h"
+#include "src/cmd/plugin/plugin.h"
 #include "src/cmd/root/commands.h"
 #include "src/cmd/root/global_flags.h"
 #include "src/cmd/root/plugins.h"
@@ -41,6 +42,7 @@ void AddCommands(cli::Command& root, kube::Factory& factory, const term::Streams
   root.Add(definition::NewComponentDefinitionCmd(factory, streams));
   root.Add(definition::NewComponentVersionCmd(factory, streams));
   root.Add(definition::NewOpsDefinitionCmd(factory, streams));
+  root.Add(plugin::NewPluginCmd(streams));
   root.Add(NewReportCmd());
   root.Add(backuprepo::NewBackupRepoCmd(factory, streams));
   root.Add(dataprotection::NewDataProtectionCmd(factory, streams));

@@ -1,0 +1,77 @@
+#include "src/plugin/index.h"
+
+#include <cerrno>
+
+#include "lib/base/files.h"
+#include "lib/base/format.h"
+#include "lib/base/log.h"
+#include "src/util/addresses.h"
+
+namespace quarx::plugin {
+namespace {
+
+constexpr int kFatalStatus = 255;
+
+void CheckIndexName(std::string_view name) {
+  if (name.empty()) throw Error("index name must be specified");
+  if (!IsPlainName(name)) throw Error("invalid index name {}", Quote(name));
+}
+
+void AddDefaultIndex(const Paths& paths, const std::string& name, const util::Address& address) {
+  try {
+    AddIndex(paths, name, address.Get());
+  } catch (const Error& error) {
+    throw Error("failed to download {} index{}", name, error);
+  }
+}
+
+void PrepareHome(const Paths& paths) {
+  for (const std::string& folder : {paths.BasePath(), paths.BinPath(), paths.InstallPath(), paths.IndexBase(),
+                                    paths.InstallReceiptsPath()}) {
+    MakeDirectories(folder, 0777);
+  }
+  if (!ListIndexes(paths).empty()) return;
+  log::V(1, "no index found, downloading default index");
+  AddDefaultIndex(paths, kDefaultIndexName, util::kIndexRepoUrl);
+  AddDefaultIndex(paths, "krew", util::kKrewIndexUrl);
+}
+
+}  // namespace
+
+void InitPlugin() {
+  try {
+    PrepareHome(GetQuarxPluginPath());
+  } catch (const Error& error) {
+    log::At(log::Severity::kFatal, "{}", error);
+    throw SilentExitError(kFatalStatus);
+  }
+}
+
+std::vector<Index> ListIndexes(const Paths& paths) {
+  return util::ListClones(paths.IndexBase(), [](const std::string& folder) {
+    return WithContext("failed to list the remote URL for index " + BaseName(folder),
+                       [&] { return util::GitGetRemoteURL(folder); });
+  });
+}
+
+void AddIndex(const Paths& paths, const std::string& name, const std::string& url) {
+  CheckIndexName(name);
+  const std::string folder = paths.IndexPath(name);
+  if (FileExists(folder)) throw Error("index {} already exists", Quote(name));
+  util::EnsureCloned(url, folder);
+}
+
+void DeleteIndex(const Paths& paths, const std::string& name) {
+  CheckIndexName(name);
+  const std::string folder = paths.IndexPath(name);
+  if (!FileExists(folder)) throw SystemError("stat " + folder, ENOENT);
+  RemoveAll(folder);
+}
+
+PluginReference CanonicalPluginName(std::string_view reference) {
+  const auto [index, name] = Cut(reference, "/").value_or(std::pair(kDefaultIndexName, reference));
+  CheckIndexName(index);
+  return {std::string(index), std::string(name)};
+}
+
+}  // namespace quarx::plugin

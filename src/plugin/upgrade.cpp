@@ -1,0 +1,40 @@
+#include "src/plugin/upgrade.h"
+
+#include "lib/base/error.h"
+#include "lib/base/format.h"
+#include "src/plugin/catalog.h"
+#include "src/plugin/index.h"
+#include "src/plugin/receipt.h"
+#include "src/plugin/store.h"
+
+namespace quarx::plugin {
+
+void UpgradeOptions::Complete(const Strings& names) {
+  const Paths paths = GetQuarxPluginPath();
+  const auto add = [this](const Receipt& receipt) {
+    plugin_names.push_back(fmt::format("{}/{}", receipt.status.source.name, receipt.name()));
+  };
+  if (all) {
+    for (const Receipt& receipt : GetInstalledPluginReceipts(paths.InstallReceiptsPath())) add(receipt);
+    return;
+  }
+  if (names.empty()) throw Error("no plugin name specified");
+  for (const std::string& name : names) add(ReadReceipt(paths, name));
+}
+
+void UpgradeOptions::Run() const {
+  const Paths paths = GetQuarxPluginPath();
+  for (const std::string& reference : plugin_names) {
+    const auto [index, name] = CanonicalPluginName(reference);
+    Plugin plugin = LoadPluginByName(paths.IndexPluginsPath(index), name);
+    Print(streams.out, "Upgrading plugin: {}\n", reference);
+    try {
+      Upgrade(paths, {index, std::move(plugin)});
+    } catch (const Error& error) {
+      if (!error.Is<ErrPluginNewestUpgraded>()) throw;
+      Print(streams.out, "Plugin {} is already upgraded\n", Quote(reference));
+    }
+  }
+}
+
+}  // namespace quarx::plugin

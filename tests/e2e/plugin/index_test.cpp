@@ -1,0 +1,44 @@
+#include "tests/e2e/plugin/fixture.h"
+
+namespace quarx {
+namespace {
+
+using IndexTest = PluginTest;
+
+TEST_F(IndexTest, TheDefaultsAreClonedOnlyWhenThereIsNoIndex) {
+  env["QUARX_HOME"] = HomePath("elsewhere");
+  const GitRepository other;
+  EXPECT_THAT(Quarx("plugin index add extra " + other.url()), Succeeds());
+  EXPECT_THAT(Quarx("plugin index add extra /nowhere"), Fails("error: index \"extra\" already exists\n"));
+  EXPECT_THAT(Quarx("plugin index delete default"), Succeeds());
+  EXPECT_THAT(Quarx("plugin index delete default"), Fails("no such file or directory"));
+  WriteFile(PluginHome("index/notes"), "");
+  EXPECT_EQ(Squeezed(Quarx("plugin index list").out),
+            fmt::format("INDEX URL\nextra {}\nkrew {}\n", other.url(), index.url()));
+
+  EXPECT_THAT(Quarx("plugin index delete extra"), Succeeds());
+  EXPECT_THAT(Quarx("plugin index delete krew"), Succeeds());
+  EXPECT_EQ(Squeezed(Quarx("plugin index list").out),
+            fmt::format("INDEX URL\ndefault {0}\nkrew {0}\n", index.url()));
+}
+
+TEST_F(IndexTest, AnUnreachableRemoteHoldsUpNoOtherUpdate) {
+  const GitRepository gone;
+  ASSERT_THAT(Quarx("plugin index add gone " + gone.url()), Succeeds());
+  RemoveAll(gone.url());
+  const ProgramResult result = Quarx("plugin index update");
+  EXPECT_THAT(result,
+              Succeeds("plugin index \"default\"\nUpdated the local copy of plugin index \"krew\"\n"));
+  EXPECT_THAT(result.err, HasSubstr("failed to update index \"gone\": fetch index at "));
+}
+
+TEST_F(IndexTest, AHomeThatCannotBePreparedIsFatal) {
+  env["QUARX_INDEX_REPO_URL"] = HomePath("nowhere");
+  EXPECT_THAT(Quarx("plugin index add only-a-name"), Fails("accepts 2 arg(s), received 1"));
+  EXPECT_THAT(Quarx("plugin list"), Fails("failed to download default indexcommand execution failure", 255));
+  MakeDirectories(PluginHome("index/stray"));
+  EXPECT_THAT(Quarx("plugin search x"), Fails("failed to list the remote URL for index stray", 255));
+}
+
+}  // namespace
+}  // namespace quarx
