@@ -38,6 +38,14 @@ void CopyFile(const std::string& from, const std::string& to) {
   if (failure) throw SystemError(fmt::format("copy {} {}", from, to), failure.value());
 }
 
+void CopyTree(const std::string& from, const std::string& to) {
+  const FileInfo info = Stat(from);
+  if (info.kind != FileKind::kDirectory) return CopyFile(from, to);
+  log::V(4, "Creating new dir {}", Quote(to));
+  MakeDirectories(to, info.permissions);
+  for (const std::string& name : ListDirectory(from)) CopyTree(JoinPath(from, name), JoinPath(to, name));
+}
+
 void RemoveFolderAt(const std::string& path) {
   const FileInfo info =
       WithContext("error checking move target dir " + Quote(path), [&] { return Stat(path); });
@@ -67,14 +75,6 @@ Strings Glob(const std::string& folder, std::string_view pattern) {
     for (const std::string& parent : std::exchange(matches, {})) AppendMatches(parent, element, matches);
   }
   return matches;
-}
-
-void CopyTree(const std::string& from, const std::string& to) {
-  const FileInfo info = Stat(from);
-  if (info.kind != FileKind::kDirectory) return CopyFile(from, to);
-  log::V(4, "Creating new dir {}", Quote(to));
-  MakeDirectories(to, info.permissions);
-  for (const std::string& name : ListDirectory(from)) CopyTree(JoinPath(from, name), JoinPath(to, name));
 }
 
 void RenameOrCopy(const std::string& from, const std::string& to) {

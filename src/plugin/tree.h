@@ -16,9 +16,6 @@ bool IsSubPath(std::string_view base, std::string_view path);
 // Wildcards match a leading dot too. Throws on a malformed pattern.
 Strings Glob(const std::string& folder, std::string_view pattern);
 
-// Copies a file or a folder with its permissions.
-void CopyTree(const std::string& from, const std::string& to);
-
 // Replaces what is at `to`, a folder too. Across devices it copies, and `from` stays.
 void RenameOrCopy(const std::string& from, const std::string& to);
 

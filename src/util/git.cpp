@@ -86,7 +86,9 @@ std::string GitGetRemoteURL(const std::string& folder) {
 
 Strings ListCloneNames(const std::string& parent) {
   Strings names = ListDirectory(parent);
-  std::erase_if(names, [&](const std::string& name) { return !IsDirectory(JoinPath(parent, name)); });
+  std::erase_if(names, [&](const std::string& name) {
+    return Stat(JoinPath(parent, name), Links::kDoNotFollow).kind != FileKind::kDirectory;
+  });
   return names;
 }
 

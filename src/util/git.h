@@ -36,7 +36,8 @@ struct Clone {
   std::string url;
 };
 
-// The folders in `parent`, sorted. Unlike ListClones, it does not notice one that is no clone.
+// The folders in `parent`, sorted. Unlike ListClones, it does not notice one that is no clone. Links are left
+// out, since an update would discard the work in the repository that they lead to.
 Strings ListCloneNames(const std::string& parent);
 
 // The same with their origins. Throws the first failure of `url_of`, which runs on several threads.

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "tests/e2e/plugin/fixture.h"
 
 namespace quarx {
@@ -13,6 +15,7 @@ TEST_F(IndexTest, TheDefaultsAreClonedOnlyWhenThereIsNoIndex) {
   EXPECT_THAT(Quarx("plugin index delete default"), Succeeds());
   EXPECT_THAT(Quarx("plugin index delete default"), Fails("no such file or directory"));
   WriteFile(PluginHome("index/notes"), "");
+  ASSERT_EQ(symlink(other.url().c_str(), PluginHome("index/link").c_str()), 0);
   EXPECT_EQ(Squeezed(Quarx("plugin index list").out),
             fmt::format("INDEX URL\nextra {}\nkrew {}\n", other.url(), index.url()));
 
