@@ -20,6 +20,22 @@ void AppendRune(std::string& text, char32_t code) {
   text.append(reinterpret_cast<const char*>(bytes), size);
 }
 
+std::u32string ToRunes(std::string_view text) {
+  std::u32string runes;
+  while (!text.empty()) {
+    const Rune rune = DecodeRune(text);
+    runes += rune.code;
+    text.remove_prefix(rune.size);
+  }
+  return runes;
+}
+
+std::string FromRunes(std::u32string_view runes) {
+  std::string text;
+  for (const char32_t code : runes) AppendRune(text, code);
+  return text;
+}
+
 bool IsValidUtf8(std::string_view text) {
   while (!text.empty()) {
     const Rune rune = DecodeRune(text);

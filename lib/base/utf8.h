@@ -20,6 +20,10 @@ Rune DecodeRune(std::string_view text);
 // Surrogates and codes beyond Unicode are written as U+FFFD.
 void AppendRune(std::string& text, char32_t code);
 
+// A byte that is not UTF-8 becomes U+FFFD.
+std::u32string ToRunes(std::string_view text);
+std::string FromRunes(std::u32string_view runes);
+
 bool IsValidUtf8(std::string_view text);
 size_t CountRunes(std::string_view text);
 

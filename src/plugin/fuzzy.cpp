@@ -28,16 +28,6 @@ struct Text {
   }
 };
 
-std::u32string Runes(std::string_view text) {
-  std::u32string runes;
-  while (!text.empty()) {
-    const Rune rune = DecodeRune(text);
-    runes += rune.code;
-    text.remove_prefix(rune.size);
-  }
-  return runes;
-}
-
 // Matches each character as early as it can, from `start` on.
 std::optional<int64_t> ScoreFrom(std::u32string_view keyword, const Text& text, size_t start) {
   int64_t score = 0;
@@ -59,8 +49,8 @@ std::optional<int64_t> ScoreFrom(std::u32string_view keyword, const Text& text, 
 }  // namespace
 
 std::optional<int64_t> FuzzyScore(std::string_view keyword, std::string_view text) {
-  const std::u32string wanted = Runes(ToLower(keyword));
-  const Text searched{Runes(text), Runes(ToLower(text))};
+  const std::u32string wanted = ToRunes(ToLower(keyword));
+  const Text searched{ToRunes(text), ToRunes(ToLower(text))};
   // Letters that come earlier by chance must not hide the keyword where it stands in one piece.
   return std::max(ScoreFrom(wanted, searched, 0), ScoreFrom(wanted, searched, searched.lower.find(wanted)));
 }

@@ -1,6 +1,7 @@
 // Upper and lower case, and the spellings of identifiers.
 #include <utf8proc.h>
 
+#include "lib/base/utf8.h"
 #include "lib/tmpl/functions/library.h"
 #include "lib/tmpl/functions/runes.h"
 

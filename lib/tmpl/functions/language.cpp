@@ -3,7 +3,6 @@
 #include "lib/base/percent.h"
 #include "lib/base/utf8.h"
 #include "lib/tmpl/functions/library.h"
-#include "lib/tmpl/functions/runes.h"
 #include "lib/tmpl/print.h"
 
 namespace quarx::tmpl {

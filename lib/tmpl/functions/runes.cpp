@@ -18,22 +18,6 @@ std::string_view LastRune(std::string_view text) {
 
 }  // namespace
 
-std::u32string ToRunes(std::string_view text) {
-  std::u32string runes;
-  while (!text.empty()) {
-    const Rune rune = DecodeRune(text);
-    runes += rune.code;
-    text.remove_prefix(rune.size);
-  }
-  return runes;
-}
-
-std::string FromRunes(std::u32string_view runes) {
-  std::string text;
-  for (const char32_t code : runes) AppendRune(text, code);
-  return text;
-}
-
 bool IsSpaceRune(char32_t code) { return Contains(kSpaces, FromRunes({&code, 1})); }
 
 std::string_view TrimSpace(std::string_view text) { return TrimRunes(text, kSpaces); }

@@ -1,14 +1,9 @@
 // Texts as Unicode characters, for the functions that must not cut one in two.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace quarx::tmpl {
-
-// A byte that is not UTF-8 becomes U+FFFD.
-std::u32string ToRunes(std::string_view text);
-std::string FromRunes(std::u32string_view runes);
 
 bool IsSpaceRune(char32_t code);
 

@@ -4,9 +4,9 @@
 #include <openssl/hmac.h>
 
 #include "lib/base/encoding.h"
+#include "lib/base/utf8.h"
 #include "lib/tmpl/functions/library.h"
 #include "lib/tmpl/functions/openssl.h"
-#include "lib/tmpl/functions/runes.h"
 #include "lib/tmpl/limits.h"
 
 namespace quarx::tmpl {
