@@ -21,6 +21,8 @@ void FitToType(Value& value, const data::FieldType& type) {
     value = AsText(value);
   } else if (type.shape == Shape::kRecord) {
     FitToFields(value, type.fields());
+  } else if (type.shape == Shape::kOptional) {
+    FitToType(value, *type.element);
   } else if (type.shape == Shape::kList && value.is_array()) {
     for (Value& item : value.get_array()) FitToType(item, *type.element);
   } else if (type.shape == Shape::kMap && value.is_object()) {
@@ -41,6 +43,9 @@ void FitToFields(Value& value, data::FieldTable fields) {
     fitted[field != fields.end() ? field->key : std::string_view(entry.key())] = std::move(entry.value());
   }
   value = std::move(fitted);
+  for (const data::Field& field : fields) {
+    if (field.written == data::Written::kInline) FitToType(value, *field.type);
+  }
 }
 
 }  // namespace quarx::helm
