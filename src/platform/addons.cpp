@@ -5,6 +5,7 @@
 #include "src/platform/names.h"
 #include "src/platform/steps.h"
 #include "src/spinner/spinner.h"
+#include "src/types/labels.h"
 #include "src/util/lookups.h"
 
 namespace quarx::platform {
@@ -13,7 +14,6 @@ namespace {
 namespace api = extensions::v1alpha1;
 using api::Addon;
 
-constexpr char kResourcePolicyAnnotation[] = "helm.sh/resource-policy";
 constexpr char kResourcePolicyKeep[] = "keep";
 
 struct WaitPlan {
@@ -159,7 +159,7 @@ void KeepAddons(const kube::Client& client) {
   log::V(1, "start to keep addons");
   for (kube::ApiObject& addon : data::DecodeEach<kube::ApiObject>(ListAddons(client, kReleaseSelector))) {
     kube::ObjectMeta& metadata = addon.metadata;
-    std::string& policy = metadata.annotations[kResourcePolicyAnnotation];
+    std::string& policy = metadata.annotations[types::kHelmResourcePolicyAnnotation];
     if (!metadata.deletionTimestamp.IsZero() || policy == kResourcePolicyKeep) continue;
     log::V(1, "keep addon: {}", metadata.name);
     policy = kResourcePolicyKeep;

@@ -34,6 +34,19 @@ inline constexpr char kBackupClusterUidLabel[] = "dataprotection.dorvane.io/clus
 inline constexpr char kDefaultBackupPolicyAnnotation[] = "dataprotection.dorvane.io/is-default-policy";
 inline constexpr char kDefaultBackupRepoAnnotation[] = "dataprotection.dorvane.io/is-default-repo";
 
+// Of add-ons.
+inline constexpr char kAddonVersionLabel[] = "addon.dorvane.io/version";
+inline constexpr char kAddonModelLabel[] = "addon.dorvane.io/model";
+inline constexpr char kAddonProviderLabel[] = "addon.dorvane.io/provider";
+inline constexpr char kProviderLabel[] = "dorvane.io/provider";
+// The range of the platform's versions that the add-on works with.
+inline constexpr char kAddonPlatformVersionAnnotation[] = "addon.dorvane.io/dorvane-version";
+
+// Of what a Helm release has made.
+inline constexpr char kHelmReleaseNameAnnotation[] = "meta.helm.sh/release-name";
+inline constexpr char kHelmReleaseNamespaceAnnotation[] = "meta.helm.sh/release-namespace";
+inline constexpr char kHelmResourcePolicyAnnotation[] = "helm.sh/resource-policy";
+
 // The API version for which the operator treats an object.
 inline constexpr char kCrdApiVersionAnnotation[] = "dorvane.io/crd-api-version";
 // Holds as JSON what another API version has no field for, so that converting back restores it.

@@ -27,7 +27,6 @@ constexpr char kExample[] = R"(
   quarx dorvane status --all)";
 
 constexpr char kManagedBySelector[] = "app.kubernetes.io/managed-by=dorvane";
-constexpr char kProviderLabel[] = "dorvane.io/provider";
 constexpr std::string_view kAllNamespaces;
 
 constexpr term::Style kFaint{"2"};
@@ -171,9 +170,9 @@ struct StatusOptions {
     table.SetTransformer(table.Column("STATUS"), ColorPhase);
     for (const api::Addon& addon : addons) {
       const StringMap& labels = addon.metadata.labels;
-      table.AddRow(
-          {addon.metadata.name, addon.status.phase, addon.spec.type,
-           labels.contains(kProviderLabel) ? ValueOf(labels, kProviderLabel) : platform::kNotAvailable});
+      table.AddRow({addon.metadata.name, addon.status.phase, addon.spec.type,
+                    labels.contains(types::kProviderLabel) ? ValueOf(labels, types::kProviderLabel)
+                                                           : platform::kNotAvailable});
     }
     table.Print();
   }
