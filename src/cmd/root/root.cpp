@@ -2,6 +2,7 @@
 
 #include "lib/cli/completion.h"
 #include "lib/cli/execute.h"
+#include "src/cmd/addon/addon.h"
 #include "src/cmd/backuprepo/backuprepo.h"
 #include "src/cmd/cluster/cluster.h"
 #include "src/cmd/dataprotection/dataprotection.h"
@@ -42,6 +43,7 @@ void AddCommands(cli::Command& root, kube::Factory& factory, const term::Streams
   root.Add(definition::NewComponentDefinitionCmd(factory, streams));
   root.Add(definition::NewComponentVersionCmd(factory, streams));
   root.Add(definition::NewOpsDefinitionCmd(factory, streams));
+  root.Add(addon::NewAddonCmd(factory, streams));
   root.Add(plugin::NewPluginCmd(streams));
   root.Add(NewReportCmd());
   root.Add(backuprepo::NewBackupRepoCmd(factory, streams));

@@ -1,0 +1,178 @@
+#include "src/cmd/addon/enable_flags.h"
+
+#include <algorithm>
+
+#include "lib/base/format.h"
+#include "lib/data/json.h"
+#include "src/util/settings.h"
+
+namespace quarx::cmd::addon {
+namespace {
+
+using Item = ext::AddonInstallSpecItem;
+
+constexpr char kImageRegistryValue[] = "image.registry";
+
+// One value of a flag, without the name of an extra.
+struct Setting {
+  std::string_view flag;
+  std::string_view text;
+
+  Error Wrong(std::string_view reason = {}) const {
+    return {"wrong flag value --{}={}{}", flag, text, reason};
+  }
+
+  kube::Quantity ParseQuantity(std::string_view part) const {
+    try {
+      return kube::Quantity::Parse(part);
+    } catch (const Error& error) {
+      throw Wrong(fmt::format(", with error {}", error));
+    }
+  }
+};
+
+void SetReplicas(const Setting& setting, Item& item) {
+  const std::optional<int64_t> count = ParseInt(setting.text);
+  if (!count) {
+    throw setting.Wrong(
+        fmt::format(", with error strconv.Atoi: parsing {}: invalid syntax", Quote(setting.text)));
+  }
+  if (*count < 0) throw setting.Wrong(" replica count value");
+  if (*count > INT32_MAX)
+    throw setting.Wrong(fmt::format(" replica count exceed max. value ({}) ", INT32_MAX));
+  item.replicas = static_cast<int32_t>(*count);
+}
+
+void SetStorageClass(const Setting& setting, Item& item) { item.storageClass = setting.text; }
+
+void SetTolerations(const Setting& setting, Item& item) { item.tolerations = setting.text; }
+
+void SetStorage(const Setting& setting, Item& item) {
+  const kube::Quantity size = setting.ParseQuantity(setting.text);
+  item.persistentVolumeEnabled = !size.IsZero();
+  if (size.IsZero()) {
+    item.resources.requests.erase(kube::kResourceStorage);
+  } else {
+    item.resources.requests[kube::kResourceStorage] = size;
+  }
+}
+
+// The flag has the name of its resource.
+void SetRequestAndLimit(const Setting& setting, Item& item) {
+  const auto parts = Cut(setting.text, "/");
+  if (!parts) throw setting.Wrong();
+  const auto amount = [&](std::string_view part) {
+    return part.empty() ? kube::Quantity() : setting.ParseQuantity(part);
+  };
+  const std::string resource(setting.flag);
+  item.resources.requests[resource] = amount(parts->first);
+  item.resources.limits[resource] = amount(parts->second);
+}
+
+bool IsJsonListOfObjects(std::string_view text) {
+  try {
+    const Value value = data::ParseJson(text);
+    return value.is_array() && std::ranges::all_of(value.get_array(), &Value::is_object);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+struct SettingFlag {
+  std::string_view name;
+  Strings AddonEnableFlags::*values;
+  void (*set)(const Setting& setting, Item& item);
+  std::string_view usage;
+  // Recognises a value whose colons are its own.
+  bool (*is_whole)(std::string_view value) = nullptr;
+
+  // The name of the extra, which is empty for the main workload, and the rest.
+  std::pair<std::string_view, std::string_view> SplitValue(std::string_view value) const {
+    const auto parts = Cut(value, ":");
+    if (!parts || (is_whole != nullptr && is_whole(value))) return {"", value};
+    return {Trim(parts->first), parts->second};
+  }
+};
+
+// In the order in which they are applied, which decides the order of the extras.
+constexpr SettingFlag kSettingFlags[] = {
+    {"replicas", &AddonEnableFlags::replica_count_sets, SetReplicas,
+     "Sets addon component replica count (--replicas [extraName:]<number>) (can specify multiple if has "
+     "extra "
+     "items))"},
+    {"storage-class", &AddonEnableFlags::storage_class_sets, SetStorageClass,
+     "Sets addon storage class name (--storage-class [extraName:]<storage class name>) (can specify multiple "
+     "if has extra items))"},
+    {"tolerations", &AddonEnableFlags::tolerations_sets, SetTolerations,
+     "Sets addon pod tolerations (--tolerations [extraName:]<toleration JSON list items>) (can specify "
+     "multiple if has extra items))",
+     IsJsonListOfObjects},
+    {"storage", &AddonEnableFlags::storage_sets, SetStorage,
+     "Sets addon storage size (--storage [extraName:]<request>) (can specify multiple if has extra items)). "
+     "\n"
+     "Additional notes:\n"
+     "1. A value of 0 removes the storage values and explicitly disables 'persistentVolumeEnabled'.\n"
+     "2. For a Helm type addon, resizing fails when the value belongs to a StatefulSet's volume claim "
+     "template; disable and re-enable the addon to resolve its 'Failed' status.\n"
+     "On resizing a persistent volume claim, see "
+     "https://kubernetes.io/docs/concepts/storage/persistent-volumes/"},
+    {kube::kResourceCpu, &AddonEnableFlags::cpu_sets, SetRequestAndLimit,
+     "Sets addon CPU resource values (--cpu [extraName:]<request>/<limit>) (can specify multiple if has "
+     "extra "
+     "items))"},
+    {kube::kResourceMemory, &AddonEnableFlags::memory_sets, SetRequestAndLimit,
+     "Sets addon memory resource values (--memory [extraName:]<request>/<limit>) (can specify multiple if "
+     "has "
+     "extra items))"},
+};
+
+// Adds an extra when it is first named.
+Item& ItemNamed(ext::AddonInstallSpec& install, std::string_view name) {
+  if (name.empty()) return install;
+  if (Item* known = FindByName(install.extras, name)) return *known;
+  ext::AddonInstallExtraItem& added = install.extras.emplace_back();
+  added.name = name;
+  return added;
+}
+
+bool SetsImageRegistry(const std::string& entry) {
+  const Strings parts = Split(entry, "=");
+  return parts.size() == 2 && parts.front() == kImageRegistryValue;
+}
+
+}  // namespace
+
+void AddonEnableFlags::AddTo(cli::FlagSet& flags) {
+  for (const SettingFlag& flag : kSettingFlags) flags.StringArray(flag.name, this->*flag.values, flag.usage);
+  flags.StringArray("set", set_values,
+                    "set values on the command line (can specify multiple or separate values with commas: "
+                    "key1=val1,key2=val2), it's only being processed if addon's type is helm.");
+  flags.Bool("force", force, "ignoring the installable restrictions and forcefully enabling.");
+}
+
+ext::AddonInstallSpec AddonEnableFlags::BuildInstallSpec(const Addon& addon) const {
+  const Strings extra_names = addon.GetExtraNames();
+  ext::AddonInstallSpec install;
+  install.enabled = true;
+  for (const SettingFlag& flag : kSettingFlags) {
+    for (const std::string& value : this->*flag.values) {
+      const auto [extra, text] = flag.SplitValue(value);
+      flag.set({flag.name, text}, ItemNamed(install, extra));
+      if (!extra.empty() && !Contains(extra_names, extra)) throw Error("invalid extra item name [{}]", extra);
+    }
+  }
+  return install;
+}
+
+ext::HelmTypeInstallSpec AddonEnableFlags::BuildHelmSpec(const Addon& addon) const {
+  ext::HelmTypeInstallSpec helm = addon.spec.helm.value_or(ext::HelmTypeInstallSpec());
+  Strings& values = helm.installValues.setValues;
+  if (!set_values.empty()) values = set_values;
+  const std::string registry = util::settings().GetString(util::kImageRegistryKey);
+  if (!registry.empty() && std::ranges::none_of(values, SetsImageRegistry)) {
+    values.push_back(fmt::format("{}={}", kImageRegistryValue, registry));
+  }
+  return helm;
+}
+
+}  // namespace quarx::cmd::addon

@@ -1,0 +1,31 @@
+// The flags of "addon enable", and the parts of an Addon that they make.
+#pragma once
+
+#include "lib/cli/flags.h"
+#include "src/cmd/addon/labels.h"
+
+namespace quarx::cmd::addon {
+
+struct AddonEnableFlags {
+  // A value is for the main workload, or with "NAME:" in front for one of the add-on's extras.
+  Strings memory_sets;
+  Strings cpu_sets;
+  Strings storage_sets;
+  Strings replica_count_sets;
+  Strings storage_class_sets;
+  Strings tolerations_sets;
+
+  Strings set_values;
+  bool force = false;
+
+  void AddTo(cli::FlagSet& flags);
+
+  // Holds only what the flags say. Throws on a malformed value, and on an extra that the add-on lacks.
+  ext::AddonInstallSpec BuildInstallSpec(const Addon& addon) const;
+
+  // The add-on's own, with the values of --set in place of the stored ones and with the image registry of
+  // the settings.
+  ext::HelmTypeInstallSpec BuildHelmSpec(const Addon& addon) const;
+};
+
+}  // namespace quarx::cmd::addon

@@ -1,0 +1,121 @@
+#include <unistd.h>
+
+#include "tests/e2e/addon/fixture.h"
+
+namespace quarx {
+namespace {
+
+class IndexTest : public AddonTest {
+ protected:
+  std::string IndexPath(std::string_view path = "") const {
+    return JoinPath(HomePath(".quarx/addon/index"), path);
+  }
+
+  void AddOther() const { ASSERT_THAT(Quarx("addon index add other " + other.url()), Succeeds()); }
+
+  GitRepository other;
+};
+
+TEST_F(IndexTest, AddsListsAndDeletesIndexes) {
+  EXPECT_EQ(Quarx("addon index add sixteen_letters- " + other.url()).out,
+            "Default addon index \"dorvane\" has been added.\n"
+            "You have added a new index from \"" +
+                other.url() + "\"\n");
+  WriteFile(IndexPath("notes"), "");
+  EXPECT_EQ(Squeezed(Quarx("addon index list").out),
+            fmt::format("INDEX URL\ndorvane {}\nsixteen_letters- {}\n", index.url(), other.url()));
+
+  const std::pair<std::string, std::string> refusals[] = {
+      {"add seventeen_letters " + other.url(), "invalid index name"},
+      {"add ../up " + other.url(), "invalid index name"},
+      {"add dorvane https://ann:secret@host/x", "index dorvane:https://host/x already exists"},
+      {"add gone /no/such/repository", "command execution failure"},
+      {"delete ..", "invalid index name"},
+      {"delete gone", "index gone does not exist"},
+  };
+  for (const auto& [line, message] : refusals) EXPECT_THAT(Quarx("addon index " + line), Fails(message));
+
+  EXPECT_EQ(Quarx("addon index delete dorvane").out, "Index \"dorvane\" have been deleted\n");
+  EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("notes", "sixteen_letters-"));
+  EXPECT_THAT(Quarx("addon index list"), Succeeds("has been added"));
+
+  MakeDirectories(IndexPath("stray"));
+  EXPECT_THAT(Quarx("addon index list"), Fails("command execution failure"));
+}
+
+TEST_F(IndexTest, UpdatesOnlyTheIndexesThatAreBehind) {
+  AddOther();
+  EXPECT_THAT(Quarx("addon index update"), Fails("you must specify one index or use --all flag"));
+  EXPECT_THAT(Quarx("addon index update other gone"), Fails("index gone don't existed"));
+
+  other.Commit({{"new.yaml", ""}});
+  WriteFile(IndexPath("dorvane/mine"), "");
+  WriteFile(IndexPath("other/mine"), "");
+  EXPECT_EQ(Quarx("addon index update --all ignored").out,
+            "index \"dorvane\" is already at the latest and requires no updates.\n"
+            "index \"other\" has been updated.\n");
+  EXPECT_THAT(ListDirectory(IndexPath("dorvane")), ElementsAre(".git", "mine"));
+  EXPECT_THAT(ListDirectory(IndexPath("other")), ElementsAre(".git", "new.yaml"));
+
+  RemoveAll(other.url());
+  EXPECT_THAT(Quarx("addon index update other"), Fails("failed to update index other due to fetch index at"));
+}
+
+TEST_F(IndexTest, ABrokenFileHidesNothingElse) {
+  const auto version = [](const std::string& number) { return AddonManifest{"db", number}.Yaml(); };
+  index.Commit(
+      {{"a.yaml", version("1.0.0")},
+       {"b.yaml", "{kind: ConfigMap, metadata: {name: db}}"},
+       {"c.yaml", "{{ not yaml"},
+       {"d.yaml", "[1, 2]"},
+       {"e.YAML", version("2.0.0")},
+       {"f.yml", version("0.0.1")},
+       {".hidden/a.yaml", version("0.0.2")},
+       {"g/db2.yaml", AddonManifest{"db2", "0.0.3"}.Yaml()},
+       {"g/h.yaml", AddonManifest{.name = "db", .version = "3.0.0", .spec = "[odd]"}.Yaml()},
+       {"g/i.yaml", "{kind: Addon, metadata: {name: db, labels: {app.kubernetes.io/version: 4.1}}}"}});
+  other.Commit({{"a.yaml", version("1.0.0")}});
+  AddOther();
+  for (const auto& [target, link] : StringMap{{"/dev/zero", "b1.yaml"}, {"gone", "b2.yaml"}, {".", "loop"}}) {
+    ASSERT_EQ(symlink(target.c_str(), IndexPath("dorvane/" + link).c_str()), 0);
+  }
+
+  EXPECT_EQ(Squeezed(Quarx("addon search db").out),
+            "ADDON VERSION INDEX\ndb 1.0.0 dorvane\ndb 2.0.0 dorvane\ndb 3.0.0 dorvane\ndb 4.1 dorvane\n"
+            "db 1.0.0 other\n");
+  EXPECT_THAT(Quarx("addon search d"), Succeeds("d addon not found. Please update your index"));
+  EXPECT_THAT(server.Requests(), IsEmpty());
+}
+
+TEST_F(IndexTest, SearchTellsWhatIsInstalledAsFarAsItCan) {
+  Publish({{"redis", "1.0.0"}, {"mysql", "1.0.0"}, {"mysql", "1.1.0"}});
+  other.Commit(
+      {{"a.yaml", AddonManifest{"mysql", "2.0.0"}.Yaml()}, {"b.yaml", AddonManifest{"etcd", "1"}.Yaml()}});
+  AddOther();
+  const std::string none_installed = "ADDON STATUS\netcd uninstalled\nmysql uninstalled\nredis uninstalled\n";
+  EXPECT_EQ(Squeezed(Quarx("addon search").out), "No installed addon found\n" + none_installed);
+
+  ApplySampleAddons();
+  EXPECT_EQ(Squeezed(Quarx("addon search").out),
+            "ADDON STATUS\netcd uninstalled\nredis uninstalled\nmysql installed\n");
+
+  RemoveAll(HomePath(".kube"));
+  Rename(IndexPath(), HomePath("copy"));
+  env["QUARX_INDEX_REPO_URL"] = "/out/of/reach";
+  EXPECT_EQ(Squeezed(Quarx("addon search --path copy").out), none_installed);
+}
+
+TEST_F(IndexTest, CompletesIndexesAndAddons) {
+  Publish({{"postgresql", "1.0.0"}, {"mysql", "1.0.0"}, {"mysql", "1.1.0"}, {"redis", "1.0.0"}});
+  AddOther();
+  ApplySampleAddons();
+  const std::pair<std::string, std::string> cases[] = {
+      {"install SQL", "mysql\npostgresql\n"},    {"search ''", "mysql\npostgresql\nredis\n"},
+      {"index update other ''", "dorvane\n"},    {"index delete o", "other\n"},
+      {"enable mysql ''", "loki\nprometheus\n"},
+  };
+  for (const auto& [line, names] : cases) EXPECT_EQ(Quarx("__complete addon " + line).out, names + ":4\n");
+}
+
+}  // namespace
+}  // namespace quarx
