@@ -4,7 +4,7 @@
 
 #include "lib/base/format.h"
 #include "lib/term/color.h"
-#include "lib/term/streams.h"
+#include "lib/term/width.h"
 
 namespace quarx::spinner {
 namespace {
@@ -16,6 +16,18 @@ constexpr std::string_view kEraseLine = "\r\x1b[K";
 constexpr std::string_view kCursorUp = "\x1b[A";
 
 }  // namespace
+
+std::string SpinnerMsg(std::string_view text) { return fmt::format("{:<50}", text); }
+
+std::string FitToScreen(std::string_view text, const term::Size& screen) {
+  Strings rows = Split(term::WrapAnywhere(text, screen.columns), "\n");
+  // A terminal that does not know its height reports none.
+  if (screen.rows > 1 && rows.size() > screen.rows) {
+    rows.resize(screen.rows);
+    rows.back() = "  ...";
+  }
+  return Join(rows, "\n");
+}
 
 Spinner::Spinner(std::ostream& out, std::string_view message)
     : out_(out),
@@ -71,8 +83,9 @@ void Spinner::Turn() {
 }
 
 void Spinner::Draw() {
-  std::string line = fmt::format("\r{}{}", kFrames[frame_++ % std::size(kFrames)], message_);
-  out_ << Erasure() + line;
+  std::string line = fmt::format("{}{}", kFrames[frame_++ % std::size(kFrames)], message_);
+  if (const auto screen = term::TerminalSize(out_)) line = FitToScreen(line, *screen);
+  out_ << fmt::format("{}\r{}", Erasure(), line);
   last_output_ = std::move(line);
 }
 

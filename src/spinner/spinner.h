@@ -14,8 +14,16 @@
 #include <thread>
 
 #include "lib/base/signals.h"
+#include "lib/term/streams.h"
 
 namespace quarx::spinner {
+
+// The message of a step, padded so that the "OK" and "FAIL" of all steps stand in one column.
+std::string SpinnerMsg(std::string_view text);
+
+// Breaks long lines and leaves out the rows that do not fit. A drawing that has wrapped or scrolled could not
+// be erased, and would leave a copy behind at every frame.
+std::string FitToScreen(std::string_view text, const term::Size& screen);
 
 class Spinner {
  public:

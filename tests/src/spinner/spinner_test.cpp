@@ -19,6 +19,14 @@ TEST(Spinner, ErasesEveryLineAndStopsOnce) {
   EXPECT_EQ(out.str(), "\r\x1b[K\r⣾ a\nb\r\x1b[K\x1b[A\r\x1b[Ka\nb OK\n");
 }
 
+TEST(Spinner, DrawsNoMoreThanItCanErase) {
+  const term::Size screen{.columns = 6, .rows = 3};
+  EXPECT_EQ(FitToScreen("a\nb\n\x1b[1m123456\x1b[0m", screen), "a\nb\n\x1b[1m123456\x1b[0m");
+  EXPECT_EQ(FitToScreen("1234567\nb", screen), "123456\n7\nb");
+  EXPECT_EQ(FitToScreen("1234567\nb\nc", screen), "123456\n7\n  ...");
+  EXPECT_EQ(FitToScreen("a\nb", {.columns = 6}), "a\nb");
+}
+
 TEST(Spinner, FailsWhenLeftByAnException) {
   std::ostringstream out;
   ErrorOf([&] {
