@@ -6,6 +6,7 @@
 #include "src/platform/steps.h"
 #include "src/spinner/spinner.h"
 #include "src/types/labels.h"
+#include "src/util/errors.h"
 #include "src/util/lookups.h"
 
 namespace quarx::platform {
@@ -13,6 +14,7 @@ namespace {
 
 namespace api = extensions::v1alpha1;
 using api::Addon;
+using spinner::SpinnerMsg;
 
 constexpr char kResourcePolicyKeep[] = "keep";
 
@@ -36,7 +38,7 @@ constexpr WaitPlan kDisabling{.goal = AddonGoal::kDisabled,
 // None while the kind is not served.
 Array ListAddons(const kube::Client& client, std::string selector = {}) {
   Array addons;
-  IgnoreNotFound([&] { addons = client.List(types::kAddons, "", {.label_selector = selector}); });
+  util::IgnoreNotFound([&] { addons = client.List(types::kAddons, "", {.label_selector = selector}); });
   return addons;
 }
 
@@ -105,14 +107,18 @@ void CollectEnablingAddons(const kube::Client& client, Addons& addons) {
 // Goes on past an add-on that fails, and then throws all failures together.
 void ForEachAddon(const kube::Client& client, const std::function<void(const Addon&)>& visit) {
   std::vector<Error> errors;
-  for (const Value& object : ListAddons(client)) {
-    try {
-      visit(data::Decode<Addon>(object));
-    } catch (const Error& error) {
-      log::V(1, "Failed to uninstall Dorvane addon {} {}", data::GetString(object, {"metadata", "name"}),
-             error);
-      util::AppendErrIgnoreNotFound(errors, error);
+  const auto attempt = [&](std::string_view complaint, const std::function<void()>& step) {
+    if (const std::optional<Error> failure = util::FailureOf(step)) {
+      log::V(1, "{} {}", complaint, *failure);
+      util::AppendErrIgnoreNotFound(errors, *failure);
     }
+  };
+  Array objects;
+  attempt("Failed to get Dorvane addons", [&] { objects = ListAddons(client); });
+  for (const Value& object : objects) {
+    std::optional<Addon> addon;
+    attempt("Failed to convert Dorvane addon", [&] { addon = data::Decode<Addon>(object); });
+    if (addon) attempt("Failed to uninstall Dorvane addon " + addon->metadata.name, [&] { visit(*addon); });
   }
   ThrowIfAny(errors);
 }

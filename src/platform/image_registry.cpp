@@ -3,6 +3,7 @@
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/data/yaml.h"
+#include "src/util/errors.h"
 #include "src/util/home.h"
 #include "src/util/provider.h"
 #include "src/util/settings.h"
@@ -33,13 +34,10 @@ std::string ChooseImageRegistry(const Strings& set_values, const kube::Client& c
     if (parts.size() == 2 && parts.front() == kImageRegistryValue) return parts.back();
   }
   if (std::string saved = util::settings().GetString(util::kImageRegistryKey); !saved.empty()) return saved;
-  try {
-    return util::GetImageRegistryByProvider(client);
-  } catch (const Error& error) {
-    if (error.Is<Interrupted>()) throw;
-    Print(err, "Failed to get image registry by provider: {}\n", error);
-    return "";
-  }
+  std::string registry;
+  const auto failure = util::FailureOf([&] { registry = util::GetImageRegistryByProvider(client); });
+  if (failure) Print(err, "Failed to get image registry by provider: {}\n", *failure);
+  return registry;
 }
 
 void SaveImageRegistry(std::string_view registry) {

@@ -4,7 +4,7 @@
 #include "lib/kube/storage.h"
 #include "src/platform/crds.h"
 #include "src/platform/names.h"
-#include "src/platform/steps.h"
+#include "src/util/lookups.h"
 
 namespace quarx::platform {
 namespace {
@@ -39,11 +39,11 @@ class Collector {
   Collector(const kube::Client& client, std::string_view ns) : client_(client), namespace_(ns) {}
 
   void AddDefinitions() {
-    Attempt(errors_, [&] {
+    util::Attempt(errors_, [&] {
       for (const Value& crd : client_.List(kube::kCustomResourceDefinitions, "", {kChartSelector})) {
         if (!Contains(MetadataOf(crd).name, "dorvane.io")) continue;
         Add(kube::kCustomResourceDefinitions, crd);
-        Attempt(errors_, [&] { AddList(GetGVRByCRD(crd), "", ""); });
+        util::Attempt(errors_, [&] { AddList(GetGVRByCRD(crd), "", ""); });
       }
     });
   }
@@ -51,14 +51,14 @@ class Collector {
   void AddSelected(const kube::Resource& resource, const std::string& selector) {
     log::V(1, "search objects by labels {}, gvr: {}, scope: {}", selector, resource.gvr().String(),
            resource.namespaced() ? "namespaced" : "global");
-    Attempt(errors_, [&] { AddList(resource, resource.namespaced() ? namespace_ : "", selector); });
+    util::Attempt(errors_, [&] { AddList(resource, resource.namespaced() ? namespace_ : "", selector); });
   }
 
   void AddBoundVolumes() {
     const auto claims = objects_.find(kube::kPersistentVolumeClaims);
     if (claims == objects_.end()) return;
     for (const Value& claim : claims->second) {
-      Attempt(errors_, [&] {
+      util::Attempt(errors_, [&] {
         const std::string volume = data::Decode<kube::PersistentVolumeClaim>(claim).spec.volumeName;
         Add(kube::kPersistentVolumes, client_.Get(kube::kPersistentVolumes, "", volume));
       });
@@ -142,7 +142,7 @@ Map<Strings> GetRemainedResource(const DVObjects& objects) {
 
 void DeleteObjects(const kube::Client& client, const kube::GroupVersionResource& resource,
                    const Array& objects) {
-  for (const Value& object : objects) IgnoreNotFound([&] { DeleteObject(client, resource, object); });
+  for (const Value& object : objects) util::IgnoreNotFound([&] { DeleteObject(client, resource, object); });
 }
 
 void RemoveCustomResources(const kube::Client& client, const DVObjects& objects) {

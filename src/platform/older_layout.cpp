@@ -6,6 +6,7 @@
 #include "src/platform/upgrade.h"
 #include "src/types/labels.h"
 #include "src/util/installation.h"
+#include "src/util/lookups.h"
 
 namespace quarx::platform {
 namespace {
@@ -50,7 +51,7 @@ void SetCRDAPIVersion(const kube::Client& client) {
             Value(kDefinitions.ApiVersion()));
   for (const kube::ApiObject& definition : client.List<kube::ApiObject>(kDefinitions, "")) {
     if (!ValueOf(definition.metadata.labels, types::kCrdApiVersionAnnotation).empty()) continue;
-    IgnoreNotFound(
+    util::IgnoreNotFound(
         [&] { client.Patch(kDefinitions, "", definition.metadata.name, kube::PatchType::kMerge, patch); });
   }
 }

@@ -12,6 +12,7 @@
 #include "src/util/helm/install.h"
 #include "src/util/helm/repo.h"
 #include "src/util/installation.h"
+#include "src/util/lookups.h"
 #include "src/util/version.h"
 
 namespace quarx::platform {
@@ -31,7 +32,7 @@ void CheckResources(const kube::Client& client) {
   std::string lines;
   for (const kube::Resource& resource : {types::kClusters, types::kBackups}) {
     Strings names;
-    IgnoreNotFound([&] {
+    util::IgnoreNotFound([&] {
       for (const auto& object : client.List<kube::ApiObject>(resource, ""))
         names.push_back(object.metadata.name);
     });
@@ -53,6 +54,14 @@ std::string LocateRelease(const UninstallOptions& options) {
   }
   if (util::IsTargetError(*found.error, util::ErrorType::kFatal)) throw *found.error;
   return "";
+}
+
+void RemoveUnlessGone(const std::function<void()>& remove) {
+  try {
+    remove();
+  } catch (const Error& error) {
+    if (!kube::IsNotFound(error) && !util::helm::ReleaseNotFound(error)) throw;
+  }
 }
 
 // The steps that go on past a failure.
@@ -103,21 +112,12 @@ class Removal {
            (resource == kube::kPersistentVolumes.gvr() && !options_.remove_pvs);
   }
 
-  // What is gone already counts as removed.
   void Step(std::string_view title, const std::function<void()>& remove) {
-    try {
-      RunStep(options_.streams.out, title, [&] {
-        try {
-          remove();
-        } catch (const Error& error) {
-          if (!kube::IsNotFound(error) && !util::helm::ReleaseNotFound(error)) throw;
-        }
-      });
-    } catch (const Error& error) {
-      if (error.Is<Interrupted>()) throw;
-      Print(options_.streams.out, "  {}\n", error);
-      errors_.push_back(error);
-    }
+    const auto failure =
+        util::FailureOf([&] { RunStep(options_.streams.out, title, [&] { RemoveUnlessGone(remove); }); });
+    if (!failure) return;
+    Print(options_.streams.out, "  {}\n", *failure);
+    errors_.push_back(*failure);
   }
 
   UninstallOptions& options_;

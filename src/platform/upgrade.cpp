@@ -11,6 +11,7 @@
 #include "src/printer/printer.h"
 #include "src/util/addresses.h"
 #include "src/util/installation.h"
+#include "src/util/lookups.h"
 
 namespace quarx::platform {
 namespace {
@@ -59,7 +60,7 @@ using DeploymentsGetter = std::vector<kube::Deployment> (*)(const kube::Client&)
 void StopDeployment(const Options& options, std::string_view title, DeploymentsGetter get) {
   RunStep(options.streams.out, title, [&] {
     std::optional<kube::Deployment> deployment;
-    IgnoreNotFound([&] { deployment = FirstIn(options.helm_cfg.namespace_, get(options.client())); });
+    util::IgnoreNotFound([&] { deployment = FirstIn(options.helm_cfg.namespace_, get(options.client())); });
     if (!deployment) {
       log::V(1, "deployment is not found, no need to stop");
       return;

@@ -2,9 +2,9 @@
 
 #include "lib/base/format.h"
 #include "src/preflight/cluster_analyzers.h"
-#include "src/preflight/failure.h"
 #include "src/preflight/host_checks.h"
 #include "src/preflight/standard_analyzers.h"
+#include "src/util/errors.h"
 
 namespace quarx::preflight {
 namespace {
@@ -74,7 +74,7 @@ class Analysis {
   void Run(const Check& check, std::string_view default_title, const Analyzer& analyzer) {
     if (v1beta2::IsTrue(check.exclude)) return;
     const std::string title = Title(check.checkName, default_title);
-    const auto failure = FailureOf([&] {
+    const auto failure = util::FailureOf([&] {
       results_.push_back({title, analyzer(check, files_), v1beta2::IsTrue(check.strict)});
     });
     if (failure) AddError(title, failure->Wrap("analyze"));

@@ -4,7 +4,6 @@
 
 #include "lib/kube/node.h"
 #include "lib/kube/storage.h"
-#include "src/preflight/failure.h"
 #include "src/util/errors.h"
 
 namespace quarx::preflight {
@@ -61,7 +60,7 @@ bool FindsNode(const std::vector<kube::Node>& nodes, const Tolerations& tolerati
 }  // namespace
 
 Finding AnalyzeClusterAccess(const v1beta2::ClusterAccessAnalyze& check, const CollectedFiles& files) {
-  const auto failure = FailureOf([&] { files.Read(kClusterVersionFile); });
+  const auto failure = util::FailureOf([&] { files.Read(kClusterVersionFile); });
   return LastWithVerdict(check.outcomes, failure ? Verdict::kFail : Verdict::kPass);
 }
 

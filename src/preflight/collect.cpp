@@ -4,8 +4,8 @@
 #include "lib/base/parallel.h"
 #include "lib/kube/selector.h"
 #include "src/preflight/collectors.h"
-#include "src/preflight/failure.h"
 #include "src/preflight/host_checks.h"
+#include "src/util/errors.h"
 #include "src/util/settings.h"
 
 namespace quarx::preflight {
@@ -67,7 +67,7 @@ bool HasAllRights(const kube::Client& client, const Collector& collector, const 
 
 // Tells whether it succeeded.
 bool RunCollector(const Collector& collector, CollectedFiles& files, const Progress& progress) {
-  const auto failure = FailureOf([&] { files.PutAll(collector.collect()); });
+  const auto failure = util::FailureOf([&] { files.PutAll(collector.collect()); });
   if (failure) progress.Failure(failure->Wrap("failed to run collector: {}", collector.title));
   return !failure;
 }

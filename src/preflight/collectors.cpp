@@ -5,7 +5,6 @@
 #include "lib/base/parallel.h"
 #include "lib/kube/pod.h"
 #include "lib/kube/rest.h"
-#include "src/preflight/failure.h"
 #include "src/util/errors.h"
 
 namespace quarx::preflight {
@@ -61,7 +60,7 @@ CollectedFiles CollectListings(const kube::Client& client, const std::vector<Lis
   std::vector<CollectedFiles> parts(listings.size());
   ForEachInParallel(listings.size(), [&](size_t i) {
     const auto failure =
-        FailureOf([&] { parts[i].PutList(listings[i].name, ListItems(client, listings[i])); });
+        util::FailureOf([&] { parts[i].PutList(listings[i].name, ListItems(client, listings[i])); });
     if (failure) parts[i].PutListError(listings[i].name, *failure);
   });
   CollectedFiles files;
@@ -111,7 +110,7 @@ CollectedFiles CollectLogs(const kube::Client& client, const v1beta2::Logs& entr
           fmt::format("{}/{}/{}", entry.name.empty() ? "logs" : entry.name, pod.metadata.name, container);
       options.container = container;
       std::string text;
-      const auto failure = FailureOf([&] {
+      const auto failure = util::FailureOf([&] {
         client.Logs(pod.metadata.namespace_, pod.metadata.name, options,
                     [&](std::string_view piece) { text += piece; });
       });

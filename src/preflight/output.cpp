@@ -58,7 +58,7 @@ void ShowYaml(const Sections& sections, std::ostream& out) {
 }
 
 void ShowSummary(const Sections& sections, std::ostream& out) {
-  spinner::Spinner spinner(out, fmt::format("{:<50}", "Kubernetes cluster preflight"));
+  spinner::Spinner spinner(out, spinner::SpinnerMsg("Kubernetes cluster preflight"));
   Strings lines;
   for (const Section& section : sections) {
     lines.push_back(term::Styled(section.style, section.heading));

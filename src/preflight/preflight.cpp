@@ -6,7 +6,6 @@
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "src/preflight/collect.h"
-#include "src/preflight/failure.h"
 #include "src/preflight/output.h"
 #include "src/spinner/spinner.h"
 #include "src/util/errors.h"
@@ -20,7 +19,7 @@ namespace {
 // Tells the user what to check in place of the step's own error, which goes to the log.
 template <class Step>
 void Require(const char* advice, const Step& step) {
-  if (const std::optional<Error> failure = FailureOf(step)) {
+  if (const std::optional<Error> failure = util::FailureOf(step)) {
     log::V(1, "{}: {}", advice, *failure);
     throw Error(advice);
   }
@@ -51,7 +50,7 @@ Specs LoadRules(const PreflightOptions& options, const Strings& sources) {
 
 void Run(const PreflightOptions& options, const Specs& specs, const helm::ValueOptions& values) {
   std::ostream& out = options.streams.out;
-  spinner::Spinner spinner(out, fmt::format("{:<50}", "Collecting data from cluster"));
+  spinner::Spinner spinner(out, spinner::SpinnerMsg("Collecting data from cluster"));
   const Collected collected =
       CollectPreflight(options.factory, specs, {options.streams.err, options.verbose});
   spinner.Success();
@@ -72,7 +71,7 @@ void Run(const PreflightOptions& options, const Specs& specs, const helm::ValueO
 
 void PreflightOptions::Preflight(const Strings& sources, const helm::ValueOptions& values) const {
   if (force) return;
-  if (const auto failure = FailureOf([&] { Run(*this, LoadRules(*this, sources), values); })) {
+  if (const auto failure = util::FailureOf([&] { Run(*this, LoadRules(*this, sources), values); })) {
     throw util::NewError(util::ErrorType::kPreflightCommon, failure->message());
   }
 }

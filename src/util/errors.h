@@ -1,6 +1,7 @@
 // Errors that commands tell apart by a type, and the bracketed way of quoting a cause.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,14 +33,22 @@ Error WrapError(const Error& error, fmt::format_string<Args...> context, Args&&.
   return Error("{}: [{}]", fmt::format(context, std::forward<Args>(args)...), Trim(error.message()));
 }
 
-// For a step that the work can do without. An interruption is thrown all the same.
+// For a step whose failure is reported while the work goes on. An interruption is thrown all the same.
 template <class Step>
-void IgnoreFailure(const Step& step) {
+std::optional<Error> FailureOf(const Step& step) {
   try {
     step();
+    return std::nullopt;
   } catch (const Error& error) {
     if (error.Is<Interrupted>()) throw;
+    return error;
   }
+}
+
+// For a step that the work can do without.
+template <class Step>
+void IgnoreFailure(const Step& step) {
+  FailureOf(step);
 }
 
 }  // namespace quarx::util

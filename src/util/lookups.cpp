@@ -27,11 +27,7 @@ std::vector<Array> ListResourceByGVR(const kube::Client& client, std::string_vie
     for (const kube::ListOptions& selection : selections) {
       log::V(1, "listResourceByGVR: namespace={}, gvr={}, selector={}", ns, resource.String(),
              selection.label_selector);
-      try {
-        lists.push_back(client.List(resource, ns, selection));
-      } catch (const Error& error) {
-        AppendErrIgnoreNotFound(errors, error);
-      }
+      Attempt(errors, [&] { lists.push_back(client.List(resource, ns, selection)); });
     }
   }
   return lists;
@@ -40,6 +36,22 @@ std::vector<Array> ListResourceByGVR(const kube::Client& client, std::string_vie
 void AppendErrIgnoreNotFound(std::vector<Error>& errors, const Error& error) {
   if (error.Is<Interrupted>()) throw error;
   if (!kube::IsNotFound(error)) errors.push_back(error);
+}
+
+void Attempt(std::vector<Error>& errors, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Error& error) {
+    AppendErrIgnoreNotFound(errors, error);
+  }
+}
+
+void IgnoreNotFound(const std::function<void()>& request) {
+  try {
+    request();
+  } catch (const Error& error) {
+    if (!kube::IsNotFound(error)) throw;
+  }
 }
 
 const kube::Node* GetNodeByName(const std::vector<kube::Node>& nodes, std::string_view name) {

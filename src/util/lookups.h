@@ -1,6 +1,7 @@
 // Ways of finding objects that go beyond one call of kube::Client.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ std::vector<Array> ListResourceByGVR(const kube::Client& client, std::string_vie
 
 // An interruption is thrown on rather than collected.
 void AppendErrIgnoreNotFound(std::vector<Error>& errors, const Error& error);
+
+// For a survey that goes on past a failure. What is not found is none.
+void Attempt(std::vector<Error>& errors, const std::function<void()>& step);
+
+// For a request whose object, or whose whole kind, need not exist.
+void IgnoreNotFound(const std::function<void()>& request);
 
 // Null when there is none.
 const kube::Node* GetNodeByName(const std::vector<kube::Node>& nodes, std::string_view name);

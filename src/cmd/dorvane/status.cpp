@@ -2,7 +2,6 @@
 #include "lib/term/color.h"
 #include "src/cmd/dorvane/commands.h"
 #include "src/platform/names.h"
-#include "src/platform/steps.h"
 #include "src/platform/workload_metrics.h"
 #include "src/printer/printer.h"
 #include "src/printer/times.h"
@@ -108,7 +107,7 @@ struct StatusOptions {
 
   void BuildSelectorList() {
     for (const Value& object : List(kAllNamespaces, {types::kAddons}, {kube::ListOptions()})) {
-      platform::Attempt(errors, [&] { addons.push_back(data::Decode<api::Addon>(object)); });
+      util::Attempt(errors, [&] { addons.push_back(data::Decode<api::Addon>(object)); });
     }
     selector_list = {{.label_selector = kManagedBySelector}};
     for (const std::string& selector : platform::BuildResourceLabelSelectors(addons)) {
@@ -155,7 +154,7 @@ struct StatusOptions {
              selector_list);
     const auto metrics = platform::ComputeMetricByWorkloads(factory.client(), workloads, errors);
     for (size_t i = 0; i < workloads.size(); ++i) {
-      platform::Attempt(errors, [&] {
+      util::Attempt(errors, [&] {
         const kube::Timestamp created =
             data::Decode<kube::ApiObject>(workloads[i]).metadata.creationTimestamp;
         table.AddRow(RowOf(workloads[i], {metrics[i].ready, metrics[i].cpu, metrics[i].memory,
@@ -194,7 +193,7 @@ struct StatusOptions {
   void ShowDorvaneStorage() {
     auto table = BeginSection("Dorvane Storage", {"NAMESPACE", "KIND", "NAME", "CAPACITY"});
     for (const Value& object : List(ns, {kube::kPersistentVolumeClaims}, selector_list)) {
-      platform::Attempt(errors, [&] {
+      util::Attempt(errors, [&] {
         const kube::ResourceList capacity = data::Decode<kube::PersistentVolumeClaim>(object).status.capacity;
         table.AddRow(RowOf(object, {kube::QuantityOf(capacity, kube::kResourceStorage).String()}));
       });

@@ -81,6 +81,18 @@ TEST_F(UninstallTest, AnAddonThatFailsStopsItBeforeAnythingIsRemoved) {
   EXPECT_THAT(Writes(), ElementsAre("patch addons mysql", "patch addons prometheus"));
 }
 
+TEST_F(UninstallTest, AddonsThatCannotBeListedOrDisabledStopItAndAreLogged) {
+  server.Forbid({.verb = "list", .resource = "addons"});
+  EXPECT_THAT(Quarx(kUninstall), Fails("Forbidden"));
+  server.ClearFaults();
+  server.Forbid({.verb = "patch", .resource = "addons", .name = "mysql"});
+  EXPECT_THAT(Quarx(kUninstall), Fails("Forbidden"));
+  EXPECT_THAT(Get("addons", "prometheus"), Holds("status: {phase: Disabled}"));
+  EXPECT_NE(Manager(), nullptr);
+  EXPECT_THAT(Log(), AllOf(HasSubstr("Failed to get Dorvane addons "),
+                           HasSubstr("Failed to uninstall Dorvane addon mysql ")));
+}
+
 TEST_F(UninstallTest, AFailedStepFailsTheCommandAfterTheOthersHaveRun) {
   server.Forbid({.verb = "delete", .resource = "customresourcedefinitions"});
   const ProgramResult result = Quarx(kUninstall);

@@ -6,6 +6,7 @@
 #include "src/cmd/cluster/upgrade_to_v1/mappings.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
+#include "src/util/lookups.h"
 #include "src/util/names.h"
 
 namespace quarx::cmd::cluster::upgrade_to_v1 {
@@ -26,12 +27,10 @@ const Value* FindLabel(const Value& object, std::string_view key) {
 }
 
 void RemoveOwners(const kube::Client& client, std::string_view ns, std::string_view config_map) {
-  try {
+  util::IgnoreNotFound([&] {
     client.Patch(kube::kConfigMaps, ns, config_map, kube::PatchType::kMerge,
                  Object{{"metadata", Object{{"ownerReferences", nullptr}}}});
-  } catch (const Error& error) {
-    if (!kube::IsNotFound(error)) throw;
-  }
+  });
 }
 
 }  // namespace
