@@ -122,6 +122,8 @@ void Upgrade(InstallOptions& options) {
   Print(out, "Current Dorvane version {}.\n", current);
   options.CheckVersion(RequireVersions(options.client()));
   if (!options.auto_approve && !target.empty()) ConfirmVersionChange(options, current);
+  // A mistyped value, or a missing file of values, must not leave the operators stopped.
+  options.value_opts.Merge();
 
   AddRepoStep(out);
   if (!target.empty()) {

@@ -53,6 +53,7 @@ TEST_F(UpgradeTest, ChangesNothingWithoutCauseOrConsent) {
       {"--version 1.2.0", Fails("version 1.2.0 does not exist")},
       {"--version 1.4.0", Fails("you can upgrade to 1.1.0 first")},
       {"--version 1.1.0", Fails("^D")},
+      {"--version 1.1.0 --auto-approve -f missing.yaml", Fails("missing.yaml: no such file")},
   };
   for (const auto& [arguments, outcome] : cases) {
     EXPECT_THAT(Quarx(fmt::format("dorvane upgrade {}", arguments)), outcome) << arguments;
