@@ -5,6 +5,7 @@
 #include "lib/net/url.h"
 #include "src/util/addresses.h"
 #include "src/util/errors.h"
+#include "src/util/lookups.h"
 #include "src/util/settings.h"
 
 namespace quarx::util {
@@ -13,8 +14,13 @@ namespace {
 constexpr std::chrono::seconds kIpLocationTimeout{10};
 constexpr size_t kMaxIpLocationSize = 4096;
 
+// The service is asked once a run: behind a firewall every question takes its whole timeout, and answers that
+// differ would mix the mirror with the origin.
 bool PrefersMirror() {
-  const std::string country = GetIPLocation();
+  static StringMap countries_by_service;
+  const auto [entry, is_new] = countries_by_service.try_emplace(kIpLocationUrl.Get());
+  std::string& country = entry->second;
+  if (is_new) country = GetIPLocation();
   return country.empty() || country == "CN";
 }
 
@@ -98,11 +104,7 @@ void SetHelmOwner(const kube::Client& client, const kube::GroupVersionResource& 
   const Value patch = Array{ReplaceHelmAnnotation("release-name", release_name),
                             ReplaceHelmAnnotation("release-namespace", release_namespace)};
   for (const std::string& name : names) {
-    try {
-      client.Patch(resource, "", name, kube::PatchType::kJson, patch);
-    } catch (const Error& error) {
-      if (!kube::IsNotFound(error)) throw;
-    }
+    IgnoreNotFound([&] { client.Patch(resource, "", name, kube::PatchType::kJson, patch); });
   }
 }
 

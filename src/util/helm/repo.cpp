@@ -4,6 +4,7 @@
 #include "lib/base/log.h"
 #include "lib/helm/fetch.h"
 #include "lib/helm/index.h"
+#include "lib/net/url.h"
 
 namespace quarx::util::helm {
 
@@ -28,9 +29,9 @@ void AddRepo(const Repository& entry) {
   }
 
   CheckCanFetch(settings, entry.url);
-  WithContext(
-      fmt::format("looks like {} is not a valid Chart repository or cannot be reached", Quote(entry.url)),
-      [&] { DownloadIndex(settings, entry); });
+  WithContext(fmt::format("looks like {} is not a valid Chart repository or cannot be reached",
+                          Quote(net::RedactedUrl(entry.url))),
+              [&] { DownloadIndex(settings, entry); });
   (stored != nullptr ? *stored : file.repositories.emplace_back()) = std::move(updated);
   file.Save(settings.repository_config);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 
 #include "lib/data/yaml.h"
@@ -33,6 +34,7 @@ TEST_F(InstallTest, InstallsTheDefinitionsThenTheChartAndWaitsForTheEnabledAddon
       containers: [{image: "registry.example/dorvane:1.1.0"}],
       tolerations: [{key: dv-controller, operator: Equal, value: "true", effect: NoSchedule}]}}})"));
   EXPECT_FALSE(FileExists(HomePath(".quarx/config.yaml")));
+  EXPECT_EQ(std::ranges::count(files.Paths(), "/country"), 1);
 
   server.ClearRequests();
   EXPECT_THAT(Quarx("dorvane install"),
@@ -65,8 +67,9 @@ TEST_F(InstallTest, RefusalsComeBeforeAnyWrite) {
   for (const auto& [arguments, message] : cases) {
     EXPECT_THAT(Quarx(fmt::format("dorvane install {}", arguments)), Fails(message)) << arguments;
   }
-  env["QUARX_HELM_REPO_URL"] = "http://127.0.0.1:1";
-  EXPECT_THAT(Quarx("dorvane install --force"), Fails("failed to find the chart version: looks like"));
+  env["QUARX_HELM_REPO_URL"] = "http://me:open-sesame@127.0.0.1:1";
+  EXPECT_THAT(Quarx("dorvane install --force"),
+              Fails("failed to find the chart version: looks like \"http://127.0.0.1:1"));
   EXPECT_THAT(Writes(), IsEmpty());
 }
 

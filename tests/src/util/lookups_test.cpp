@@ -16,8 +16,14 @@ namespace {
 
 class MirrorTest : public ::testing::Test {
  protected:
-  MirrorTest() { settings().Set(kIpLocationUrl.key, Value(service.Url("/country_code"))); }
   ~MirrorTest() override { settings().Set(kHelmRepoUrlKey, ""); }
+
+  // At a new address each time, since an answer is remembered.
+  void Locate(const HttpResponse& answer) {
+    const std::string path = fmt::format("/country/{}", service.Paths().size());
+    service.Answer(path, answer);
+    settings().Set(kIpLocationUrl.key, Value(service.Url(path)));
+  }
 
   FileServer service;
 };
@@ -29,20 +35,21 @@ TEST_F(MirrorTest, ChinaAndEveryFailureChooseTheMirror) {
                                   {.status = 429, .body = "slow down\n"},
                                   {.delivery = Delivery::kDropped}};
   for (const HttpResponse& answer : answers) {
-    service.Answer("/country_code", answer);
+    Locate(answer);
     EXPECT_EQ(GetHelmChartRepoURL(), kChartRepoMirrorUrl.fallback) << answer.body;
   }
   EXPECT_EQ(GetDorvaneCRDsURL("1.0.2"),
             "https://mirror.dorvane.example/api/v4/projects/1002/packages/generic/dorvane/v1.0.2/"
             "dorvane_crds.yaml");
 
-  service.Serve("/country_code", "DE\n");
+  Locate({.body = "DE\n"});
   EXPECT_EQ(GetHelmChartRepoURL(), kChartRepoUrl.fallback);
   EXPECT_EQ(GetDorvaneCRDsURL(" V1.0.2\n"),
             "https://code.dorvane.example/corvel/dorvane/releases/download/v1.0.2/dorvane_crds.yaml");
 }
 
 TEST_F(MirrorTest, TheSettingSparesTheRequest) {
+  Locate({.body = "DE\n"});
   settings().Set(kHelmRepoUrlKey, "http://127.0.0.1/mine");
   EXPECT_EQ(GetHelmChartRepoURL(), "http://127.0.0.1/mine");
   EXPECT_THAT(service.Paths(), IsEmpty());
