@@ -8,12 +8,38 @@
 
 #include "lib/archive/gzip.h"
 #include "lib/base/error.h"
+#include "lib/base/shared_library.h"
 
 namespace quarx::archive {
 namespace {
 
 // What an entry costs besides its content, so that countless empty ones are bounded too.
 constexpr size_t kZipHeaderCost = 512;
+
+struct ArchiveFunctions {
+  SharedLibrary library{"libarchive.so.13"};
+  LIBRARY_FUNCTION(archive_entry_filetype);
+  LIBRARY_FUNCTION(archive_entry_hardlink);
+  LIBRARY_FUNCTION(archive_entry_pathname);
+  LIBRARY_FUNCTION(archive_entry_perm);
+  LIBRARY_FUNCTION(archive_entry_size);
+  LIBRARY_FUNCTION(archive_entry_symlink);
+  LIBRARY_FUNCTION(archive_error_string);
+  LIBRARY_FUNCTION(archive_filter_bytes);
+  LIBRARY_FUNCTION(archive_read_data);
+  LIBRARY_FUNCTION(archive_read_free);
+  LIBRARY_FUNCTION(archive_read_new);
+  LIBRARY_FUNCTION(archive_read_next_header);
+  LIBRARY_FUNCTION(archive_read_open_memory);
+  LIBRARY_FUNCTION(archive_read_support_filter_gzip);
+  LIBRARY_FUNCTION(archive_read_support_format_tar);
+  LIBRARY_FUNCTION(archive_read_support_format_zip_seekable);
+};
+
+const ArchiveFunctions& Libarchive() {
+  static const ArchiveFunctions kFunctions;
+  return kFunctions;
+}
 
 // libarchive converts names to the thread's locale, and loses those that the "C" locale cannot hold.
 class Utf8Locale {
@@ -31,8 +57,8 @@ class Utf8Locale {
 };
 
 EntryType TypeOf(archive_entry* header) {
-  if (archive_entry_hardlink(header) != nullptr) return EntryType::kHardLink;
-  switch (archive_entry_filetype(header)) {
+  if (Libarchive().archive_entry_hardlink(header) != nullptr) return EntryType::kHardLink;
+  switch (Libarchive().archive_entry_filetype(header)) {
     case AE_IFREG: return EntryType::kFile;
     case AE_IFDIR: return EntryType::kFolder;
     case AE_IFLNK: return EntryType::kSymbolicLink;
@@ -50,16 +76,18 @@ void Budget::Spend(uint64_t bytes) {
 }
 
 Reader::Reader(std::string_view bytes, Format format, Budget& budget)
-    : archive_(archive_read_new(), archive_read_free), format_(format), budget_(budget) {
+    : archive_(Libarchive().archive_read_new(), Libarchive().archive_read_free),
+      format_(format),
+      budget_(budget) {
   if (format == Format::kZip) {
-    archive_read_support_format_zip_seekable(archive_.get());
+    Libarchive().archive_read_support_format_zip_seekable(archive_.get());
   } else {
     if (!IsGzip(bytes)) throw Error("gzip: invalid header");
-    archive_read_support_filter_gzip(archive_.get());
-    archive_read_support_format_tar(archive_.get());
+    Libarchive().archive_read_support_filter_gzip(archive_.get());
+    Libarchive().archive_read_support_format_tar(archive_.get());
   }
   const Utf8Locale locale;
-  if (archive_read_open_memory(archive_.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) Fail();
+  if (Libarchive().archive_read_open_memory(archive_.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) Fail();
 }
 
 std::optional<Entry> Reader::Next() {
@@ -68,25 +96,25 @@ std::optional<Entry> Reader::Next() {
 
   const Utf8Locale locale;
   archive_entry* header = nullptr;
-  const la_int64_t start = archive_filter_bytes(archive_.get(), 0);
-  const int status = archive_read_next_header(archive_.get(), &header);
+  const la_int64_t start = Libarchive().archive_filter_bytes(archive_.get(), 0);
+  const int status = Libarchive().archive_read_next_header(archive_.get(), &header);
   if (status == ARCHIVE_EOF) return std::nullopt;
   if (status != ARCHIVE_OK && status != ARCHIVE_WARN) Fail();
 
-  const char* name = archive_entry_pathname(header);
+  const char* name = Libarchive().archive_entry_pathname(header);
   if (name == nullptr) throw Error("the archive has an entry without a readable name");
-  const char* target = archive_entry_symlink(header);
+  const char* target = Libarchive().archive_entry_symlink(header);
   Entry entry{.name = name,
               .type = TypeOf(header),
-              .permissions = archive_entry_perm(header) & 0777U,
+              .permissions = Libarchive().archive_entry_perm(header) & 0777U,
               .link_target = target != nullptr ? target : ""};
   // The headers of a tar entry are compressed too, and may be megabytes long.
   budget_.Spend(format_ == Format::kTarGz
-                    ? static_cast<uint64_t>(archive_filter_bytes(archive_.get(), 0) - start)
+                    ? static_cast<uint64_t>(Libarchive().archive_filter_bytes(archive_.get(), 0) - start)
                     : kZipHeaderCost + entry.link_target.size());
   // Content that is announced as too large is refused before any of it is unpacked. The announcement may lie,
   // so it is tried on a copy of the budget, and Read does the paying.
-  Budget(budget_).Spend(static_cast<uint64_t>(archive_entry_size(header)));
+  Budget(budget_).Spend(static_cast<uint64_t>(Libarchive().archive_entry_size(header)));
   content_pending_ = true;
   return entry;
 }
@@ -94,7 +122,8 @@ std::optional<Entry> Reader::Next() {
 void Reader::Read(const std::function<void(std::string_view)>& take) {
   content_pending_ = false;
   std::array<char, 1 << 16> buffer;
-  while (const la_ssize_t count = archive_read_data(archive_.get(), buffer.data(), buffer.size())) {
+  while (const la_ssize_t count =
+             Libarchive().archive_read_data(archive_.get(), buffer.data(), buffer.size())) {
     if (count < 0) Fail();
     const std::string_view piece(buffer.data(), static_cast<size_t>(count));
     budget_.Spend(piece.size());
@@ -109,7 +138,7 @@ std::string Reader::ReadAll() {
 }
 
 void Reader::Fail() const {
-  const char* reason = archive_error_string(archive_.get());
+  const char* reason = Libarchive().archive_error_string(archive_.get());
   throw Error(reason != nullptr ? reason : "the archive is damaged");
 }
 

@@ -1,9 +1,8 @@
 #include "lib/net/connection.h"
 
 #include <cerrno>
-#include <mutex>
 
-#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "lib/base/format.h"
 #include "lib/base/process.h"
@@ -42,7 +41,7 @@ int VerifyChain(X509_STORE_CTX* chain, void* verdict) {
 }
 
 CURLcode WatchVerification(CURL*, void* context, void* verdict) {
-  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), VerifyChain, verdict);
+  Libcurl().SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), VerifyChain, verdict);
   return CURLE_OK;
 }
 
@@ -100,18 +99,16 @@ Error ConnectionError(const Request& request, const Url& url, std::string detail
 }
 
 Connection::Connection() {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  multi_.reset(curl_multi_init());
-  easy_.reset(curl_easy_init());
+  multi_.reset(Libcurl().curl_multi_init());
+  easy_.reset(Libcurl().curl_easy_init());
   if (!multi_ || !easy_) throw Error("cannot initialise libcurl");
 }
 
-Connection::~Connection() { curl_multi_remove_handle(multi_.get(), easy_.get()); }
+Connection::~Connection() { Libcurl().curl_multi_remove_handle(multi_.get(), easy_.get()); }
 
 void Connection::Prepare(const Request& request, const Url& url, const TransportOptions& options) {
-  curl_multi_remove_handle(multi_.get(), easy_.get());
-  curl_easy_reset(easy_.get());
+  Libcurl().curl_multi_remove_handle(multi_.get(), easy_.get());
+  Libcurl().curl_easy_reset(easy_.get());
   headers_.reset();
   connect_to_.reset();
 
@@ -133,7 +130,7 @@ void Connection::Prepare(const Request& request, const Url& url, const Transport
 }
 
 void Connection::Append(List& list, const std::string& line) {
-  list.reset(curl_slist_append(list.release(), line.c_str()));
+  list.reset(Libcurl().curl_slist_append(list.release(), line.c_str()));
 }
 
 void Connection::AddHeader(const std::string& line) {
@@ -185,25 +182,25 @@ void Connection::SetAddress(const Url& url, const std::string& server_name) {
 CURLcode Connection::Perform(const Request& request) {
   explanation_.front() = '\0';
   verdict_ = X509_V_OK;
-  curl_multi_add_handle(multi_.get(), easy_.get());
+  Libcurl().curl_multi_add_handle(multi_.get(), easy_.get());
   while (true) {
     ThrowIfStopped(request);
     int count = 0;
-    if (curl_multi_perform(multi_.get(), &count) != CURLM_OK) return CURLE_FAILED_INIT;
-    if (const CURLMsg* done = curl_multi_info_read(multi_.get(), &count)) return done->data.result;
-    curl_multi_poll(multi_.get(), nullptr, 0, kCancellationCheckMilliseconds, nullptr);
+    if (Libcurl().curl_multi_perform(multi_.get(), &count) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (const CURLMsg* done = Libcurl().curl_multi_info_read(multi_.get(), &count)) return done->data.result;
+    Libcurl().curl_multi_poll(multi_.get(), nullptr, 0, kCancellationCheckMilliseconds, nullptr);
   }
 }
 
 long Connection::Info(CURLINFO what) const {
   long value = 0;
-  curl_easy_getinfo(easy_.get(), what, &value);
+  Libcurl().curl_easy_getinfo(easy_.get(), what, &value);
   return value;
 }
 
 Error Connection::Failure(const Request& request, const Url& url, CURLcode result) const {
   const std::string explanation =
-      explanation_.front() == '\0' ? curl_easy_strerror(result) : explanation_.data();
+      explanation_.front() == '\0' ? Libcurl().curl_easy_strerror(result) : explanation_.data();
   const std::string dial = DescribeDial(url, proxy_);
   const auto failure = [&](std::string detail, Cause cause = Cause::kOther) {
     return ConnectionError(request, url, std::move(detail), cause);

@@ -6,10 +6,9 @@
 #include <optional>
 #include <string>
 
-#include <curl/curl.h>
-
 #include "lib/base/error.h"
 #include "lib/net/http.h"
+#include "lib/net/libcurl.h"
 #include "lib/net/url.h"
 
 namespace quarx::net {
@@ -47,7 +46,7 @@ class Connection {
 
   template <class Setting>
   void Set(CURLoption option, Setting setting) {
-    curl_easy_setopt(easy_.get(), option, setting);
+    Libcurl().curl_easy_setopt(easy_.get(), option, setting);
   }
   void AddHeader(const std::string& line);
 
@@ -62,9 +61,9 @@ class Connection {
  private:
   template <auto kFree>
   struct Free {
-    void operator()(auto* pointer) const { kFree(pointer); }
+    void operator()(auto* pointer) const { (Libcurl().*kFree)(pointer); }
   };
-  using List = std::unique_ptr<curl_slist, Free<curl_slist_free_all>>;
+  using List = std::unique_ptr<curl_slist, Free<&CurlFunctions::curl_slist_free_all>>;
 
   static void Append(List& list, const std::string& line);
   void SetPem(CURLoption option, const std::string& pem);
@@ -72,8 +71,8 @@ class Connection {
   void SetAddress(const Url& url, const std::string& server_name);
   long Info(CURLINFO what) const;
 
-  std::unique_ptr<CURLM, Free<curl_multi_cleanup>> multi_;
-  std::unique_ptr<CURL, Free<curl_easy_cleanup>> easy_;
+  std::unique_ptr<CURLM, Free<&CurlFunctions::curl_multi_cleanup>> multi_;
+  std::unique_ptr<CURL, Free<&CurlFunctions::curl_easy_cleanup>> easy_;
   List headers_;
   List connect_to_;
   std::string proxy_;

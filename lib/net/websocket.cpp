@@ -156,7 +156,7 @@ void WebSocket::Queue(unsigned char opcode, std::string_view payload) {
 bool WebSocket::Wait(int other) {
   ThrowIfStopped(request_);
   curl_socket_t socket = CURL_SOCKET_BAD;
-  curl_easy_getinfo(connection_->handle(), CURLINFO_ACTIVESOCKET, &socket);
+  Libcurl().curl_easy_getinfo(connection_->handle(), CURLINFO_ACTIVESOCKET, &socket);
   const auto wanted = static_cast<short>(outgoing_.empty() ? POLLIN : POLLIN | POLLOUT);
   std::array<pollfd, 2> watched{{{.fd = socket, .events = wanted}, {.fd = other, .events = POLLIN}}};
   poll(watched.data(), watched.size(), more_to_read_ ? 0 : kCancellationCheckMilliseconds);
@@ -168,7 +168,8 @@ bool WebSocket::Wait(int other) {
 void WebSocket::Flush() {
   while (!outgoing_.empty()) {
     size_t sent = 0;
-    const CURLcode result = curl_easy_send(connection_->handle(), outgoing_.data(), outgoing_.size(), &sent);
+    const CURLcode result =
+        Libcurl().curl_easy_send(connection_->handle(), outgoing_.data(), outgoing_.size(), &sent);
     if (result == CURLE_AGAIN) return;
     // A peer that no longer reads may have answered already; Fill finds out.
     outgoing_.erase(0, result == CURLE_OK ? sent : outgoing_.size());
@@ -180,7 +181,8 @@ void WebSocket::Fill() {
   more_to_read_ = !closed_;
   for (int reads = 0; more_to_read_ && reads < kReadsPerFill; ++reads) {
     size_t received = 0;
-    const CURLcode result = curl_easy_recv(connection_->handle(), buffer.data(), buffer.size(), &received);
+    const CURLcode result =
+        Libcurl().curl_easy_recv(connection_->handle(), buffer.data(), buffer.size(), &received);
     more_to_read_ = result == CURLE_OK && received > 0;
     if (more_to_read_) {
       incoming_.append(buffer.data(), received);
