@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "lib/data/yaml.h"
+#include "src/scheme/kinds.h"
 #include "tests/support/filler.h"
 #include "tests/support/matchers.h"
 
@@ -14,6 +15,18 @@ using data::Field;
 using data::FieldType;
 using data::Written;
 using Shape = FieldType::Shape;
+
+struct KnownKind {
+  kube::Resource resource;
+  data::FieldTable (*fields)();
+  // Reads an object into the kind's record and writes it out again.
+  Value (*rewrite)(const Value& object);
+};
+
+constexpr auto kKinds = KnownKinds::Describe([]<class T> {
+  return KnownKind{T::kResource, &T::Fields,
+                   [](const Value& object) { return data::Encode(data::Decode<T>(object)); }};
+});
 
 // A place in an object, and how to make the smallest object that has a given value there.
 struct Place {
@@ -51,7 +64,7 @@ std::string NameOf(const KnownKind& kind) {
 }
 
 TEST(EveryKind, KeepsEveryFieldAndDropsUnknownKeysOfItsOwnRecords) {
-  for (const KnownKind& kind : Kinds()) {
+  for (const KnownKind& kind : kKinds) {
     const Value full = Filler(Filler::Strays::kWhereKept).Fill(kind.fields());
     const Value with_strays = Filler(Filler::Strays::kEverywhere).Fill(kind.fields());
     EXPECT_EQ(kind.rewrite(with_strays), full) << NameOf(kind);
@@ -60,7 +73,7 @@ TEST(EveryKind, KeepsEveryFieldAndDropsUnknownKeysOfItsOwnRecords) {
 
 TEST(EveryKind, NamesThePathOfAValueOfTheWrongType) {
   const Place root{"", std::identity()};
-  for (const KnownKind& kind : Kinds()) {
+  for (const KnownKind& kind : kKinds) {
     SCOPED_TRACE(NameOf(kind));
     for (const Field& field : Flatten(kind.fields()))
       ExpectWrongTypesRefused(kind, *field.type, root.Key(field.key));
@@ -143,8 +156,8 @@ workloads.dorvane.io/v1alpha1/InstanceSet:
     template: {metadata: {creationTimestamp: null}, spec: {containers: null}}
   status: {replicas: 0, availableReplicas: 0, initReplicas: 0}
 )");
-  ASSERT_EQ(expected.as_object().size(), Kinds().size());
-  for (const KnownKind& kind : Kinds()) {
+  ASSERT_EQ(expected.as_object().size(), kKinds.size());
+  for (const KnownKind& kind : kKinds) {
     Value empty = kind.rewrite(Object());
     EXPECT_EQ(empty.at("metadata"), data::ParseYaml("creationTimestamp: null"));
     data::Remove(empty, {"metadata"});
@@ -152,17 +165,13 @@ workloads.dorvane.io/v1alpha1/InstanceSet:
   }
 }
 
-TEST(Scheme, PicksTheRecordByKindAndVersion) {
-  const auto spec_as = [](std::string_view api_version) {
-    const Object spec{{"clusterDef", "new"}, {"clusterDefinitionRef", "old"}};
-    return Normalize(Object{{"apiVersion", api_version}, {"kind", "Cluster"}, {"spec", spec}}).at("spec");
-  };
-  EXPECT_EQ(data::GetString(spec_as("apps.dorvane.io/v1"), {"clusterDef"}), "new");
-  EXPECT_EQ(data::GetString(spec_as("apps.dorvane.io/v1alpha1"), {"clusterDef"}), "");
-  EXPECT_EQ(ErrorOf([&] { spec_as("apps.dorvane.io/v2"); }),
-            R"(no kind "Cluster" is registered for version "apps.dorvane.io/v2")");
-  EXPECT_EQ(Normalize(data::ParseYaml("{apiVersion: apps.dorvane.io/v1, kind: ClusterList}")).at("items"),
-            Array());
+TEST(Scheme, FindsAKindByNameAndVersion) {
+  const kube::Resource* legacy = FindKind("apps.dorvane.io/v1alpha1", "Cluster");
+  ASSERT_NE(legacy, nullptr);
+  EXPECT_EQ(legacy->version, "v1alpha1");
+  EXPECT_EQ(legacy->plural, "clusters");
+  EXPECT_EQ(FindKind("apps.dorvane.io/v2", "Cluster"), nullptr);
+  EXPECT_EQ(FindKind("apps.dorvane.io/v1", "Backup"), nullptr);
 }
 
 }  // namespace
