@@ -16,13 +16,23 @@ endfunction()
 
 quarx_precompile(common_headers)
 
-# quarx_layer(FOLDER [USES folder...] [PACKAGES target...])
+# A release is optimised for size, which is also the quickest to compile, except for the layers marked HOT:
+# large inputs spend their time there.
+set(QUARX_HOT_HEADERS common_headers)
+if(CMAKE_BUILD_TYPE STREQUAL Release)
+  set(QUARX_HOT_OPTIONS -O2)
+  set(QUARX_HOT_HEADERS hot_headers)
+  quarx_precompile(hot_headers)
+  target_compile_options(hot_headers PRIVATE ${QUARX_HOT_OPTIONS})
+endif()
+
+# quarx_layer(FOLDER [HOT] [USES folder...] [PACKAGES target...])
 #
 # The layer may include the headers of the layers that it USES and of those beneath them, and no
 # others: the test "layers" checks that. A layer can only use one declared before it, so no cycle
 # can form.
 function(quarx_layer folder)
-  cmake_parse_arguments(arg "" "" "USES;PACKAGES" ${ARGN})
+  cmake_parse_arguments(arg HOT "" "USES;PACKAGES" ${ARGN})
   string(REPLACE / _ name ${folder})
   string(REPLACE / _ uses "${arg_USES}")
 
@@ -30,7 +40,12 @@ function(quarx_layer folder)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${uses} Boost::json fmt::fmt PRIVATE ${arg_PACKAGES})
-    target_precompile_headers(${name} REUSE_FROM common_headers)
+    if(arg_HOT)
+      target_compile_options(${name} PRIVATE ${QUARX_HOT_OPTIONS})
+      target_precompile_headers(${name} REUSE_FROM ${QUARX_HOT_HEADERS})
+    else()
+      target_precompile_headers(${name} REUSE_FROM common_headers)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${uses})
