@@ -16,17 +16,14 @@ namespace quarx::cmd::addon {
 namespace {
 
 constexpr char kExample[] = R"(
-    # install an addon from default index
-    quarx addon install corvel-mysql
+    # install an addon with a specified version from default index
+    quarx addon install corvel-mysql --version 0.7.0
 
     # install an addon from default index and skip Dorvane version compatibility check
-    quarx addon install corvel-mysql --force
+    quarx addon install corvel-mysql --version 0.7.0 --force
 
     # install an addon from a specified index
-    quarx addon install corvel-mysql --index my-index
-
-    # install an addon with a specified version default index
-    quarx addon install corvel-mysql --version 0.7.0
+    quarx addon install corvel-mysql --version 0.7.0 --index my-index
 
     # install an addon with a specified version and cluster chart of different version.
     quarx addon install corvel-mysql --version 0.7.0 --cluster-chart-version 0.7.1

@@ -100,7 +100,7 @@ cli::CommandPtr NewCreateBackupCmd(kube::Factory& factory, const term::Streams& 
         # Create a backup for the cluster, use the default backup policy and volume snapshot backup method
         quarx cluster backup mycluster
 
-        # create a backup with a specified method, run "quarx cluster desc-backup-policy mycluster" to show supported backup methods
+        # create a backup with a specified method, run "quarx cluster describe-backup-policy mycluster" to show supported backup methods
         quarx cluster backup mycluster --method volume-snapshot
 
         # create a backup with specified backup policy, run "quarx cluster list-backup-policies mycluster" to show the cluster supported backup policies

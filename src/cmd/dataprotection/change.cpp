@@ -26,7 +26,7 @@ cli::CommandPtr NewBackupCommand(kube::Factory& factory, const term::Streams& st
         # Create a backup for the cluster, use the default backup policy and volume snapshot backup method
         quarx dp backup mybackup --cluster mycluster
 
-        # create a backup with a specified method, run "quarx cluster desc-backup-policy mycluster" to show supported backup methods
+        # create a backup with a specified method, run "quarx cluster describe-backup-policy mycluster" to show supported backup methods
         quarx dp backup mybackup --cluster mycluster --method mymethod
 
         # create a backup with specified backup policy, run "quarx cluster list-backup-policies mycluster" to show the cluster supported backup policies

@@ -104,7 +104,7 @@ cli::CommandPtr NewCreateCmd(kube::Factory& factory, const term::Streams& stream
           quarx cluster create postgresql my-cluster --dry-run
 
           # Edit cluster yaml before creation.
-          quarx cluster create mycluster --edit)",
+          quarx cluster create postgresql my-cluster --edit)",
   });
   const auto& types = command->Own<TypeCommands>(factory, streams);
   command->OnReached([&types, &self = *command](const Strings& words) {

@@ -89,8 +89,8 @@ cli::CommandPtr NewCustomOpsCmd(kube::Factory& factory, const term::Streams& str
   cli::CommandPtr command = cli::NewCommand({
       .use = "custom-ops OpsDef --cluster <clusterName> <your custom params>",
       .example = R"(
-        # the general form; every OpsDefinition on the server is a subcommand
-        quarx cluster custom-ops <opsDefName> <clusterName> <flags of its parameters>
+        # list the operations; each OpsDefinition on the server is one, and its parameters are its flags
+        quarx cluster custom-ops --help
 
         # create a Kafka topic
         quarx cluster custom-ops kafka-topic mycluster --type create --topic test --partition 3 --replicas 3
