@@ -4,6 +4,7 @@
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/signals.h"
+#include "tests/support/file_server.h"
 #include "tests/support/server/api_server.h"
 #include "tests/support/server/platform.h"
 
@@ -17,11 +18,13 @@ Serves the objects of the manifests on loopback. FILE is written once all is rea
   --port N        Listen on this port rather than on a free one
   --platform      Define the platform's kinds
   --controllers   Make workloads, jobs, pods, claims and add-ons ready as they are written
+  --files FOLDER  Also serve the files of a folder, over plain HTTP on a free port
   --verbose       Print each request
 )";
 
 struct Options {
   std::string kubeconfig;
+  std::string files;
   uint16_t port = 0;
   bool platform = false;
   bool controllers = false;
@@ -40,6 +43,8 @@ std::optional<Options> ParseOptions(const Strings& args) {
       *found->second = true;
     } else if (args[i] == "--kubeconfig" && has_value) {
       options.kubeconfig = args[++i];
+    } else if (args[i] == "--files" && has_value) {
+      options.files = args[++i];
     } else if (args[i] == "--port" && has_value) {
       const uint64_t port = ParseUint(args[++i]).value_or(UINT64_MAX);
       if (port > UINT16_MAX) return std::nullopt;
@@ -78,6 +83,11 @@ void Serve(const Options& options) {
   if (FileExists(options.kubeconfig)) throw Error("{} exists already", options.kubeconfig);
   ApiServer server(options.port);
   Prepare(server, options);
+  std::optional<FileServer> files;
+  if (!options.files.empty()) {
+    files.emplace().ServeFolder("/", options.files);
+    Print(std::cerr, "Serving files on {}\n", files->Url());
+  }
 
   const SignalGuard remove_kubeconfig(OnSignal::kCleanUp, [&](int) { RemoveAll(options.kubeconfig); });
   WriteFileAtomically(options.kubeconfig, server.Kubeconfig(), 0600);
