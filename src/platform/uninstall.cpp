@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lib/kube/status.h"
+#include "lib/net/http.h"
 #include "lib/term/prompt.h"
 #include "src/platform/addons.h"
 #include "src/platform/names.h"
@@ -46,6 +48,8 @@ std::string LocateRelease(const UninstallOptions& options) {
   std::ostream& out = options.streams.out;
   const util::DorvaneNamespace found = util::GetDorvaneNamespace(options.client(), options.namespace_);
   if (!found.error) return found.name;
+  // Only an answer shows that there is no release.
+  if (found.error->Is<kube::Status>() || found.error->Is<net::ConnectionFailure>()) throw *found.error;
 
   printer::Warning(out, "failed to locate Dorvane meta, will clean up all Dorvane resources.\n");
   if (!options.quiet) {
@@ -71,7 +75,10 @@ class Removal {
 
   void RemoveObjects(const std::vector<extensions::v1alpha1::Addon>& addons) {
     const GatheredObjects gathered = GetDVObjects(client_, options_.namespace_, addons);
-    if (gathered.error) Print(options_.streams.err, "Failed to get Dorvane objects {}\n", *gathered.error);
+    if (gathered.error) {
+      Print(options_.streams.err, "Failed to get Dorvane objects {}\n", *gathered.error);
+      errors_.push_back(*gathered.error);
+    }
     Step("Remove built-in custom resources", [&] { RemoveCustomResources(client_, gathered.objects); });
 
     std::vector<const DVObjects::value_type*> kinds;
@@ -90,8 +97,12 @@ class Removal {
                                           .namespace_ = options_.namespace_,
                                           .disable_hooks = true,
                                           .force_uninstall = options_.force};
+    std::optional<Error> overridden;
     Step(fmt::format("Uninstall helm release {} {}", kReleaseName, version),
-         [&] { release.Uninstall(options_.helm_cfg); });
+         [&] { overridden = release.Uninstall(options_.helm_cfg); });
+    if (!overridden) return;
+    printer::Warning(options_.streams.err,
+                     "the release was removed by force, and objects of it may remain: {}\n", *overridden);
   }
 
   void RemoveRepo() {

@@ -114,17 +114,19 @@ void InstallOpts::TryUpgrade(ActionConfig& config) const {
   engine::Upgrade(config, std::move(located), std::move(values), ReleaseOptionsOf(*this));
 }
 
-void InstallOpts::Uninstall(Config& config) const {
+std::optional<Error> InstallOpts::Uninstall(Config& config) const {
   if (config.namespace_.empty()) config.namespace_ = namespace_;
   const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
+  std::optional<Error> overridden;
   RetryTransient(try_times + 1, [&] {
     const SignalGuard guard = CancelOnSignal("Install has been cancelled");
-    TryUninstall(*action_config);
+    overridden = TryUninstall(*action_config);
     ThrowIfCancelled();
   });
+  return overridden;
 }
 
-void InstallOpts::TryUninstall(ActionConfig& config) const {
+std::optional<Error> InstallOpts::TryUninstall(ActionConfig& config) const {
   const CancellationShield shield;
   try {
     engine::Uninstall(
@@ -138,7 +140,9 @@ void InstallOpts::TryUninstall(ActionConfig& config) const {
       throw failure.Wrap("failed to remove remain secrets, please remove them manually, {}", error);
     }
     if (removed == 0) throw;
+    return failure;
   }
+  return std::nullopt;
 }
 
 size_t InstallOpts::RemoveRemainSecrets(const ActionConfig& config) const {

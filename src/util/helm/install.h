@@ -48,8 +48,8 @@ struct InstallOpts {
   void Upgrade(const Config& config) const;
 
   // Gives `config` the release's namespace if it has none. A signal lets it run to its end, and is reported
-  // only then.
-  void Uninstall(Config& config) const;
+  // only then. The result is the failure that `force_uninstall` has overridden, if any.
+  std::optional<Error> Uninstall(Config& config) const;
 
   // The newest revision, which must be deployed, or for an upgrade also failed or superseded.
   Release GetInstalled(const ActionConfig& config) const;
@@ -61,7 +61,7 @@ struct InstallOpts {
  private:
   Release TryInstall(ActionConfig& config) const;
   void TryUpgrade(ActionConfig& config) const;
-  void TryUninstall(ActionConfig& config) const;
+  std::optional<Error> TryUninstall(ActionConfig& config) const;
 };
 
 // The user's values over the chart's defaults.
