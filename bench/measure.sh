@@ -7,15 +7,16 @@ fail() {
 
 # measure ours|peer RUNS COMMAND...
 #
-# Keeps the output in SIDE.out, and the median time, the mean CPU time (both in ms) and the peak memory (in
-# MiB) in SIDE.figures. The first run, which gives output and memory, also fills any cache of the command's.
+# Keeps the output in SIDE.out, and in SIDE.figures the best time, which other work on the machine disturbs
+# least, the mean CPU time (both in ms) and the peak memory (in MiB). The first run gives the output and the
+# memory, and fills any cache that the command has.
 measure() {
   local side=$1 runs=$2
   shift 2
   command time --format %M --output peak "$@" >"$side.out" || fail "$* failed"
   hyperfine --shell=none --style none --runs "$runs" --export-csv times.csv --command-name "$side" "$*" \
     2>hyperfine.log || fail "$(<hyperfine.log)"
-  awk -F, -v peak="$(<peak)" 'NR == 2 { print $4 * 1000, ($5 + $6) * 1000, peak / 1024 }' times.csv \
+  awk -F, -v peak="$(<peak)" 'NR == 2 { print $7 * 1000, ($5 + $6) * 1000, peak / 1024 }' times.csv \
     >"$side.figures"
 }
 
