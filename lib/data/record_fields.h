@@ -219,8 +219,10 @@ constexpr FieldType DescribeType() {
         },
     };
   } else if constexpr (std::same_as<T, Object>) {
-    return {
-        .shape = LeafShape<T>(), .write = WriteLeaf<T>, .read = ReadLeaf<T>, .element = &kFieldType<Value>};
+    return {.shape = LeafShape<T>(),
+            .write = WriteLeaf<T>,
+            .read = ReadLeaf<T>,
+            .element = &kFieldType<typename T::mapped_type>};
   } else {
     return {.shape = LeafShape<T>(), .write = WriteLeaf<T>, .read = ReadLeaf<T>};
   }
