@@ -176,7 +176,8 @@ class Writer {
       StartLine(indent);
       return WriteMarked(": ", value, indent);
     }
-    WriteFlowText(key, ChooseQuoting(key, style_.layout), std::nullopt);
+    // Without quotes, "<<" would be read as a merge.
+    WriteFlowText(key, key == "<<" ? Quoting::kDouble : ChooseQuoting(key, style_.layout), std::nullopt);
     const bool list = value.is_array() && !value.get_array().empty();
     if (!list && (!value.is_object() || value.get_object().empty())) return WriteMarked(": ", value, indent);
     if (!list || style_.layout == YamlLayout::kPretty) indent += kIndent;

@@ -87,6 +87,7 @@ TEST(Yaml, Styles) {
   EXPECT_EQ(ToYaml(value, kPrettyYaml),
             "_: |-\n  x\n  \ty\na9: {}\na10:\n  - k: []\n    l: 1e+06\n  - - null\n");
   EXPECT_THAT(ToYaml(value, {.keys = KeyOrder::kAsGiven}), StartsWith("a10:"));
+  EXPECT_EQ(ToYaml(ParseJson(R"({"<<":"<<"})")), "\"<<\": <<\n");
 
   std::string list = "items:\n";
   AppendYamlItem(list, value);
