@@ -9,6 +9,7 @@
 
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/base/utf8.h"
 #include "lib/data/extent.h"
 
 namespace quarx::data {
@@ -17,6 +18,7 @@ namespace {
 std::string QuoteToml(std::string_view text) {
   constexpr std::string_view kEscaped = "\"\\\b\t\n\f\r";
   constexpr std::string_view kLetters = "\"\\btnfr";
+  if (!IsValidUtf8(text)) throw Error("toml: cannot encode a text that is not UTF-8");
   std::string out = "\"";
   for (const char c : text) {
     if (const size_t index = kEscaped.find(c); index != std::string_view::npos) {

@@ -29,6 +29,12 @@ std::string_view ReadableText(std::string_view text) {
   return TrimPrefix(text, kByteOrderMark);
 }
 
+std::string ConfigObject::Marshal() const {
+  std::string text = Write();
+  if (text.find('\0') != std::string::npos) throw Error("a key or a value is binary, not text");
+  return text;
+}
+
 std::string TextForm(const Value& value) {
   if (value.is_structured()) throw Error("an {} has no text form", data::TypeName(value));
   if (value.is_null()) return "";

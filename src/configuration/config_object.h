@@ -32,10 +32,11 @@ class ConfigObject {
   // Replaces the content. Throws on a text that is malformed, binary, too large or nested too deeply.
   void Unmarshal(std::string_view text);
   // Throws on a key or a value that the format cannot express.
-  virtual std::string Marshal() const = 0;
+  std::string Marshal() const;
 
  private:
   virtual void Parse(std::string_view text) = 0;
+  virtual std::string Write() const = 0;
 };
 
 // The text without its byte order mark. Throws when it is binary or too large.

@@ -149,7 +149,7 @@ class PropertiesConfig final : public ConfigObject {
     std::erase_if(properties_, [&](const Property& property) { return property.name == key; });
   }
 
-  std::string Marshal() const override { return WriteProperties(properties_, separator_); }
+  std::string Write() const override { return WriteProperties(properties_, separator_); }
 
  private:
   void Parse(std::string_view text) override { properties_ = ReadProperties(text); }

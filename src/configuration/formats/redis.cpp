@@ -90,7 +90,7 @@ class RedisConfig final : public ConfigObject {
     }
   }
 
-  std::string Marshal() const override {
+  std::string Write() const override {
     Strings lines;
     const auto first_added = std::ranges::find_if(directives_, &Directive::added);
     for (const Directive& directive : std::span(directives_.begin(), first_added)) {

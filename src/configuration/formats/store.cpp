@@ -70,7 +70,7 @@ class CfgStore final : public ConfigObject {
     data::Remove(settings_, path);
   }
 
-  std::string Marshal() const override { return codec_.encode(settings_.get_object()); }
+  std::string Write() const override { return codec_.encode(settings_.get_object()); }
 
  private:
   void Parse(std::string_view text) override {

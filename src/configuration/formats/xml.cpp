@@ -106,7 +106,7 @@ class XmlConfig final : public TreeConfig<XmlConfig> {
     level->insert_or_assign(names.back(), value);
   }
 
-  std::string Marshal() const override {
+  std::string Write() const override {
     const Object& roots = data::GetObject(tree());
     if (roots.empty()) return "";
     pugi::xml_document document;

@@ -13,7 +13,7 @@ class YamlConfig final : public TreeConfig<YamlConfig> {
     data::Set(mutable_tree(), SplitKey(key), value);
   }
 
-  std::string Marshal() const override { return data::ToYaml(tree(), {.typing = data::YamlTyping::kDirect}); }
+  std::string Write() const override { return data::ToYaml(tree(), {.typing = data::YamlTyping::kDirect}); }
 
  private:
   Object Decode(std::string_view text) const override {

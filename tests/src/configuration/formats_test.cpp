@@ -100,6 +100,8 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
       {"ini", "a]\n[b.c", "1", "cannot write the section"},
       {"ini", "a.b", Array{1}, "an array has no text form"},
       {"dotenv", "a=b", "1", "is not a valid name"},
+      {"props-ultra", "a", Value(std::string(1, '\0')), "binary, not text"},
+      {"toml", "a", "\xFF", "not UTF-8"},
       {"xml", "a.b><c", "1", "is not a valid name"},
   };
   for (const auto& [format, key, value, message] : cases) {
