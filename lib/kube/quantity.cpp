@@ -19,6 +19,8 @@ constexpr Nanos kUnit = 1'000'000'000;
 constexpr size_t kMaxDigits = 37;
 // The smallest number with more than kMaxDigits digits.
 constexpr Nanos kLimit = 10 * kUnit * kUnit * kUnit * kUnit;
+// The API server reads no text with a binary suffix as more than this.
+constexpr Nanos kBinaryCap = INT64_MAX * kUnit;
 
 // Each is 1000 times the one before, beginning with a billionth.
 constexpr std::array<std::string_view, 10> kDecimalSuffixes = {"n", "u", "m", "",  "k",
@@ -116,8 +118,7 @@ Quantity Quantity::Parse(std::string_view text) {
 
   for (int64_t i = 0; i < suffix.power_of_1024; ++i) MultiplyBy1024(digits);
   Nanos nanos = Scale(digits, suffix.power_of_10 - std::ssize(fraction) - kNanoExponent);
-  // The API server caps binary amounts in this way, so its idea of the text is ours.
-  if (suffix.format == Format::kBinarySI) nanos = std::min(nanos, INT64_MAX * kUnit);
+  if (suffix.format == Format::kBinarySI) nanos = std::min(nanos, kBinaryCap);
 
   Quantity quantity(0, suffix.format);
   quantity.nanos_ = negative ? -nanos : nanos;
@@ -127,8 +128,8 @@ Quantity Quantity::Parse(std::string_view text) {
 std::string Quantity::String() const {
   if (IsZero()) return "0";
   Nanos number = nanos_;
-  if (format_ == Format::kBinarySI && number % kUnit == 0 &&
-      (number >= 1024 * kUnit || number <= -1024 * kUnit)) {
+  const Nanos size = number < 0 ? -number : number;
+  if (format_ == Format::kBinarySI && size % kUnit == 0 && size >= 1024 * kUnit && size <= kBinaryCap) {
     number /= kUnit;
     const size_t steps = RemoveFactors(number, 1024, kBinarySuffixes.size() - 1);
     return fmt::format("{}{}", number, kBinarySuffixes[steps]);

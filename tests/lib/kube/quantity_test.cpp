@@ -57,6 +57,7 @@ TEST(Quantity, ComparesAndAddsAcrossFormats) {
   EXPECT_LT(Q("9007199254740992"), Q("9007199254740993"));
   EXPECT_EQ((Quantity() + Q("1Gi") + Q("512Mi")).String(), "1536Mi");
   EXPECT_EQ((Q("100m") - Q("1")).String(), "-900m");
+  EXPECT_EQ((Q("7Ei") + Q("7Ei")).String(), "16140901064495857664");
 }
 
 TEST(Quantity, RoundsAwayFromZero) {
