@@ -46,7 +46,7 @@ struct Section {
 
 std::optional<Zone> NamedZone(std::string_view name, Time time) {
   const std::string path = JoinPath("/usr/share/zoneinfo", name);
-  if (!IsLocalPath(name) || Stat(path).kind != FileKind::kRegular) return std::nullopt;
+  if (!IsLocalPath(name) || !IsRegularFile(path)) return std::nullopt;
   const std::string bytes = ReadFile(path);
   const Section section(Section(bytes, 4).rest, 8);
   if (!bytes.starts_with("TZif") || section.types.empty()) return std::nullopt;

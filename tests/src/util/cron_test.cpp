@@ -33,6 +33,7 @@ TEST(Cron, RefusesAnythingElse) {
                            "@every day",
                            "TZ=UTC",
                            "TZ=Nowhere/City * * * * *",
+                           "TZ=UTC/5 * * * * *",
                            "TZ=../../../etc/localtime * * * * *"}) {
     EXPECT_FALSE(IsCronExpression(text)) << text;
   }
