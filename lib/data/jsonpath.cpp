@@ -3,6 +3,7 @@
 #include <compare>
 
 #include "lib/base/error.h"
+#include "lib/data/extent.h"
 #include "lib/data/json.h"
 #include "lib/data/jsonpath_parser.h"
 
@@ -12,18 +13,30 @@ namespace {
 using namespace jsonpath;
 using Results = std::vector<const Value*>;
 
-void AppendChildren(Results& results, const Value& value) {
-  for (const Value& item : GetArray(value)) results.push_back(&item);
-  for (const auto* entry : SortedEntries(GetObject(value))) results.push_back(&entry->value());
-}
+// Unions, descents and ranges multiply, so a short path can ask for endless work. That is counted as copies
+// are, and may grow with the document.
+class Budget {
+ public:
+  explicit Budget(const Value& root) : root_(root) {}
 
-// Only values that hold others are of use to the step that follows.
-void AppendHolders(Results& results, const Value& value) {
-  Results children;
-  AppendChildren(children, value);
-  if (!children.empty()) results.push_back(&value);
-  for (const Value* child : children) AppendHolders(results, *child);
-}
+  void Spend(size_t weight) {
+    constexpr size_t kWorkPerWeight = 100;
+    spent_ += weight;
+    if (spent_ <= kCopyBudget) return;
+    if (!root_weight_) root_weight_ = Measure(root_).weight;
+    if (spent_ > kWorkPerWeight * *root_weight_) throw Error("the path takes too much work to follow");
+  }
+
+  void Visit(size_t values) {
+    constexpr size_t kVisitWeight = 64;
+    Spend(values * kVisitWeight);
+  }
+
+ private:
+  const Value& root_;
+  std::optional<size_t> root_weight_;
+  size_t spent_ = 0;
+};
 
 const Array& ItemsOf(const Value& value) {
   if (!value.is_array()) throw Error("{} is not array or slice", TypeName(value));
@@ -54,7 +67,7 @@ bool Holds(std::partial_ordering order, std::string_view op) {
 
 class Evaluator {
  public:
-  explicit Evaluator(MissingKeys missing) : missing_(missing) {}
+  Evaluator(MissingKeys missing, Budget& budget) : missing_(missing), budget_(budget) {}
 
   // Appends the results of each action that is run.
   void Run(const std::vector<JsonPath::Action>& actions, const Value& current,
@@ -72,9 +85,25 @@ class Evaluator {
  private:
   Results Follow(const Steps& steps, Results values) const {
     for (const Step& step : steps) {
+      budget_.Visit(1 + values.size());
       values = std::visit([&](const auto& what) { return Apply(what, values); }, step.what);
     }
+    budget_.Visit(1 + values.size());
     return values;
+  }
+
+  void AppendChildren(Results& results, const Value& value) const {
+    budget_.Visit(GetArray(value).size() + GetObject(value).size());
+    for (const Value& item : GetArray(value)) results.push_back(&item);
+    for (const auto* entry : SortedEntries(GetObject(value))) results.push_back(&entry->value());
+  }
+
+  // Only values that hold others are of use to the step that follows.
+  void AppendHolders(Results& results, const Value& value) const {
+    Results children;
+    AppendChildren(children, value);
+    if (!children.empty()) results.push_back(&value);
+    for (const Value* child : children) AppendHolders(results, *child);
   }
 
   static Results Apply(const Literal& literal, const Results& values) {
@@ -91,13 +120,13 @@ class Evaluator {
     return results;
   }
 
-  static Results Apply(Children, const Results& values) {
+  Results Apply(Children, const Results& values) const {
     Results results;
     for (const Value* value : values) AppendChildren(results, *value);
     return results;
   }
 
-  static Results Apply(Descendants, const Results& values) {
+  Results Apply(Descendants, const Results& values) const {
     Results results;
     for (const Value* value : values) AppendHolders(results, *value);
     return results;
@@ -115,7 +144,7 @@ class Evaluator {
     return results;
   }
 
-  static Results Apply(const Slice& slice, const Results& values) {
+  Results Apply(const Slice& slice, const Results& values) const {
     Results results;
     for (const Value* value : values) {
       if (value->is_null()) continue;
@@ -126,6 +155,7 @@ class Evaluator {
       CheckBounds(start, items);
       if (start > end) throw Error("starting index {} is greater than ending index {}", start, end);
       CheckBounds(end - 1, items);
+      budget_.Visit(static_cast<size_t>(end - start));
       for (int64_t at = start; at < end; at += std::min(slice.stride, end))
         results.push_back(items.data() + at);
     }
@@ -154,7 +184,8 @@ class Evaluator {
   }
 
   bool Passes(const Filter& filter, const Value& item) const {
-    if (filter.op.empty()) return !Evaluator(MissingKeys::kAllow).Follow(filter.left, {&item}).empty();
+    if (filter.op.empty())
+      return !Evaluator(MissingKeys::kAllow, budget_).Follow(filter.left, {&item}).empty();
     const Results left = Follow(filter.left, {&item});
     const Results right = Follow(filter.right, {&item});
     if (left.empty() || right.empty()) return false;
@@ -163,6 +194,7 @@ class Evaluator {
   }
 
   MissingKeys missing_;
+  Budget& budget_;
 };
 
 }  // namespace
@@ -179,13 +211,16 @@ JsonPath JsonPath::FromExpression(std::string_view expression, MissingKeys missi
 
 std::string JsonPath::Render(const Value& root) const {
   std::vector<Results> groups;
-  Evaluator(missing_).Run(*actions_, root, groups);
+  Budget budget(root);
+  Evaluator(missing_, budget).Run(*actions_, root, groups);
   std::string out;
   for (const Results& group : groups) {
     std::string_view gap;
     for (const Value* value : group) {
-      out += std::exchange(gap, " ");
-      out += value->is_structured() || value->is_null() ? ToJson(*value) : FormatValue(*value);
+      const std::string text =
+          value->is_structured() || value->is_null() ? ToJson(*value) : FormatValue(*value);
+      budget.Spend(text.size());
+      out.append(std::exchange(gap, " ")).append(text);
     }
   }
   return out;
@@ -193,7 +228,8 @@ std::string JsonPath::Render(const Value& root) const {
 
 std::vector<const Value*> JsonPath::Find(const Value& root) const {
   std::vector<Results> groups;
-  Evaluator(missing_).Run(*actions_, root, groups);
+  Budget budget(root);
+  Evaluator(missing_, budget).Run(*actions_, root, groups);
   Results results;
   for (const Results& group : groups) results.insert(results.end(), group.begin(), group.end());
   return results;

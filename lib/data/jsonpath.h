@@ -27,7 +27,7 @@ class JsonPath {
   static JsonPath FromExpression(std::string_view expression, MissingKeys missing = MissingKeys::kAllow);
 
   // Results of one action stand a blank apart; lists and objects are written as JSON. This and Find throw on
-  // an index out of bounds and on a step that does not suit its value.
+  // an index out of bounds, on a step that does not suit its value, and when the work is beyond all reason.
   std::string Render(const Value& root) const;
 
   // The results of all the actions. They point into `root` or, for literals, into this path.

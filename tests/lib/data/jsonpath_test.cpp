@@ -1,5 +1,6 @@
 #include "lib/data/jsonpath.h"
 
+#include "lib/data/json.h"
 #include "lib/data/yaml.h"
 #include "tests/support/matchers.h"
 
@@ -51,6 +52,15 @@ TEST(JsonPath, ReportsFaults) {
   };
   for (const auto& row : kCases) {
     EXPECT_EQ(ErrorOf([&] { JsonPath(row.first, MissingKeys::kFail).Render(Document()); }), row.second);
+  }
+}
+
+TEST(JsonPath, PathsThatMultiplyEndInAnError) {
+  const Value document = ParseJson(Repeat("[", 60) + '"' + Repeat("x", 100'000) + '"' + Repeat("]", 60));
+  for (const std::string& text : {"{" + Repeat("[0,0]", 50) + "}", "{" + Repeat("..*", 30) + "}",
+                                  Repeat("{range [0,0]}", 30), "{" + Repeat("[0,0]", 11) + "}"}) {
+    EXPECT_EQ(ErrorOf([&] { JsonPath(text).Render(document); }), "the path takes too much work to follow")
+        << text;
   }
 }
 
