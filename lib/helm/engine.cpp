@@ -73,6 +73,8 @@ class Engine {
     });
     for (const TemplateFile& file : templates_) Parse(file);
 
+    // One for them all, since what a template stores in the values outlives it.
+    const tmpl::WorkBudget budget;
     StringMap texts;
     size_t size = 0;
     for (const TemplateFile& file : templates_) {

@@ -41,6 +41,7 @@ std::shared_ptr<void> Share(Container container) {
     Container held;
   };
   CheckItemCount(container.size());
+  WorkBudget::Spend(sizeof(Holder) + container.size() * sizeof(*container.begin()));
   auto holder = std::make_shared<Holder>(std::move(container));
   return {holder, &holder->held};
 }
@@ -49,6 +50,7 @@ std::shared_ptr<void> Share(Container container) {
 
 Datum::Datum(std::string text) : kind_(Kind::kText) {
   CheckTextSize(text.size());
+  WorkBudget::Spend(sizeof text + text.size());
   shared_ = std::make_shared<std::string>(std::move(text));
 }
 

@@ -13,6 +13,8 @@ using Form = Statement::Form;
 
 // A template that includes itself under an `if` takes three levels each time.
 constexpr size_t kMaxDepth = 2000;
+// Of a block or a pipeline, besides what it makes.
+constexpr size_t kStepWork = 32;
 
 }  // namespace
 
@@ -25,6 +27,7 @@ Evaluator::Site::Site(const Operand& operand) : Site(operand.text) {
 void Evaluator::Run(TemplateSet& set, const Definition& definition, const Datum& data, std::string& out) {
   constexpr size_t kUsualVariables = 8;
   const Datum dot = data.is_nothing() ? Datum() : data;
+  const WorkBudget budget;
   Evaluator evaluator(set, definition, out);
   evaluator.variables_.reserve(kUsualVariables);
   evaluator.variables_.push_back({"$", dot});
@@ -32,6 +35,7 @@ void Evaluator::Run(TemplateSet& set, const Definition& definition, const Datum&
 }
 
 Nesting Evaluator::Descend() {
+  WorkBudget::Spend(kStepWork);
   return {set_.depth_, kMaxDepth, "exceeded maximum template depth: a template calls itself without end"};
 }
 

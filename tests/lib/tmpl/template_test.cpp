@@ -58,6 +58,10 @@ TEST(Template, RunawaysEndInAnError) {
       {"{{ $s := repeat 999999 `a` }}{{ range until 999 }}{{ $s }}{{ end }}", "more than 100 MiB"},
       {"{{ $s := repeat 99999 `a` }}{{ regexReplaceAll `a` $s $s }}", "more than 104857600 bytes"},
       {"{{ until 999999999999 }}", "more than 4194304 items"},
+      // The texts use up most of the budget quickly, and the loops the rest.
+      {"{{ $s := repeat 1000000 `a` }}{{ range until 2130 }}{{ $_ := repeat 1 $s }}{{ end }}"
+       "{{ $l := until 3000 }}{{ range $l }}{{ range $l }}{{ end }}{{ end }}",
+       "too much work"},
   };
   for (const auto& [text, error] : cases) {
     EXPECT_THAT(ErrorOf([&] { Fill(text, {.library = Library::kCommon}); }), HasSubstr(error))
