@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <openssl/x509.h>
+#include <poll.h>
 
 #include "lib/base/format.h"
 #include "lib/base/process.h"
@@ -28,7 +29,7 @@ std::string HostAndPort(const Url& url) {
 }
 
 std::string DescribeDial(const Url& url, const std::string& proxy) {
-  const std::optional<Url> proxy_url = ParseUrl(Contains(proxy, "://") ? proxy : "http://" + proxy);
+  const std::optional<Url> proxy_url = ParseUrl(proxy);
   return proxy_url ? "proxyconnect tcp: dial tcp " + HostAndPort(*proxy_url) : "dial tcp " + HostAndPort(url);
 }
 
@@ -122,7 +123,7 @@ void Connection::Prepare(const Request& request, const Url& url, const Transport
   Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
   Set(CURLOPT_CONNECTTIMEOUT_MS, long{options.connect_timeout.count()});
   Set(CURLOPT_TIMEOUT_MS, long{request.timeout.count()});
-  proxy_ = options.proxy_url.empty() ? ProxyFromEnvironment(url) : options.proxy_url;
+  proxy_ = SpellOutProxy(options.proxy_url.empty() ? ProxyFromEnvironment(url) : options.proxy_url);
   Set(CURLOPT_PROXY, proxy_.c_str());
   Set(CURLOPT_NOPROXY, "");
   SetTls(options.tls);
@@ -190,6 +191,18 @@ CURLcode Connection::Perform(const Request& request) {
     if (const CURLMsg* done = Libcurl().curl_multi_info_read(multi_.get(), &count)) return done->data.result;
     Libcurl().curl_multi_poll(multi_.get(), nullptr, 0, kCancellationCheckMilliseconds, nullptr);
   }
+}
+
+curl_socket_t Connection::socket() const {
+  curl_socket_t active = CURL_SOCKET_BAD;
+  Libcurl().curl_easy_getinfo(easy_.get(), CURLINFO_ACTIVESOCKET, &active);
+  return active;
+}
+
+bool Connection::WasClosedByPeer() const {
+  // Between requests, a server has nothing else to say.
+  pollfd watched{.fd = socket(), .events = POLLIN};
+  return poll(&watched, 1, 0) > 0;
 }
 
 long Connection::Info(CURLINFO what) const {

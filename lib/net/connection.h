@@ -53,9 +53,14 @@ class Connection {
   // Runs the transfer to its end.
   CURLcode Perform(const Request& request);
 
+  // Whether the server has hung up since the last transfer, as it does after a time of idleness. libcurl
+  // takes the farewell of TLS for a sign of life, and would send the next request into the void.
+  bool WasClosedByPeer() const;
   // The error for a result other than CURLE_OK.
   Error Failure(const Request& request, const Url& url, CURLcode result) const;
 
+  // That of the last transfer, or CURL_SOCKET_BAD.
+  curl_socket_t socket() const;
   CURL* handle() const { return easy_.get(); }
 
  private:

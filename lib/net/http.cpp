@@ -155,6 +155,7 @@ class HttpClient::Pool {
  public:
   std::unique_ptr<Connection> Take() {
     const std::lock_guard lock(mutex_);
+    std::erase_if(idle_, [](const auto& connection) { return connection->WasClosedByPeer(); });
     if (idle_.empty()) return std::make_unique<Connection>();
     std::unique_ptr<Connection> connection = std::move(idle_.back());
     idle_.pop_back();

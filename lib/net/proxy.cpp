@@ -66,4 +66,12 @@ std::string ProxyFromEnvironment(const Url& url) {
   return proxy.empty() || BypassesProxy(url, UpperOrLowerVariable("NO_PROXY")) ? "" : proxy;
 }
 
+std::string SpellOutProxy(const std::string& proxy) {
+  std::optional<Url> url = ParseUrl(Contains(proxy, "://") ? proxy : "http://" + proxy);
+  if (!url) return proxy;
+  if (url->scheme == "socks5") url->scheme = "socks5h";
+  if (url->port.empty()) url->port = url->scheme.starts_with("socks") ? "1080" : url->EffectivePort();
+  return url->ToString();
+}
+
 }  // namespace quarx::net

@@ -16,4 +16,8 @@ bool BypassesProxy(const Url& url, std::string_view no_proxy);
 // The proxy for `url`, or the empty text for a direct connection.
 std::string ProxyFromEnvironment(const Url& url);
 
+// The address by which libcurl uses a proxy as kubectl does. Left to itself it would take port 1080 for an
+// HTTP proxy, and look up here the names that only the network behind a SOCKS proxy knows.
+std::string SpellOutProxy(const std::string& proxy);
+
 }  // namespace quarx::net

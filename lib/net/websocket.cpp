@@ -155,10 +155,9 @@ void WebSocket::Queue(unsigned char opcode, std::string_view payload) {
 
 bool WebSocket::Wait(int other) {
   ThrowIfStopped(request_);
-  curl_socket_t socket = CURL_SOCKET_BAD;
-  Libcurl().curl_easy_getinfo(connection_->handle(), CURLINFO_ACTIVESOCKET, &socket);
   const auto wanted = static_cast<short>(outgoing_.empty() ? POLLIN : POLLIN | POLLOUT);
-  std::array<pollfd, 2> watched{{{.fd = socket, .events = wanted}, {.fd = other, .events = POLLIN}}};
+  std::array<pollfd, 2> watched{
+      {{.fd = connection_->socket(), .events = wanted}, {.fd = other, .events = POLLIN}}};
   poll(watched.data(), watched.size(), more_to_read_ ? 0 : kCancellationCheckMilliseconds);
   Flush();
   Fill();

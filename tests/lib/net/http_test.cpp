@@ -1,7 +1,9 @@
 #include "lib/net/http.h"
 
 #include <atomic>
+#include <semaphore>
 
+#include "lib/net/proxy.h"
 #include "tests/support/matchers.h"
 #include "tests/support/server/http_server.h"
 
@@ -81,6 +83,13 @@ TEST(Http, GoesThroughTheProxy) {
               EndsWith("proxyconnect tcp: dial tcp 127.0.0.1:1: connect: connection refused"));
 }
 
+TEST(Http, AProxyHasItsUsualPortAndLooksUpNamesItself) {
+  EXPECT_EQ(SpellOutProxy("me:a%40b@proxy"), "http://me:a%40b@proxy:80");
+  EXPECT_EQ(SpellOutProxy("https://proxy:3128"), "https://proxy:3128");
+  EXPECT_EQ(SpellOutProxy("socks5://bastion"), "socks5h://bastion:1080");
+  EXPECT_EQ(SpellOutProxy(""), "");
+}
+
 TEST(Http, AnErrorPageReachesNoSinkAndItsMessageShowsNoPassword) {
   const HttpServer server([](const HttpRequest&) -> HttpResponse { return {.status = 404, .body = "gone"}; });
   std::string sunk;
@@ -102,6 +111,20 @@ TEST(Http, APostIsNotRepeatedWhenAKeptConnectionDies) {
   EXPECT_THAT(ErrorOf([&] { client.Send({.method = "POST", .url = server.url(), .body = "{}"}); }),
               EndsWith("unexpected EOF"));
   EXPECT_EQ(posts, 1);
+}
+
+TEST(Http, APostTakesANewConnectionWhenTheServerHasClosedTheIdleOne) {
+  const Certificates certificates = MakeCertificates();
+  std::counting_semaphore<> closed(0);
+  const HttpServer server(
+      [&](const HttpRequest& request) -> HttpResponse {
+        return {.body = std::to_string(request.connection), .on_hang_up = [&] { closed.release(); }};
+      },
+      {.certificates = certificates});
+  const HttpClient client({.tls = {.authorities = certificates.authority}});
+  client.Send({.url = server.url()});
+  closed.acquire();
+  EXPECT_EQ(client.Send({.method = "POST", .url = server.url(), .body = "{}"}).body, "2");
 }
 
 TEST(Http, AStopEndsAStalledRequest) {

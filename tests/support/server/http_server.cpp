@@ -90,6 +90,11 @@ class Socket final : public httplib::Stream, public Channel {
 
   void Close() const { shutdown(descriptor_, SHUT_RDWR); }
 
+  void CloseInOrder() {
+    if (tls_) SSL_shutdown(tls_.get());
+    Close();
+  }
+
   bool IsOpen() const override { return !HangsUpWithin(0); }
 
   bool Write(std::string_view bytes) override {
@@ -230,6 +235,12 @@ class Conversation : httplib::Server {
   }
 
   void DeliverWhole(HttpResponse response, httplib::Response& out) {
+    if (response.on_hang_up) {
+      successor_ = [this, tell = std::move(response.on_hang_up)](Channel&) {
+        socket_.CloseInOrder();
+        tell();
+      };
+    }
     if (response.status == 101) {
       successor_ = std::move(response.stream);
     } else if (response.stream) {
@@ -262,7 +273,7 @@ class Conversation : httplib::Server {
   int number_;
   const HttpHandler& handler_;
   httplib::Request* request_ = nullptr;
-  // Takes the connection over after a switch of protocols.
+  // Takes the connection over after the answer.
   std::function<void(Channel&)> successor_;
 };
 

@@ -69,6 +69,8 @@ struct HttpResponse {
   Delivery delivery = Delivery::kWhole;
   // Takes the place of `body`, each write being one chunk. After status 101 it has the bare connection.
   std::function<void(Channel&)> stream;
+  // When set, the server hangs up after this answer, as on a client that has been idle, and then calls it.
+  std::function<void()> on_hang_up;
 };
 
 // The header by which an answer with status 101 accepts the request's WebSocket.
