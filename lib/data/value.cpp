@@ -72,8 +72,10 @@ StringMap GetStringMap(const Value& root, const Path& path) {
 Value& Set(Value& root, const Path& path, Value value) {
   Value* place = &root;
   for (const std::string_view key : path.keys()) {
-    if (!place->is_object()) place->emplace_object();
-    place = &place->get_object()[key];
+    Object& object = place->is_object() ? place->get_object() : place->emplace_object();
+    // Boost's [] may move all members even when the key is there, and the caller may hold on to them.
+    Value* present = object.if_contains(key);
+    place = present != nullptr ? present : &object[key];
   }
   return *place = std::move(value);
 }

@@ -45,5 +45,12 @@ TEST(Value, PathsForgiveOtherShapes) {
   EXPECT_FALSE(Equal(ParseJson("9007199254740993"), ParseJson("9007199254740992.0")));
 }
 
+TEST(Value, SettingAKeyThatIsThereMovesNoMember) {
+  Value full = ParseJson(R"({"a": 1, "b": 2})");
+  const Value* other = Find(full, {"b"});
+  Set(full, {"a"}, 3);
+  EXPECT_EQ(Find(full, {"b"}), other);
+}
+
 }  // namespace
 }  // namespace quarx::data
