@@ -6,6 +6,7 @@
 #include "lib/kube/selection.h"
 #include "lib/kube/server_table.h"
 #include "src/action/selection_flags.h"
+#include "src/util/completion.h"
 
 namespace quarx::action {
 namespace {
@@ -39,7 +40,7 @@ void PrintServerTable(const ListOptions& list) {
   kube::ServerTable table({.wide = list.format == Format::kWide,
                            .with_namespace = list.all_namespaces && list.resource.namespaced(),
                            .show_labels = list.show_labels,
-                           .sort_by = list.sort_by});
+                           .sort_by = list.names.empty() ? list.sort_by : ""});
   const std::vector<Error> errors = kube::VisitTables(list.factory.client(), SelectionOf(list),
                                                       [&](const Value& page) { table.Add(page); });
   const std::string text = table.Render();
@@ -67,7 +68,9 @@ void PrintAsList(const ListOptions& list) {
 void ListOptions::AddFlags(cli::Command& command, kube::Scope scope) {
   cli::FlagSet& flags = command.flags();
   if (scope == kube::Scope::kNamespaced) {
-    flags.String("namespace", namespace_, "specified the namespace").Short('n');
+    flags.String("namespace", namespace_, "specified the namespace")
+        .Short('n')
+        .Completion(util::ResourceFlagCompletionFunc(factory, kube::kNamespaces));
     AddAllNamespacesFlag(flags, all_namespaces);
   }
   AddSelectorFlag(flags, label_selector);
@@ -92,10 +95,9 @@ void ListOptions::Run() {
 }
 
 Array ListOptions::Query() {
-  Complete();
-  kube::Selected selected = kube::SelectObjects(factory.client(), SelectionOf(*this));
-  ThrowIfAny(selected.errors);
-  return std::move(selected.objects);
+  Array objects;
+  Visit([&](Value object) { objects.push_back(std::move(object)); });
+  return objects;
 }
 
 void ListOptions::Visit(const std::function<void(Value object)>& visit) {

@@ -1,5 +1,8 @@
 #include "src/action/exec.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "tests/support/in_process.h"
 
 namespace quarx::action {
@@ -33,6 +36,19 @@ TEST_F(ExecTest, ChoosesTheDefaultContainer) {
   Exec().RunWithRedirect(&out, nullptr);
   EXPECT_EQ(TakeOut(), "proxy: ls -l");
   EXPECT_EQ(TakeErr(), "");
+}
+
+TEST_F(ExecTest, InputThatIsNoTerminalIsForwardedWithoutOne) {
+  server.OnExec([](const ExecCall& call) { return ExecResult{.out = call.input}; });
+  const File own_input(dup(STDIN_FILENO), "stdin");
+  dup2(File(Write("input", "select 1;"), O_RDONLY).descriptor(), STDIN_FILENO);
+  ExecOptions exec = Exec();
+  exec.container_name = "db";
+  exec.attach_input = true;
+  EXPECT_NO_THROW(exec.Run());
+  dup2(own_input.descriptor(), STDIN_FILENO);
+  EXPECT_EQ(TakeOut(), "select 1;");
+  EXPECT_EQ(TakeErr(), "Unable to use a TTY - input is not a terminal or the right kind of file\n");
 }
 
 TEST_F(ExecTest, NeedsALivingPodAndACommand) {

@@ -43,6 +43,14 @@ TEST_F(ListTest, AMissingNameFailsAfterTheOthersArePrinted) {
   EXPECT_EQ(TakeErr(), "");
 }
 
+TEST_F(ListTest, NamedObjectsComeInTheOrderGiven) {
+  AddCluster("a");
+  AddCluster("b");
+  list.names = {"b", "a"};
+  list.Run();
+  EXPECT_THAT(TakeOut(), ::testing::ContainsRegex("\nb .*\na "));
+}
+
 TEST_F(ListTest, TheCommandsOwnTableFollowsNamespaceSelectorAndNames) {
   AddCluster("a", "{}", "labels: {tier: x}");
   AddCluster("b");
