@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -14,9 +15,18 @@ int Descriptor(const std::ios& stream) {
   return &stream == &std::cerr ? STDERR_FILENO : -1;
 }
 
+// The number of a closed stream would go to the next file or socket, and the output with it. The stand-in is
+// opened the wrong way round, so that using it still fails.
+void OccupyClosedDescriptors() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(descriptor, F_GETFD) < 0) open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+  }
+}
+
 }  // namespace
 
 Streams StandardStreams() {
+  OccupyClosedDescriptors();
   std::cout << std::unitbuf;
   return {std::cin, std::cout, std::cerr};
 }

@@ -12,7 +12,11 @@ cli::CommandPtr NewCmdOptions(const term::Streams& streams) {
           quarx options)",
       .hidden = true,
   });
-  command->OnRun([&self = *command, streams](const Strings&) {
+  // As in kubectl, it has no help of its own.
+  command->DisableFlagParsing();
+  command->OnRun([&self = *command, streams](const Strings& words) {
+    self.Parse(words);
+    if (self.FlagGiven("help")) return;
     streams.out << "The following options can be passed to any command:\n\n";
     cli::PrintFlags(self.root().persistent_flags().All(), streams.out);
   });

@@ -16,6 +16,7 @@ TEST_F(RootTest, HelpNeedsNoKubeconfigAndMakesTheHome) {
   }
   EXPECT_EQ(Stat(HomePath("a/b")).permissions, 0750u);
   EXPECT_THAT(Quarx("options"), Succeeds("    -n, --namespace='':\n"));
+  EXPECT_EQ(Quarx("options --help").out, "");
 }
 
 TEST_F(RootTest, MistakesEndWithStatusOne) {
@@ -86,7 +87,16 @@ TEST_F(VersionTest, WarnsOnlyWhenOnePlatformDiffers) {
   EXPECT_THAT(Quarx("version").out, EndsWith("Dorvane: 1.0.1,0.9.1\nquarx: 1.0.2\n"));
 }
 
+TEST_F(VersionTest, OutputThatGoesNowhereIsAFailure) {
+  for (const char* redirection : {">/dev/full", ">&-"}) {
+    const std::string script =
+        Write("try.sh", fmt::format("{} version {}", BuiltProgram("quarx"), redirection));
+    EXPECT_THAT(RunProgram(InHome("sh", script)), Fails("error: cannot write to standard output\n"));
+  }
+}
+
 TEST_F(VersionTest, CompletesNamespaces) {
+  EXPECT_EQ(Quarx("__complete cluster list -n def").out, "default\n:4\n");
   EXPECT_EQ(Quarx("__complete version -n def").out, "default\n:4\n");
 }
 
