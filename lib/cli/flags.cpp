@@ -10,25 +10,31 @@ namespace {
 
 std::string Normalized(std::string_view name) { return ReplaceAll(name, "_", "-"); }
 
+// Takes one field off the front of a record, up to its comma. Inside quotes, two quotes stand for one.
+std::string TakeCsvField(std::string_view& text) {
+  if (!text.starts_with('"')) {
+    std::string field(text.substr(0, text.find(',')));
+    if (Contains(field, "\"")) throw Error("bare \" in non-quoted-field");
+    text.remove_prefix(field.size());
+    return field;
+  }
+  Strings pieces;
+  while (const auto quoted = text.starts_with('"') ? Cut(text.substr(1), "\"") : std::nullopt) {
+    pieces.emplace_back(quoted->first);
+    text = quoted->second;
+  }
+  if (!text.empty() && text.front() != ',') throw Error("extraneous or missing \" in quoted-field");
+  return Join(pieces, "\"");
+}
+
 // One record of comma-separated values.
 Strings SplitCsv(std::string_view text) {
-  Strings fields;
-  if (text.empty()) return fields;
-  do {
-    std::string& field = fields.emplace_back();
-    if (!text.starts_with('"')) {
-      field = text.substr(0, text.find(','));
-      text.remove_prefix(field.size());
-      if (Contains(field, "\"")) throw Error("bare \" in non-quoted-field");
-    }
-    for (bool first = true; text.starts_with('"'); first = false) {
-      const size_t close = text.find('"', 1);
-      if (close == std::string_view::npos) break;
-      field.append(first ? "" : "\"").append(text.substr(1, close - 1));
-      text.remove_prefix(close + 1);
-    }
-    if (!text.empty() && text.front() != ',') throw Error("extraneous or missing \" in quoted-field");
-  } while (!text.empty() && (text.remove_prefix(1), true));
+  if (text.empty()) return {};
+  Strings fields = {TakeCsvField(text)};
+  while (!text.empty()) {
+    text.remove_prefix(1);
+    fields.push_back(TakeCsvField(text));
+  }
   return fields;
 }
 

@@ -27,7 +27,7 @@ RestRequest WriteRequest(std::string method, std::string path, const Value& body
 }
 
 void ApplyListOptions(RestRequest& request, const ListOptions& options) {
-  request.query = SelectorQuery(options.label_selector, options.field_selector);
+  AddSelectors(request.query, options.label_selector, options.field_selector);
   if (options.timeout_seconds <= 0) return;
   AddParameter(request.query, "timeoutSeconds", Number(options.timeout_seconds));
   request.timeout = std::chrono::seconds(options.timeout_seconds);
@@ -188,9 +188,8 @@ void Client::Watch(const GroupVersionResource& resource, std::string_view ns, co
                    const std::function<Watching(WatchEvent event)>& handle) const {
   std::stop_source stop;
   const std::stop_callback forward(options.stop, [&] { stop.request_stop(); });
-  RestRequest request{.path = CollectionPath(resource, ns),
-                      .query = SelectorQuery(options.label_selector, options.field_selector),
-                      .stop = stop.get_token()};
+  RestRequest request{.path = CollectionPath(resource, ns), .stop = stop.get_token()};
+  AddSelectors(request.query, options.label_selector, options.field_selector);
   AddParameter(request.query, "watch", "true");
   AddParameter(request.query, "resourceVersion", options.resource_version);
   if (options.timeout_seconds > 0)

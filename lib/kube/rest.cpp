@@ -76,11 +76,9 @@ void AddParameter(net::Query& query, std::string key, std::string value) {
   if (!value.empty()) query.emplace_back(std::move(key), std::move(value));
 }
 
-net::Query SelectorQuery(const std::string& label_selector, const std::string& field_selector) {
-  net::Query query;
+void AddSelectors(net::Query& query, const std::string& label_selector, const std::string& field_selector) {
   AddParameter(query, "labelSelector", label_selector);
   AddParameter(query, "fieldSelector", field_selector);
-  return query;
 }
 
 Array TakeItems(Value& list) {

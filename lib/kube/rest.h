@@ -29,7 +29,7 @@ std::string ObjectPath(const GroupVersionResource& resource, std::string_view ns
 
 // Adds the parameter unless its value is empty.
 void AddParameter(net::Query& query, std::string key, std::string value);
-net::Query SelectorQuery(const std::string& label_selector, const std::string& field_selector);
+void AddSelectors(net::Query& query, const std::string& label_selector, const std::string& field_selector);
 
 // Takes the items out of a list. Those of a built-in kind come without kind and apiVersion, and get them.
 Array TakeItems(Value& list);

@@ -60,8 +60,7 @@ class Walk {
 
   void WalkPages(RestRequest request, const Visitor& take_page) const {
     request.path = CollectionPath(selection_.resource, selection_.RequestNamespace());
-    AddParameter(request.query, "labelSelector", selection_.label_selector);
-    AddParameter(request.query, "fieldSelector", selection_.field_selector);
+    AddSelectors(request.query, selection_.label_selector, selection_.field_selector);
     try {
       rest_.ForEachPage(request, 0, take_page);
     } catch (const Error& error) {
@@ -104,13 +103,6 @@ std::vector<Error> VisitObjects(const Client& client, const Selection& selection
 std::vector<Error> VisitTables(const Client& client, const Selection& selection, const Visitor& visit) {
   const RestRequest form{.query = {{"includeObject", "Object"}}, .accept = std::string(kTableMediaTypes)};
   return Walk(client, selection).Run(form, visit, visit);
-}
-
-Selected SelectObjects(const Client& client, const Selection& selection) {
-  Selected selected;
-  selected.errors =
-      VisitObjects(client, selection, [&](Value object) { selected.objects.push_back(std::move(object)); });
-  return selected;
 }
 
 }  // namespace quarx::kube

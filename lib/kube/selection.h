@@ -37,12 +37,4 @@ struct Selection {
 [[nodiscard]] std::vector<Error> VisitTables(const Client& client, const Selection& selection,
                                              const std::function<void(Value table)>& visit);
 
-struct Selected {
-  Array objects;
-  std::vector<Error> errors;
-};
-
-// Collects what VisitObjects hands over.
-Selected SelectObjects(const Client& client, const Selection& selection);
-
 }  // namespace quarx::kube

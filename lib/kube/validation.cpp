@@ -10,14 +10,6 @@ namespace {
 constexpr size_t kMaxLabelLength = 63;
 constexpr size_t kMaxSubdomainLength = 253;
 
-constexpr std::string_view kBadDns1123Label =
-    "a lowercase RFC 1123 label must consist of lower case alphanumeric characters or '-', and must start "
-    "and end with an alphanumeric character (e.g. 'my-name',  or '123-abc', regex used for validation is "
-    "'[a-z0-9]([-a-z0-9]*[a-z0-9])?')";
-constexpr std::string_view kBadDns1035Label =
-    "a DNS-1035 label must consist of lower case alphanumeric characters or '-', start with an alphabetic "
-    "character, and end with an alphanumeric character (e.g. 'my-name',  or 'abc-123', regex used for "
-    "validation is '[a-z]([-a-z0-9]*[a-z0-9])?')";
 constexpr std::string_view kBadSubdomain =
     "a lowercase RFC 1123 subdomain must consist of lower case alphanumeric characters, '-' or '.', and must "
     "start and end with an alphanumeric character (e.g. 'example.com', regex used for validation is "
@@ -52,15 +44,6 @@ Strings Check(std::string_view text, size_t max_length, bool (*is_valid)(std::st
 }
 
 }  // namespace
-
-Strings CheckDns1123Label(std::string_view text) {
-  return Check(text, kMaxLabelLength, IsDnsLabel, kBadDns1123Label);
-}
-
-Strings CheckDns1035Label(std::string_view text) {
-  const auto is_valid = [](std::string_view label) { return IsDnsLabel(label) && IsLower(label.front()); };
-  return Check(text, kMaxLabelLength, is_valid, kBadDns1035Label);
-}
 
 Strings CheckDns1123Subdomain(std::string_view text) {
   const auto is_valid = [](std::string_view name) {

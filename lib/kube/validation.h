@@ -8,11 +8,7 @@
 
 namespace quarx::kube {
 
-// The name of a namespace or a container.
-Strings CheckDns1123Label(std::string_view text);
-// The name of a service: as above, but beginning with a letter.
-Strings CheckDns1035Label(std::string_view text);
-// The name of most other objects.
+// The name of most objects.
 Strings CheckDns1123Subdomain(std::string_view text);
 
 // The key of a label or an annotation: a name with an optional prefix, "example.com/name".

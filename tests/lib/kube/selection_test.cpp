@@ -5,6 +5,12 @@
 namespace quarx::kube {
 namespace {
 
+Array Select(const Client& client, const Selection& selection) {
+  Array objects;
+  ThrowIfAny(VisitObjects(client, selection, [&](Value object) { objects.push_back(std::move(object)); }));
+  return objects;
+}
+
 using SelectionTest = ClientTest;
 
 TEST_F(SelectionTest, GoesOnAfterAMissingObjectAndAFailingVisit) {
@@ -23,15 +29,13 @@ TEST_F(SelectionTest, GoesOnAfterAMissingObjectAndAFailingVisit) {
 
 TEST_F(SelectionTest, NamespaceFollowsScopeAndFlag) {
   AddConfigMaps(3);
-  EXPECT_THAT(SelectObjects(client(), {.resource = kConfigMaps, .namespace_ = "other"}).objects, IsEmpty());
-  EXPECT_THAT(
-      SelectObjects(
-          client(),
-          {.resource = kConfigMaps, .namespace_ = "other", .all_namespaces = true, .label_selector = "odd=1"})
-          .objects,
-      ElementsAre(Holds("metadata: {name: m1}")));
-  EXPECT_EQ(SelectObjects(client(), {.resource = kNamespaces, .namespace_ = "other", .names = {"default"}})
-                .objects.size(),
+  EXPECT_THAT(Select(client(), {.resource = kConfigMaps, .namespace_ = "other"}), IsEmpty());
+  EXPECT_THAT(Select(client(), {.resource = kConfigMaps,
+                                .namespace_ = "other",
+                                .all_namespaces = true,
+                                .label_selector = "odd=1"}),
+              ElementsAre(Holds("metadata: {name: m1}")));
+  EXPECT_EQ(Select(client(), {.resource = kNamespaces, .namespace_ = "other", .names = {"default"}}).size(),
             1);
 }
 
@@ -49,7 +53,7 @@ TEST_F(SelectionTest, FailsAsAWhole) {
        "error: name cannot be provided when a selector is specified"},
   };
   for (const auto& each : cases)
-    EXPECT_EQ(FatalMessageOf([&] { SelectObjects(client(), each.first); }), each.second);
+    EXPECT_EQ(FatalMessageOf([&] { Select(client(), each.first); }), each.second);
 }
 
 }  // namespace

@@ -73,15 +73,7 @@ TEST(Validation, CountsTheBrokenRules) {
     Strings (*check)(std::string_view);
     std::string text;
     size_t problems;
-  } cases[] = {{CheckDns1123Label, "1-a", 0},
-               {CheckDns1123Label, "a.b", 1},
-               {CheckDns1123Label, "", 1},
-               {CheckDns1123Label, Repeat("a", 63), 0},
-               {CheckDns1123Label, Repeat("A", 64), 2},
-               {CheckDns1035Label, "a-1", 0},
-               {CheckDns1035Label, "1-a", 1},
-               {CheckDns1035Label, "", 1},
-               {CheckDns1123Subdomain, "a.b-c", 0},
+  } cases[] = {{CheckDns1123Subdomain, "a.b-c", 0},
                {CheckDns1123Subdomain, "a..b", 1},
                {CheckDns1123Subdomain, "a-.b", 1},
                {CheckDns1123Subdomain, Repeat("a", 254), 1},
