@@ -72,8 +72,9 @@ std::string RandomBytes(size_t count) {
   constexpr size_t kMostPerCall = 256;
   std::string bytes(count, '\0');
   for (size_t at = 0; at < count; at += kMostPerCall) {
-    if (getentropy(&bytes[at], std::min(kMostPerCall, count - at)) != 0)
+    if (getentropy(&bytes[at], std::min(kMostPerCall, count - at)) != 0) {
       throw SystemError("getentropy", errno);
+    }
   }
   return bytes;
 }

@@ -95,8 +95,9 @@ std::string ProgramResult::Describe() const {
 Process::Process(const Program& program) {
   const std::string& name = program.args.front();
   const std::optional<std::string> path = Contains(name, "/") ? name : LookPath(name);
-  if (!path)
+  if (!path) {
     throw Error("exec: {}: executable file not found in $PATH", Quote(name)).With(SystemFailure{ENOENT});
+  }
 
   File in;
   if (program.in == Stdio::kCapture) {
@@ -115,8 +116,9 @@ Process::Process(const Program& program) {
     if (file->descriptor() >= 0) posix_spawn_file_actions_adddup2(&actions, file->descriptor(), stream);
     ++stream;
   }
-  if (program.err == Stdio::kWithOutput)
+  if (program.err == Stdio::kWithOutput) {
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   if (!program.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, program.directory.c_str());
   const FreshSignals signals;
   pid_t id = 0;

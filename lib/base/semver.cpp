@@ -153,8 +153,9 @@ std::string SemVer::String() const {
 std::weak_ordering SemVer::operator<=>(const SemVer& other) const {
   const auto order = CompareNumbers(*this, other, std::max(numbers_.size(), other.numbers_.size()));
   if (order != 0) return order;
-  if (prerelease_.empty() || other.prerelease_.empty())
+  if (prerelease_.empty() || other.prerelease_.empty()) {
     return prerelease_.empty() <=> other.prerelease_.empty();
+  }
   const Strings mine = Split(prerelease_, ".");
   const Strings theirs = Split(other.prerelease_, ".");
   return std::lexicographical_compare_three_way(mine.begin(), mine.end(), theirs.begin(), theirs.end(),

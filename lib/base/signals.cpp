@@ -116,8 +116,9 @@ CancellationShield::~CancellationShield() { SignalOwner::Get().AddShields(-1); }
 bool IsCancelled() { return SignalOwner::Get().cancelled_by() != 0; }
 
 void ThrowIfCancelled() {
-  if (const int signal = SignalOwner::Get().cancelled_by())
+  if (const int signal = SignalOwner::Get().cancelled_by()) {
     throw Error("context canceled").With(Interrupted{signal});
+  }
 }
 
 void Sleep(Duration duration) {

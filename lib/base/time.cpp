@@ -275,8 +275,9 @@ Time ParseTime(std::string_view text, std::string_view layout, const Zone& zone)
     }
     pieces.remove_prefix(piece.text.size());
   }
-  if (!reader.rest().empty())
+  if (!reader.rest().empty()) {
     throw Error("parsing time {}: extra text: {}", Quote(text), Quote(reader.rest()));
+  }
   const std::optional<Time> time = reader.Result();
   if (!time) throw Error("parsing time {}: day out of range", Quote(text));
   return *time;

@@ -107,8 +107,9 @@ Completions Complete(Command& root, Strings words) {
 Strings CompleteSubcommands(const Command& command, std::string_view typed) {
   Strings candidates;
   for (const Command* child : command.VisibleChildren()) {
-    if (child->name().starts_with(typed))
+    if (child->name().starts_with(typed)) {
       candidates.push_back(fmt::format("{}\t{}", child->name(), child->info().summary));
+    }
   }
   return candidates;
 }

@@ -55,8 +55,9 @@ T Read(std::string_view text) {
     return Checked(ParseBool(text), "ParseBool", text);
   } else if constexpr (std::is_integral_v<T>) {
     const int64_t number = Checked(ParseInt(text, 0), "ParseInt", text);
-    if (!std::in_range<T>(number))
+    if (!std::in_range<T>(number)) {
       throw Error("strconv.ParseInt: parsing {}: value out of range", Quote(text));
+    }
     return static_cast<T>(number);
   } else if constexpr (std::is_same_v<T, double>) {
     return Checked(ParseFloat(text), "ParseFloat", text);

@@ -48,8 +48,9 @@ std::string CommandList(const Command& command) {
     if (group.commands.empty()) continue;
     list += group.heading + "\n";
     for (const Command* child : group.commands) {
-      if (!child->info().hidden)
+      if (!child->info().hidden) {
         list += fmt::format("  {:{}}   {}\n", child->name(), width, child->info().summary);
+      }
     }
     list += "\n";
   }
@@ -62,13 +63,15 @@ std::string Usage(const Command& command, const std::ostream& out) {
   const std::string flags = FlagList(ListedFlags(command), out);
 
   std::string usage;
-  if (!info.aliases.empty())
+  if (!info.aliases.empty()) {
     usage += fmt::format("Aliases:\n{}, {}\n\n", command.name(), Join(info.aliases, ", "));
+  }
   if (!info.example.empty()) usage += fmt::format("Examples:\n{}\n\n", FormatExample(info.example));
   usage += commands;
   if (!flags.empty()) usage += "Options:\n" + flags;
-  if (command.runnable() || command.parent() == nullptr)
+  if (command.runnable() || command.parent() == nullptr) {
     usage += fmt::format("Usage:\n  {}\n\n", UsageLine(command));
+  }
   if (!commands.empty()) {
     usage += fmt::format("Use \"{} <command> --help\" for more information about a given command.\n",
                          command.path());

@@ -28,8 +28,9 @@ Datum Approximate(double value) {
 
 Datum Power(Arguments args) {
   const std::optional<int64_t> exponent = args[1].number.ToInt();
-  if (!exponent || *exponent < 0)
+  if (!exponent || *exponent < 0) {
     return Approximate(std::pow(args[0].number.ToDouble(), args[1].number.ToDouble()));
+  }
   Number power(1);
   Number square = args[0].number;
   for (int64_t bits = *exponent; bits > 0; bits /= 2) {

@@ -32,8 +32,9 @@ Strings SplitText(std::string_view text, std::string_view separator, size_t limi
   if (limit == 0) return {};
   if (!separator.empty()) return Split(text, separator, limit);
   Strings pieces;
-  while (!text.empty())
+  while (!text.empty()) {
     pieces.emplace_back(pieces.size() + 1 < limit ? TakeRune(text) : std::exchange(text, {}));
+  }
   return pieces;
 }
 

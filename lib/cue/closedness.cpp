@@ -20,8 +20,9 @@ bool IsWithin(Context& context, const Closure* closure, const Closure* ancestor)
 bool Allows(Context& context, const Closure* closing, const Closure* declared) {
   const Closure* below = nullptr;
   for (const Closure* node = closing; node != nullptr; below = node, node = node->outer) {
-    if (IsWithin(context, declared, node))
+    if (IsWithin(context, declared, node)) {
       return below == nullptr || below->type == Closure::Type::kEmbedding;
+    }
   }
   return false;
 }

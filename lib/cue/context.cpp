@@ -82,8 +82,9 @@ Vertex& Context::Bound(const Expr& value, const Environment* environment) {
   Vertex*& vertex = lets_[{&value, environment}];
   // What was incomplete while the struct was being built may be complete by now.
   const bool worth_retrying = vertex != nullptr && vertex->problem != nullptr && !vertex->has_conflict();
-  if (vertex == nullptr || worth_retrying)
+  if (vertex == nullptr || worth_retrying) {
     vertex = &NewVertex({{.expr = &value, .environment = environment}});
+  }
   return *vertex;
 }
 

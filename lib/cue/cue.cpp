@@ -129,8 +129,9 @@ Operator Node::top_operator() const {
 std::vector<Attribute> Node::attributes() const {
   std::vector<Attribute> all;
   for (const Conjunct& conjunct : vertex_->conjuncts) {
-    if (conjunct.declaration != nullptr)
+    if (conjunct.declaration != nullptr) {
       std::ranges::copy(conjunct.declaration->attributes, std::back_inserter(all));
+    }
   }
   return all;
 }

@@ -107,8 +107,9 @@ class Explorer {
   bool Skips(const Expr& term, const Vertex& so_far) {
     const Datum* atom = so_far.constraint.atom();
     context_.Charge(1);
-    if (explaining_ || atom == nullptr || term.form != Form::kLiteral || Equal(*atom, *term.datum))
+    if (explaining_ || atom == nullptr || term.form != Form::kLiteral || Equal(*atom, *term.datum)) {
       return false;
+    }
     skipped_terms_ = true;
     return true;
   }

@@ -149,8 +149,9 @@ void RunClauses(Context& context, Conjunct clauses, std::vector<Conjunct>& yield
   const Environment* outer = clauses.environment;
   clauses.expr = clause.operands[1];
   if (clause.form == Form::kIf) {
-    if (ComputeKind(context, subject, outer, kBool, "a condition").truth)
+    if (ComputeKind(context, subject, outer, kBool, "a condition").truth) {
       RunClauses(context, clauses, yielded);
+    }
     return;
   }
   if (clause.form == Form::kLet) {

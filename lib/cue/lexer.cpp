@@ -155,8 +155,9 @@ class Lexer {
     for (size_t opening = closing.size();; opening = 0) {
       Emit(Type::kPiece, opening);
       pieces.push_back({ScanPiece(closing, quoting.escape), tokens_.size() - 1});
-      if (!multiline && Contains(pieces.back().raw, "\n"))
+      if (!multiline && Contains(pieces.back().raw, "\n")) {
         throw SyntaxError("string literal not terminated", start);
+      }
       if (rest().empty()) throw SyntaxError("string literal not terminated", start);
       if (rest().starts_with(closing)) break;
       Advance(quoting.escape.size() + 1);
@@ -199,8 +200,9 @@ class Lexer {
 
   // The line feeds after the opening and before the closing quotes are not part of the text.
   void DecodeLines(const std::vector<Piece>& pieces, Quoting quoting) {
-    if (!TrimLeft(pieces.front().raw, "\r").starts_with('\n'))
+    if (!TrimLeft(pieces.front().raw, "\r").starts_with('\n')) {
       throw Error("expected newline after multiline quote");
+    }
     const std::string_view lines = TrimRight(pieces.back().raw, " \t");
     if (!lines.ends_with('\n')) throw Error("expected newline before closing quotes");
     quoting.indentation = pieces.back().raw.substr(lines.size());

@@ -84,8 +84,9 @@ void MemberBuilder::MergeLists() {
   for (uint32_t index = 0; index < length; ++index) {
     Vertex& element = context_.NewMember(vertex_, {.type = Label::Type::kElement});
     element.index = index;
-    for (const List& list : lists_)
+    for (const List& list : lists_) {
       Attach(element, index < list.elements.size() ? list.elements[index] : *list.tail);
+    }
     merged.elements.push_back(&element);
   }
   if (!std::ranges::all_of(lists_, [](const List& list) { return list.tail.has_value(); })) return;

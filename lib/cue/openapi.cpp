@@ -49,8 +49,9 @@ void WriteType(Kinds kinds, Object& schema) {
 std::string Description(const Vertex& field) {
   Strings paragraphs;
   for (const Conjunct& conjunct : field.conjuncts) {
-    if (conjunct.declaration == nullptr || conjunct.declaration->type == Declaration::Type::kPattern)
+    if (conjunct.declaration == nullptr || conjunct.declaration->type == Declaration::Type::kPattern) {
       continue;
+    }
     Strings lines;
     for (const std::string& line : SplitLines(conjunct.declaration->comment)) {
       lines.emplace_back(TrimPrefix(TrimPrefix(Trim(line), "//"), " "));
@@ -139,8 +140,9 @@ std::vector<Vertex*> ListedAlternatives(const Vertex& vertex) {
   std::vector<Vertex*> listed;
   for (const Alternative& candidate : ordered) {
     const auto covers = [&](const Alternative& other) { return Covers(*other.vertex, *candidate.vertex); };
-    if (!candidate.is_default || std::none_of(others, ordered.end(), covers))
+    if (!candidate.is_default || std::none_of(others, ordered.end(), covers)) {
       listed.push_back(candidate.vertex);
+    }
   }
   return listed;
 }
@@ -205,8 +207,9 @@ class Exporter {
     if (vertex.depth > kMaxSchemaDepth) throw Error("{}: schema is nested too deeply", vertex.Path());
     if (std::optional<Object> reference = AsReference(vertex)) return *std::move(reference);
     Object schema;
-    if (const std::string description = Description(vertex); !description.empty())
+    if (const std::string description = Description(vertex); !description.empty()) {
       schema["description"] = description;
+    }
     Evaluate(context_, vertex);
     if (vertex.has_conflict()) {
       if (vertex.presence != Presence::kOptional) throw Explain(*vertex.problem);
@@ -261,8 +264,9 @@ class Exporter {
     other.presence = Presence::kOptional;
     other.conjuncts = std::move(conjuncts);
     for (Conjunct& conjunct : other.conjuncts) {
-      if (conjunct.declaration != nullptr)
+      if (conjunct.declaration != nullptr) {
         conjunct.environment = context_.Keep(Environment{conjunct.environment, &other});
+      }
     }
     return Schema(other);
   }
@@ -284,8 +288,9 @@ class Exporter {
           !key->alternatives.empty() || key->is_concrete() || !key->constraint.rules().empty();
       if (!narrows && (key->kinds() & kString)) for_any_name.push_back(conjunct);
     }
-    if (!for_any_name.empty())
+    if (!for_any_name.empty()) {
       schema["additionalProperties"] = SchemaOfOthers(value, std::move(for_any_name));
+    }
   }
 
   void WriteItems(Vertex& value, Object& schema) {

@@ -26,13 +26,15 @@ Scope ScopeOf(const Expr& literal) {
   Scope scope;
   for (const Declaration& declaration : literal.declarations) {
     const bool is_field = declaration.type == Declaration::Type::kField;
-    if (is_field && !declaration.quoted)
+    if (is_field && !declaration.quoted) {
       scope[declaration.label.name] = {Form::kFieldReference, declaration.label};
+    }
     if (declaration.alias.empty() || declaration.type == Declaration::Type::kPattern) continue;
     Binding binding{Form::kFieldReference, declaration.label};
     if (declaration.type == Declaration::Type::kLet) binding = {Form::kLetReference, {}, declaration.value};
-    if (declaration.type == Declaration::Type::kDynamicField)
+    if (declaration.type == Declaration::Type::kDynamicField) {
       binding = {Form::kDynamicReference, {}, declaration.key};
+    }
     if (!scope.emplace(declaration.alias, binding).second) {
       throw SyntaxError(fmt::format("{} redeclared in this scope", declaration.alias), declaration.position);
     }
@@ -148,8 +150,9 @@ class Resolver {
     if (import == nullptr) return nullptr;
     const std::string name = fmt::format("{}.{}", import->path, expr.label.name);
     const Builtin* builtin = FindBuiltin(name);
-    if (builtin == nullptr)
+    if (builtin == nullptr) {
       throw SyntaxError(fmt::format("builtin {} is not supported", name), expr.position);
+    }
     return builtin;
   }
 
@@ -169,8 +172,9 @@ class Resolver {
     const std::string_view name = TrimPrefix(FreeName(function), "__");
     for (const auto& [special, form] : kSpecialCalls) {
       if (name != special) continue;
-      if (call.operands.size() != 1)
+      if (call.operands.size() != 1) {
         throw SyntaxError(fmt::format("{} takes one argument", name), call.position);
+      }
       call.form = form;
       return;
     }

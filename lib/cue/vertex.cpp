@@ -79,8 +79,9 @@ std::string Vertex::Path() const {
 std::string Vertex::Describe() const {
   if (alternatives.empty()) return constraint.Describe();
   Strings terms;
-  for (const auto& [vertex, is_default] : alternatives)
+  for (const auto& [vertex, is_default] : alternatives) {
     terms.push_back((is_default ? "*" : "") + vertex->Describe());
+  }
   return Join(terms, " | ");
 }
 

@@ -148,12 +148,14 @@ std::string UnifiedDiff(std::string_view before, std::string_view after, const U
   const std::vector<Edit> edits = FindEdits(left, right);
 
   std::string diff;
-  if (!options.from.empty() || !options.to.empty())
+  if (!options.from.empty() || !options.to.empty()) {
     diff = fmt::format("--- {}\n+++ {}\n", options.from, options.to);
+  }
   size_t first = 0;
   for (size_t next = 1; next <= edits.size(); ++next) {
-    if (next < edits.size() && edits[next].before.begin - edits[next - 1].before.end <= 2 * options.context)
+    if (next < edits.size() && edits[next].before.begin - edits[next - 1].before.end <= 2 * options.context) {
       continue;
+    }
     diff += FormatHunk(left, right, std::span(edits).subspan(first, next - first), options.context);
     first = next;
   }

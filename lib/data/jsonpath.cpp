@@ -115,8 +115,9 @@ class Evaluator {
     for (const Value* value : values) {
       if (const Value* member = Find(*value, {key.name})) results.push_back(member);
     }
-    if (results.empty() && !values.empty() && missing_ == MissingKeys::kFail)
+    if (results.empty() && !values.empty() && missing_ == MissingKeys::kFail) {
       throw Error("{} is not found", key.name);
+    }
     return results;
   }
 
@@ -156,8 +157,9 @@ class Evaluator {
       if (start > end) throw Error("starting index {} is greater than ending index {}", start, end);
       CheckBounds(end - 1, items);
       budget_.Visit(static_cast<size_t>(end - start));
-      for (int64_t at = start; at < end; at += std::min(slice.stride, end))
+      for (int64_t at = start; at < end; at += std::min(slice.stride, end)) {
         results.push_back(items.data() + at);
+      }
     }
     return results;
   }
@@ -174,8 +176,9 @@ class Evaluator {
   Results Apply(const Filter& filter, const Results& values) const {
     Results results;
     for (const Value* value : values) {
-      if (!value->is_array())
+      if (!value->is_array()) {
         throw Error("{} is not array or slice and cannot be filtered", FormatValue(*value));
+      }
       for (const Value& item : value->get_array()) {
         if (Passes(filter, item)) results.push_back(&item);
       }
@@ -184,8 +187,9 @@ class Evaluator {
   }
 
   bool Passes(const Filter& filter, const Value& item) const {
-    if (filter.op.empty())
+    if (filter.op.empty()) {
       return !Evaluator(MissingKeys::kAllow, budget_).Follow(filter.left, {&item}).empty();
+    }
     const Results left = Follow(filter.left, {&item});
     const Results right = Follow(filter.right, {&item});
     if (left.empty() || right.empty()) return false;
@@ -203,8 +207,9 @@ JsonPath::JsonPath(std::string_view text, MissingKeys missing)
     : actions_(std::make_shared<const std::vector<Action>>(ParseJsonPath(text))), missing_(missing) {}
 
 JsonPath JsonPath::FromExpression(std::string_view expression, MissingKeys missing) {
-  if (expression.starts_with('{') && expression.ends_with('}'))
+  if (expression.starts_with('{') && expression.ends_with('}')) {
     expression = expression.substr(1, expression.size() - 2);
+  }
   const bool lacks_dot = expression.find_first_not_of(".$@[") == 0;
   return JsonPath(fmt::format("{{{}{}}}", lacks_dot ? "." : "", expression), missing);
 }

@@ -81,8 +81,9 @@ class Decoder {
 
   void ReadRecord(FieldTable fields, void* record, const Value& value) {
     const Object& object = ReadObject(value);
-    if (options_.unknown_keys == UnknownKeys::kFail && !KeepsOtherKeys(fields))
+    if (options_.unknown_keys == UnknownKeys::kFail && !KeepsOtherKeys(fields)) {
       RefuseUnknownKeys(fields, object);
+    }
     for (const Field& field : fields) {
       if (field.written == Written::kInline) {
         const Value share = InlineShare(fields, InlineFields(field), object);
@@ -152,8 +153,9 @@ class Decoder {
     if (!value.is_array()) throw WrongType("array", value);
     const Array& items = value.get_array();
     type.reset(list, items.size());
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = 0; i < items.size(); ++i) {
       ReadStep({.index = i}, *type.element, type.place(list, i, {}), items[i]);
+    }
   }
 
   DecodeOptions options_;

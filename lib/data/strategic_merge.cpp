@@ -96,8 +96,9 @@ class Field {
   const Value& IdOf(const Value& item) const {
     if (merge_key().empty()) return item;
     const Value* id = Find(item, {merge_key()});
-    if (id == nullptr)
+    if (id == nullptr) {
       throw Error("map: {} does not contain declared merge key: {}", FormatValue(item), merge_key());
+    }
     return *id;
   }
 

@@ -68,8 +68,9 @@ std::string Inline(const Value& value) {
     return "[" + Join(parts, ", ") + "]";
   }
   if (!value.is_object()) return FormatValue(value);
-  for (const auto* entry : OrderedEntries(value.get_object()))
+  for (const auto* entry : OrderedEntries(value.get_object())) {
     parts.push_back(Key(entry->key()) + " = " + Inline(entry->value()));
+  }
   return "{" + Join(parts, ", ") + "}";
 }
 
@@ -100,8 +101,9 @@ size_t OpaqueLength(std::string_view rest) {
   const char quote = rest.front();
   const std::string fence(rest.starts_with(std::string(3, quote)) ? 3 : 1, quote);
   size_t end = fence.size();
-  while (end < rest.size() && !rest.substr(end).starts_with(fence))
+  while (end < rest.size() && !rest.substr(end).starts_with(fence)) {
     end += quote == '"' && rest[end] == '\\' ? 2 : 1;
+  }
   // The content of a long string may end in quotes.
   return std::min(fence.size() == 1 ? end + 1 : rest.find_first_not_of(quote, end), rest.size());
 }

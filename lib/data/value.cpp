@@ -91,8 +91,9 @@ std::optional<int64_t> AsInt(const Value& value) {
   if (value.is_uint64() && value.get_uint64() <= INT64_MAX) return static_cast<int64_t>(value.get_uint64());
   if (value.is_double()) {
     const double number = value.get_double();
-    if (std::trunc(number) == number && number >= -0x1p63 && number < 0x1p63)
+    if (std::trunc(number) == number && number >= -0x1p63 && number < 0x1p63) {
       return static_cast<int64_t>(number);
+    }
   }
   return std::nullopt;
 }

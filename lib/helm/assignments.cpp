@@ -140,8 +140,9 @@ Value ReadJsonValue(Scanner& scanner) {
 // Makes room for the step in `holder`. Only an item of a list gives way to a map.
 Value& Enter(Value& holder, const Step& step, const Step& previous) {
   if (const std::string* key = std::get_if<std::string>(&step)) {
-    if (!holder.is_object() && (holder.is_null() || std::holds_alternative<size_t>(previous)))
+    if (!holder.is_object() && (holder.is_null() || std::holds_alternative<size_t>(previous))) {
       holder = Object();
+    }
     if (!holder.is_object()) {
       throw Error("cannot set the key {} in a value of type {}", Quote(*key), data::TypeName(holder));
     }
@@ -149,8 +150,9 @@ Value& Enter(Value& holder, const Step& step, const Step& previous) {
   }
   const size_t index = std::get<size_t>(step);
   if (holder.is_null()) holder = Array();
-  if (!holder.is_array())
+  if (!holder.is_array()) {
     throw Error("cannot set item {} in a value of type {}", index, data::TypeName(holder));
+  }
   Array& items = holder.get_array();
   if (items.size() <= index) items.resize(index + 1);
   return items[index];

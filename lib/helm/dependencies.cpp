@@ -141,8 +141,9 @@ void CheckDependencies(const Chart& chart) {
 }
 
 void ProcessDependencies(Chart& chart, const Object& values) {
-  if (CountCharts(chart) > kMaxCharts)
+  if (CountCharts(chart) > kMaxCharts) {
     throw Error("{} has more than {} sub-charts", chart.name(), kMaxCharts);
+  }
   DropDisabled(chart, values, "");
   ImportValues(chart);
 }

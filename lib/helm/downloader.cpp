@@ -24,8 +24,9 @@ Repository OwnerOf(const Settings& settings, std::string_view url) {
 ChartArchive Downloader::Download(const std::string& reference, std::string_view version) const {
   if (!SchemeOf(reference).empty()) return FromUrl(reference, version);
   const auto parts = Cut(reference, "/");
-  if (!parts)
+  if (!parts) {
     throw Error("non-absolute URLs should be in form of repo_name/path_to_chart, got: {}", reference);
+  }
   return FromRepository(parts->first, parts->second, version);
 }
 

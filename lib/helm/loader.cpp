@@ -32,8 +32,9 @@ std::string NameWithinChart(const std::string& entry) {
   const auto parts = Cut(path, "/");
   std::string name = CleanPath(parts ? parts->second : ".");
   if (name.starts_with('/')) throw Error("chart illegally contains absolute paths");
-  if (name == ".")
+  if (name == ".") {
     throw Error("chart illegally contains content outside the base directory: {}", Quote(entry));
+  }
   if (!IsLocalPath(name) || parts->first == "..") throw Error("chart illegally references parent directory");
   return name;
 }

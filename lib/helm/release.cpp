@@ -81,8 +81,9 @@ Chart Restore(StoredChart stored) {
               .lock = std::move(stored.lock),
               .values = std::move(stored.values),
               .schema = stored.schema.value_or(kube::Bytes()).content};
-  for (StoredFile& file : stored.templates)
+  for (StoredFile& file : stored.templates) {
     chart.templates.push_back({file.name, std::move(file.data.content)});
+  }
   for (StoredFile& file : stored.files) chart.files.push_back({file.name, std::move(file.data.content)});
   return chart;
 }

@@ -23,8 +23,9 @@ std::string Violations(const Chart& chart, const Value& values) {
 void Report(const Chart& chart, const Value& values, std::string& report) {
   const std::string violations = chart.schema.empty() ? "" : Violations(chart, values);
   if (!violations.empty()) report += fmt::format("{}:\n{}", chart.name(), violations);
-  for (const Chart& subchart : chart.subcharts)
+  for (const Chart& subchart : chart.subcharts) {
     Report(subchart, data::Get(values, {subchart.name()}), report);
+  }
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ Strings Lines(Any files, Text name) {
 // The YAML for the `data` of a ConfigMap or Secret. The keys are the names without their folders.
 std::string AsData(Any files, std::string (*encode)(std::string_view)) {
   Dict entries;
-  for (const auto& [name, file] : files.dict())
+  for (const auto& [name, file] : files.dict()) {
     entries.Set(name.substr(name.rfind('/') + 1), encode(file.bytes()));
+  }
   return tmpl::ToYamlText(std::move(entries));
 }
 

@@ -46,8 +46,9 @@ std::string_view PropagationName(Propagation propagation) {
 RestRequest DeleteRequest(std::string path, const DeleteOptions& options) {
   Object body{{"kind", "DeleteOptions"}, {"apiVersion", "v1"}};
   if (options.grace_period_seconds) body["gracePeriodSeconds"] = *options.grace_period_seconds;
-  if (options.propagation != Propagation::kDefault)
+  if (options.propagation != Propagation::kDefault) {
     body["propagationPolicy"] = PropagationName(options.propagation);
+  }
   if (options.dry_run) body["dryRun"] = data::ToArray({"All"});
   if (!options.uid.empty()) body["preconditions"] = Object{{"uid", options.uid}};
   return {.method = "DELETE", .path = std::move(path), .body = data::ToJson(body)};
@@ -192,8 +193,9 @@ void Client::Watch(const GroupVersionResource& resource, std::string_view ns, co
   AddSelectors(request.query, options.label_selector, options.field_selector);
   AddParameter(request.query, "watch", "true");
   AddParameter(request.query, "resourceVersion", options.resource_version);
-  if (options.timeout_seconds > 0)
+  if (options.timeout_seconds > 0) {
     AddParameter(request.query, "timeoutSeconds", Number(options.timeout_seconds));
+  }
 
   std::string line;
   request.sink = [&](std::string_view piece) {

@@ -99,8 +99,9 @@ Credentials AskPlugin(const RestConfig& config) {
                 plugin.installHint);
   }
   const ProgramResult result = RunPlugin(config);
-  if (!result.ok())
+  if (!result.ok()) {
     throw Error("exec: executable {} failed with exit code {}", plugin.command, result.status);
+  }
   return ReadPluginOutput(plugin, result.out);
 }
 

@@ -27,8 +27,9 @@ std::vector<ApiGroup> Discovery::Groups() const {
   for (const Value& entry : GetArray(list, {"groups"})) {
     ApiGroup& group = groups.emplace_back();
     group.name = GetString(entry, {"name"});
-    for (const Value& version : GetArray(entry, {"versions"}))
+    for (const Value& version : GetArray(entry, {"versions"})) {
       group.versions.push_back(GetString(version, {"version"}));
+    }
     group.preferred_version = GetString(entry, {"preferredVersion", "version"});
   }
   return groups;
@@ -58,8 +59,9 @@ std::optional<RestMapping> Discovery::Find(const GroupVersion& group_version, Ma
   const std::lock_guard lock(mutex_);
   std::vector<RestMapping>& known = mappings_[group_version];
   if (std::ranges::none_of(known, matches)) {
-    if (std::vector<RestMapping> served = Resources(group_version); !served.empty())
+    if (std::vector<RestMapping> served = Resources(group_version); !served.empty()) {
       known = std::move(served);
+    }
   }
   const auto found = std::ranges::find_if(known, matches);
   return found == known.end() ? std::nullopt : std::optional(*found);
@@ -67,16 +69,18 @@ std::optional<RestMapping> Discovery::Find(const GroupVersion& group_version, Ma
 
 RestMapping Discovery::MappingFor(const GroupVersionKind& kind) {
   const auto matches = [&](const RestMapping& mapping) { return mapping.kind == kind.kind; };
-  if (std::optional<RestMapping> mapping = Find({kind.group, kind.version}, matches))
+  if (std::optional<RestMapping> mapping = Find({kind.group, kind.version}, matches)) {
     return std::move(*mapping);
+  }
   throw Error("no matches for kind {} in version {}", Quote(kind.kind), Quote(kind.ApiVersion()))
       .With(NoKindMatch{});
 }
 
 RestMapping Discovery::MappingFor(const GroupVersionResource& resource) {
   const auto matches = [&](const RestMapping& mapping) { return mapping.resource == resource; };
-  if (std::optional<RestMapping> mapping = Find({resource.group, resource.version}, matches))
+  if (std::optional<RestMapping> mapping = Find({resource.group, resource.version}, matches)) {
     return std::move(*mapping);
+  }
   throw NoResourceMatchError(resource);
 }
 

@@ -95,8 +95,9 @@ class Relay {
     if (size > 0) return Send(kInput, {buffer.data(), static_cast<size_t>(size)});
     if (size < 0 && (errno == EINTR || errno == EAGAIN)) return;
     input_.reset();
-    if (socket_.handshake().Header("Sec-WebSocket-Protocol") == kProtocolV5)
+    if (socket_.handshake().Header("Sec-WebSocket-Protocol") == kProtocolV5) {
       Send(kClose, std::string(1, kInput));
+    }
   }
 
   void ReportSize() {

@@ -19,8 +19,9 @@ std::string IntOrString::String() const { return is_string_ ? text_ : std::to_st
 
 int64_t IntOrString::Scaled(int32_t total, Rounding rounding) const {
   if (!is_string_) return number_;
-  if (!text_.ends_with('%'))
+  if (!text_.ends_with('%')) {
     throw Error("invalid value for IntOrString: invalid type: string is not a percentage");
+  }
   const std::optional<int32_t> percent = Narrow(ParseInt(TrimSuffix(text_, "%")));
   if (!percent) throw Error("invalid value for IntOrString: invalid value {}", Quote(text_));
   const int64_t hundredths = int64_t{*percent} * total;

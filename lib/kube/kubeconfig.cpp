@@ -99,8 +99,9 @@ Strings KubeconfigPaths(const std::string& explicit_path) {
 }
 
 Kubeconfig LoadKubeconfig(const std::string& explicit_path) {
-  if (!explicit_path.empty() && !FileExists(explicit_path))
+  if (!explicit_path.empty() && !FileExists(explicit_path)) {
     throw SystemError("stat " + explicit_path, ENOENT);
+  }
   Kubeconfig merged;
   for (const std::string& path : KubeconfigPaths(explicit_path)) {
     try {

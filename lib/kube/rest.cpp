@@ -119,8 +119,9 @@ Rest::Rest(RestConfig config) : config_(std::move(config)) {
 // Threads that were all refused with the same login renew it only once.
 std::shared_ptr<const Rest::Login> Rest::CurrentLogin(const Login* rejected) const {
   const std::lock_guard lock(mutex_);
-  if (login_ && login_.get() != rejected && Now() < login_->credentials.expiry.value_or(Time::max()))
+  if (login_ && login_.get() != rejected && Now() < login_->credentials.expiry.value_or(Time::max())) {
     return login_;
+  }
   try {
     login_ = std::make_shared<const Login>(ObtainCredentials(config_), config_.transport);
   } catch (const Error& error) {
@@ -189,8 +190,9 @@ void Rest::ForEachPage(RestRequest request, int64_t limit,
     AddParameter(request.query, "continue", token);
     Value page = SendForObject(request);
     const std::string previous = std::exchange(token, data::GetString(page, {"metadata", "continue"}));
-    if (!token.empty() && token == previous)
+    if (!token.empty() && token == previous) {
       throw UnexpectedAnswer("a list that never advances to its next page");
+    }
     wanted -= std::ssize(data::GetArray(page, {"items"})) + std::ssize(data::GetArray(page, {"rows"}));
     take(std::move(page));
   } while (!token.empty() && wanted > 0);

@@ -176,8 +176,9 @@ class Resolver {
     if (!user.as_uid.empty()) headers.emplace_back("Impersonate-Uid", user.as_uid);
     for (const std::string& group : user.as_groups) headers.emplace_back("Impersonate-Group", group);
     for (const auto& [key, values] : user.as_user_extra) {
-      for (const std::string& value : values)
+      for (const std::string& value : values) {
         headers.emplace_back("Impersonate-Extra-" + EscapeExtraKey(key), value);
+      }
     }
     if (!user.as.empty()) {
       headers.emplace_back("Impersonate-User", user.as);

@@ -42,8 +42,9 @@ class Parser {
     Selector selector;
     if (token_.empty()) return selector;
     do {
-      if (!AtWord() && token_ != "!")
+      if (!AtWord() && token_ != "!") {
         throw Unexpected(selector.empty() ? "!, identifier, or 'end of string'" : "identifier after ','");
+      }
       try {
         selector.Add(ReadRequirement());
       } catch (const Error& error) {
@@ -141,8 +142,9 @@ void Requirement::CheckValues() const {
 
 bool Requirement::Matches(const StringMap& labels) const {
   const auto label = labels.find(key_);
-  if (label == labels.end())
+  if (label == labels.end()) {
     return op_ == Operator::kDoesNotExist || op_ == Operator::kNotEquals || op_ == Operator::kNotIn;
+  }
   const std::string& value = label->second;
   switch (op_) {
     case Operator::kExists: return true;

@@ -18,8 +18,9 @@ using data::GetString;
 std::string CellText(const Value& cell) {
   if (cell.is_null()) return {};
   std::string text = data::FormatValue(cell);
-  if (const size_t end = text.find_first_of("\f\n\r"); end != std::string::npos)
+  if (const size_t end = text.find_first_of("\f\n\r"); end != std::string::npos) {
     text.replace(end, text.size(), "...");
+  }
   return ReplaceAll(text, "\x1b", "^[");
 }
 
@@ -80,8 +81,9 @@ void ServerTable::AddRow(Strings cells, const Value& object) {
   Row& row = rows_.emplace_back();
   row.line = Join(cells, "\t");
   if (!sort_path_) return;
-  if (const std::vector<const Value*> found = sort_path_->Find(object); !found.empty())
+  if (const std::vector<const Value*> found = sort_path_->Find(object); !found.empty()) {
     row.key = *found.front();
+  }
 }
 
 std::string ServerTable::Header() const {

@@ -102,8 +102,9 @@ std::string InvalidRequestMessage(const Status& status) {
   const bool named = !details.kind.empty() || !details.name.empty();
   const std::string heading = named ? fmt::format("The {} {} is invalid", details.kind, Quote(details.name))
                                     : "The request is invalid";
-  if (details.causes.empty())
+  if (details.causes.empty()) {
     return named || status.message.empty() ? heading : heading + ": " + status.message;
+  }
 
   Strings causes;
   for (const StatusCause& cause : details.causes) AddOnce(causes, cause.field + ": " + cause.message);

@@ -37,8 +37,9 @@ bool IsName(std::string_view text) { return IsWord(text, "-_."); }
 Strings Check(std::string_view text, size_t max_length, bool (*is_valid)(std::string_view),
               std::string_view rule) {
   Strings problems;
-  if (text.size() > max_length)
+  if (text.size() > max_length) {
     problems.push_back(fmt::format("must be no more than {} characters", max_length));
+  }
   if (!is_valid(text)) problems.emplace_back(rule);
   return problems;
 }
@@ -64,8 +65,9 @@ Strings CheckQualifiedName(std::string_view text) {
     for (const std::string& problem : found) problems.push_back(fmt::format("{} part {}", part, problem));
   };
   const Strings missing = {"must be non-empty"};
-  if (pieces.size() == 2)
+  if (pieces.size() == 2) {
     report("prefix", pieces.front().empty() ? missing : CheckDns1123Subdomain(pieces.front()));
+  }
   if (pieces.back().empty()) report("name", missing);
   report("name", Check(pieces.back(), kMaxLabelLength, IsName, kBadName));
   return problems;

@@ -113,8 +113,9 @@ void WebSocket::ReadHandshake() {
       throw ConnectionError(request_, url_, "timeout: no answer to the upgrade request",
                             ConnectionFailure::Cause::kTimeout);
     }
-    if (incoming_.size() > kMaxHandshakeSize)
+    if (incoming_.size() > kMaxHandshakeSize) {
       throw ConnectionError(request_, url_, "websocket: bad handshake");
+    }
     Wait();
   };
 
@@ -149,8 +150,9 @@ void WebSocket::Queue(unsigned char opcode, std::string_view payload) {
   }
   const std::string mask = RandomBytes(kMaskSize);
   outgoing_ += mask;
-  for (size_t i = 0; i < payload.size(); ++i)
+  for (size_t i = 0; i < payload.size(); ++i) {
     outgoing_ += static_cast<char>(payload[i] ^ mask[i % kMaskSize]);
+  }
 }
 
 bool WebSocket::Wait(int other) {
@@ -195,8 +197,9 @@ std::optional<WebSocket::Frame> WebSocket::TakeFrame() {
   if (incoming_.size() < 2) return std::nullopt;
   const auto first = static_cast<unsigned char>(incoming_[0]);
   const auto second = static_cast<unsigned char>(incoming_[1]);
-  if ((second & kMaskBit) != 0)
+  if ((second & kMaskBit) != 0) {
     throw ConnectionError(request_, url_, "websocket: the server sent a masked frame");
+  }
 
   size_t length_size = 0;
   if (second == kShortLength) length_size = sizeof(uint16_t);

@@ -13,8 +13,9 @@ struct Layout {
 };
 
 void Normalize(std::string& text) {
-  if (text.find_first_of("\t\r") != std::string::npos)
+  if (text.find_first_of("\t\r") != std::string::npos) {
     text = ReplaceAll(ReplaceAll(text, "\t", "    "), "\r", "");
+  }
 }
 
 std::string UpperCaseOutsideEscapes(std::string_view text) {

@@ -19,10 +19,12 @@ std::string AlignTabs(std::string_view text, const TabLayout& layout) {
     for (auto first = lines.begin(); first != lines.end();) {
       const auto last = std::find_if_not(first, lines.end(), has_cell);
       size_t width = layout.min_width;
-      for (auto line = first; line != last; ++line)
+      for (auto line = first; line != last; ++line) {
         width = std::max(width, CountRunes((*line)[column]) + layout.padding);
-      for (auto line = first; line != last; ++line)
+      }
+      for (auto line = first; line != last; ++line) {
         (*line)[column].append(width - CountRunes((*line)[column]), ' ');
+      }
       first = std::find_if(last, lines.end(), has_cell);
     }
   }

@@ -66,8 +66,9 @@ class Encoder {
 Datum Copy(const Datum& datum, WalkBudget& budget) {
   const Nesting nesting = budget.Enter();
   // Only maps can change, and only those that hold anything; the rest may stay shared.
-  if (!datum.is_container() || datum.is_nil_container() || datum.type().elements != Elements::kAny)
+  if (!datum.is_container() || datum.is_nil_container() || datum.type().elements != Elements::kAny) {
     return datum;
+  }
   if (datum.is(Kind::kList)) {
     List items;
     items.reserve(datum.Size());
@@ -132,8 +133,9 @@ Datum FromValue(const Value& value, Numbers numbers) {
 Datum FromObject(const Object& object, Numbers numbers) {
   std::vector<Dict::Entry> entries;
   entries.reserve(object.size());
-  for (const auto* entry : data::SortedEntries(object))
+  for (const auto* entry : data::SortedEntries(object)) {
     entries.emplace_back(entry->key(), FromValue(entry->value(), numbers));
+  }
   return Dict(std::move(entries));
 }
 

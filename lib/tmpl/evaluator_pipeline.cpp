@@ -39,8 +39,9 @@ std::optional<Datum> AdaptLiteral(const Datum& literal, Parameter parameter) {
   if (parameter == Parameter::kDict && literal.is_nothing()) return Datum::NilDict();
   if (parameter == Parameter::kFloat && literal.is(Kind::kInt)) return ToFloat(literal);
   if (parameter == Parameter::kInt && literal.is(Kind::kFloat) &&
-      std::trunc(literal.real()) == literal.real())
+      std::trunc(literal.real()) == literal.real()) {
     return ToInt(literal);
+  }
   return std::nullopt;
 }
 
@@ -53,8 +54,9 @@ Datum Evaluator::EvaluatePipeline(const Pipeline& pipeline, const Datum& dot) {
   for (const Command& command : pipeline.commands) {
     const Arguments arguments{std::span(command.operands).subspan(1), std::exchange(piped, &value)};
     const Operand& first = command.operands.front();
-    if (first.term == Term::kConstant && first.constant.is_nothing())
+    if (first.term == Term::kConstant && first.constant.is_nothing()) {
       throw Fault(first, "nil is not a command");
+    }
     value = EvaluateOperand(first, dot, arguments, command.text);
     if (value.is(Kind::kNil)) value = Datum();
   }
@@ -123,8 +125,9 @@ const Datum* Evaluator::ReadField(const Operand& operand, const Datum& receiver,
   const MissingKey missing_key = set_.missing_key_;
   switch (receiver.kind()) {
     case Kind::kMissing:
-      if (missing_key == MissingKey::kError)
+      if (missing_key == MissingKey::kError) {
         throw Fault(operand, "nil data; no entry for key " + Quote(name));
+      }
       return &receiver;
     case Kind::kNil: throw Fault(operand, fmt::format("nil pointer evaluating interface {{}}.{}", name));
     case Kind::kStruct: return receiver.members().Find(name);
@@ -147,8 +150,9 @@ Datum Evaluator::Call(const Callee& callee, const Datum& dot, const Arguments& a
     return function.parameters[std::min(values.size(), function.parameters.size() - 1)];
   };
   if (callee.receiver != nullptr) values.push_back(*callee.receiver);
-  for (const Operand& operand : arguments.operands)
+  for (const Operand& operand : arguments.operands) {
     values.push_back(EvaluateArgument(operand, dot, next_parameter()));
+  }
   if (arguments.piped != nullptr) {
     const Parameter parameter = next_parameter();
     Conform(values.emplace_back(*arguments.piped), parameter,

@@ -95,8 +95,9 @@ bool Lexer::SkipClose() {
 
 Token Lexer::InsideAction() {
   if (rest_.empty()) Fail("unclosed action");
-  if (const std::string_view close = rest_.substr(ClosesTrimming(rest_) ? 2 : 0, 2); SkipClose())
+  if (const std::string_view close = rest_.substr(ClosesTrimming(rest_) ? 2 : 0, 2); SkipClose()) {
     return {TokenKind::kClose, close};
+  }
   const char first = rest_[0];
   const char second = rest_.size() > 1 ? rest_[1] : '\0';
   switch (first) {
@@ -118,8 +119,9 @@ Token Lexer::InsideAction() {
   }
   if (IsDigit(first) || first == '+' || first == '-') return Number();
   if (IsWordPart(first)) return Word(TokenKind::kIdentifier, 0);
-  if (!IsPrintable(static_cast<char32_t>(first)))
+  if (!IsPrintable(static_cast<char32_t>(first))) {
     Fail("unrecognized character in action: " + DescribeCharacter(rest_));
+  }
   return Take(TokenKind::kOther, 1);
 }
 
@@ -150,8 +152,9 @@ Token Lexer::Number() {
     skip_one("+-");
     skip_all(kDecimal);
   }
-  if (size < rest_.size() && IsWordPart(rest_[size]))
+  if (size < rest_.size() && IsWordPart(rest_[size])) {
     Fail("bad number syntax: " + Quote(rest_.substr(0, size + 1)));
+  }
   return Take(TokenKind::kNumber, size);
 }
 

@@ -13,8 +13,9 @@ thread_local std::optional<size_t> work_left;
 }  // namespace
 
 void CheckTextSize(size_t size) {
-  if (size > kMaxTextSize)
+  if (size > kMaxTextSize) {
     throw Error("a template made a text of more than {} MiB", kMaxTextSize >> 20).With(LimitExceeded{});
+  }
 }
 
 void CheckTextSize(size_t count, size_t size_of_each) {
@@ -23,8 +24,9 @@ void CheckTextSize(size_t count, size_t size_of_each) {
 }
 
 void CheckItemCount(size_t count) {
-  if (count > kMaxItems)
+  if (count > kMaxItems) {
     throw Error("a template made a value of more than {} items", kMaxItems).With(LimitExceeded{});
+  }
 }
 
 WorkBudget::WorkBudget() : outermost_(!work_left) {

@@ -38,8 +38,9 @@ class Parser {
   std::vector<Definition> Run() && {
     Block body;
     const Ending ending = ParseBlock(body);
-    if (ending != Ending::kEndOfText)
+    if (ending != Ending::kEndOfText) {
       Fail(ending == Ending::kEnd ? "unexpected {{end}}" : "unexpected {{else}}");
+    }
     Define(source_->name, std::move(body));
     return std::move(definitions_);
   }
@@ -135,8 +136,9 @@ class Parser {
     }
     Expect(TokenKind::kClose, "else");
     const Ending ending = ParseBlock(control.otherwise);
-    if (ending != Ending::kEnd)
+    if (ending != Ending::kEnd) {
       Fail(ending == Ending::kElse ? "expected end; found {{else}}" : "unexpected EOF");
+    }
   }
 
   Statement ParseJump(Form form, std::string_view spelling) {
@@ -203,8 +205,9 @@ class Parser {
       variables_.push_back(Advance().text);
       pipeline.assigns = Advance().kind == TokenKind::kAssign;
       if (next != TokenKind::kComma) return;
-      if (context != "range" || pipeline.variables.size() > 1)
+      if (context != "range" || pipeline.variables.size() > 1) {
         Fail(fmt::format("too many declarations in {}", context));
+      }
       if (token_.kind != TokenKind::kVariable) Fail("range can only initialize variables");
     }
   }
@@ -231,8 +234,9 @@ class Parser {
     const Token first = token_;
     Operand operand = ParseTerm(context);
     while (token_.kind == TokenKind::kField && !token_.after_space) {
-      if (operand.term == Term::kConstant || first.kind == TokenKind::kDot)
+      if (operand.term == Term::kConstant || first.kind == TokenKind::kDot) {
         Fail("unexpected . after term " + Quote(first.text));
+      }
       operand.fields.push_back(Advance().text.substr(1));
     }
     operand.text = ConsumedSince(first.text.data());

@@ -64,8 +64,9 @@ class Printer {
   void Any(const Datum& datum) {
     const Nesting nesting = budget_.Enter();
     CheckTextSize(out_.size());
-    if (datum.is_container() && datum.type().format != nullptr && verb_in(U"vsqxX"))
+    if (datum.is_container() && datum.type().format != nullptr && verb_in(U"vsqxX")) {
       return Text(datum.type().format(datum));
+    }
     switch (datum.kind()) {
       case Kind::kMissing:
       case Kind::kNil: out_ += go_syntax() ? "interface {}(nil)" : "<nil>"; return;

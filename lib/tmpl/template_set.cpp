@@ -31,8 +31,9 @@ const Definition* TemplateSet::Find(std::string_view name) const {
 
 void TemplateSet::Execute(std::string_view name, const Datum& data, std::string& out) {
   const Definition* definition = Find(name);
-  if (definition == nullptr)
+  if (definition == nullptr) {
     throw Error("template: no template {} associated with template \"gotpl\"", Quote(name));
+  }
   Evaluator::Run(*this, *definition, data, out);
 }
 

@@ -15,8 +15,9 @@ constexpr char kDefaultContainerAnnotation[] = "kubectl.kubernetes.io/default-co
 std::string ListContainers(const kube::PodSpec& spec) {
   Strings names;
   for (const kube::Container& container : spec.containers) names.push_back(container.name);
-  for (const kube::Container& container : spec.ephemeralContainers)
+  for (const kube::Container& container : spec.ephemeralContainers) {
     names.push_back(container.name + " (ephem)");
+  }
   for (const kube::Container& container : spec.initContainers) names.push_back(container.name + " (init)");
   return Join(names, ", ");
 }

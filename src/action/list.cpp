@@ -115,8 +115,9 @@ void ListOptions::PrintObjectList(const Strings& header, const AddRow& add_row) 
   if (!IsHumanReadable(format)) return Run();
   printer::TablePrinter table(streams.out, header);
   const bool found = ForEachMatch(*this, [&](const Value& object) {
-    if (names.empty() || Contains(names, data::GetString(object, {"metadata", "name"})))
+    if (names.empty() || Contains(names, data::GetString(object, {"metadata", "name"}))) {
       add_row(table, object);
+    }
   });
   if (found) table.Print();
 }

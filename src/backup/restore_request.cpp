@@ -68,8 +68,9 @@ void CreateRestoreOptions::Run() {
   printer::FatalWithRedColor();
   Complete();
   Validate();
-  if (create.name.empty())
+  if (create.name.empty()) {
     create.name = cluster::GenerateClusterName(create.factory.client(), create.namespace_);
+  }
   create.custom_output = [this] { Print(create.streams.out, "Cluster {} created\n", create.name); };
   create.Run({{"opsType", operations::v1alpha1::kOpsTypeRestore},
               {"opsRequestName", create.name},

@@ -125,18 +125,21 @@ Strings UnexpressedIniChanges(std::string_view before, std::string_view after, c
                               const ParameterTexts& parameters) {
   if (format.format != apps::v1beta1::kFormatIni) return {};
   Map<std::pair<StringSet, StringSet>> versions;
-  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(before)))
+  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(before))) {
     versions[key].first = NewSet(values);
-  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(after)))
+  }
+  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(after))) {
     versions[key].second = NewSet(values);
+  }
 
   const std::string section = SectionPrefix(&format);
   const ParameterTexts none;
   Strings keys;
   for (const auto& [key, values] : versions) {
     if (!Expresses(key.starts_with(section) ? parameters : none, TrimPrefix(key, section), values.first,
-                   values.second))
+                   values.second)) {
       keys.push_back(key);
+    }
   }
   return keys;
 }

@@ -22,8 +22,9 @@ class DeReferencer {
     // Definitions that each use the next one twice double the result at every step.
     const data::Extent extent = data::Measure(schema);
     weight_ += extent.weight;
-    if (weight_ > data::kCopyBudget || depth + extent.height > data::kMaxDepth)
+    if (weight_ > data::kCopyBudget || depth + extent.height > data::kMaxDepth) {
       throw Error("the schema is too large");
+    }
     open_.push_back(name);
     ResolveIn(schema, depth + 1);
     open_.pop_back();
@@ -62,10 +63,12 @@ void Flatten(const Value& schema, const std::string& path, Map<const Value*>& le
     leaves[path] = &schema;
     return;
   }
-  if (const Value* values = data::Find(schema, {"additionalProperties"}))
+  if (const Value* values = data::Find(schema, {"additionalProperties"})) {
     Flatten(*values, JoinFieldPath(path, "*"), leaves);
-  for (const auto& [key, property] : data::GetObject(schema, {"properties"}))
+  }
+  for (const auto& [key, property] : data::GetObject(schema, {"properties"})) {
     Flatten(property, JoinFieldPath(path, key), leaves);
+  }
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ void ToCluster(const ClusterConverter& change, legacy::Cluster& cluster) {
   for (legacy::ShardingSpec& sharding : cluster.spec.shardingSpecs) {
     RestoreByName(change.spec.shardings, sharding.name, sharding.template_);
   }
-  for (auto& [name, status] : cluster.status.components)
+  for (auto& [name, status] : cluster.status.components) {
     RestoreByName(change.status.components, name, status);
+  }
 }
 
 // Derives a scheduling policy unless the cluster or the component has one. Tells whether the derived one

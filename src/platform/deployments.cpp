@@ -21,8 +21,9 @@ enum class Texts { kKeep, kMask };
 
 void MaskSecrets(Value& value, Texts texts) {
   if (Object* object = value.if_object()) {
-    for (auto& entry : *object)
+    for (auto& entry : *object) {
       MaskSecrets(entry.value(), MayHoldSecrets(entry.key()) ? Texts::kMask : texts);
+    }
   } else if (Array* items = value.if_array()) {
     for (Value& item : *items) MaskSecrets(item, texts);
   } else if (texts == Texts::kMask) {

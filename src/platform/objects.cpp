@@ -133,8 +133,9 @@ GatheredObjects GetDVObjects(const kube::Client& client, std::string_view ns,
 Map<Strings> GetRemainedResource(const DVObjects& objects) {
   Map<Strings> remained;
   for (const auto& [resource, items] : objects) {
-    if (resource == kube::kPersistentVolumeClaims.gvr() || resource == kube::kPersistentVolumes.gvr())
+    if (resource == kube::kPersistentVolumeClaims.gvr() || resource == kube::kPersistentVolumes.gvr()) {
       continue;
+    }
     for (const Value& item : items) remained[resource.resource].push_back(MetadataOf(item).name);
   }
   return remained;

@@ -35,8 +35,9 @@ void CheckResources(const kube::Client& client) {
   for (const kube::Resource& resource : {types::kClusters, types::kBackups}) {
     Strings names;
     util::IgnoreNotFound([&] {
-      for (const auto& object : client.List<kube::ApiObject>(resource, ""))
+      for (const auto& object : client.List<kube::ApiObject>(resource, "")) {
         names.push_back(object.metadata.name);
+      }
     });
     if (!names.empty()) lines += fmt::format("  {}: {}\n", resource.plural, Join(names, " "));
   }

@@ -36,8 +36,9 @@ std::vector<SemVer> GetHelmChartVersions(RepoIndex index) {
 }
 
 void CheckVersionExists(std::string_view version, RepoIndex index) {
-  if (version.empty() || std::ranges::count(GetHelmChartVersions(index), version, &SemVer::String) > 0)
+  if (version.empty() || std::ranges::count(GetHelmChartVersions(index), version, &SemVer::String) > 0) {
     return;
+  }
   throw Error(
       "version {} does not exist, please use \"quarx dorvane list-versions --devel\" to show the available "
       "versions",

@@ -32,8 +32,9 @@ void PluginInstallOption::Complete(const Strings& references) {
       Plugin plugin = LoadPluginByName(paths.IndexPluginsPath(index), name);
       plugins.push_back({index, std::move(plugin)});
     } catch (const Error& error) {
-      if (IsNotExist(error))
+      if (IsNotExist(error)) {
         throw Error("plugin {} does not exist in the {} plugin index", Quote(reference), index);
+      }
       throw error.Wrap("failed to load plugin {} from the {} plugin index", Quote(reference), index);
     }
   }

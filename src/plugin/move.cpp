@@ -38,8 +38,9 @@ std::vector<Move> GetPatternMoves(const Move& folders, const FileOperation& oper
   const Strings matches = IsLocalPath(pattern) ? WithContext("could not get files using a glob string",
                                                              [&] { return Glob(folders.from, pattern); })
                                                : Strings{JoinPath(folders.from, pattern)};
-  if (matches.empty())
+  if (matches.empty()) {
     throw Error("no files in the plugin archive matched the glob pattern={}", operation.from);
+  }
 
   std::vector<Move> moves;
   for (const std::string& match : matches) {

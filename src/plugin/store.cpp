@@ -106,8 +106,9 @@ void Install(const Paths& paths, const PluginEntry& entry, const std::string& ar
     throw Error("can't install, the newest version is already installed").With(ErrPluginNewestInstalled{});
   }
   const Platform* build = FindBuild(plugin);
-  if (build == nullptr)
+  if (build == nullptr) {
     throw Error("plugin {} does not offer installation for this platform", Quote(plugin.name()));
+  }
 
   log::V(3, "Install plugin {} at version={}", plugin.name(), plugin.spec.version);
   WithContext("install failed", [&] { InstallBuild(paths, plugin, *build, archive_override); });

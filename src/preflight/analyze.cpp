@@ -84,8 +84,9 @@ class Analysis {
   template <class Check, class Analyzer>
   void RunStandard(const Check& check, std::string_view default_title, const Analyzer& analyzer) {
     Run(check, default_title, [&](const Check&, const CollectedFiles& files) {
-      if (!check.other_keys.empty())
+      if (!check.other_keys.empty()) {
         throw Error("the setting {} is not supported", Quote(check.other_keys.begin()->key()));
+      }
       return analyzer(check, files);
     });
   }

@@ -27,8 +27,9 @@ bool Suits(const kube::StorageClass& storage_class, const v1beta2::DVStorageClas
 Tolerations ReadTolerations(const Array& list) {
   Tolerations tolerations;
   for (const Value& item : list) {
-    if (item.is_object())
+    if (item.is_object()) {
       util::IgnoreFailure([&] { tolerations.push_back(data::Decode<kube::Toleration>(item)); });
+    }
   }
   return tolerations;
 }
@@ -37,8 +38,9 @@ Tolerations ReadTolerations(const Array& list) {
 void GetTolerationsMap(const Object& values, const std::string& path, Map<Tolerations>& components) {
   for (const auto& [key, value] : values) {
     if (key == "tolerations") {
-      if (value.is_array())
+      if (value.is_array()) {
         components[path.empty() ? kRootComponent : path] = ReadTolerations(value.get_array());
+      }
     } else if (value.is_object()) {
       GetTolerationsMap(value.get_object(), (path.empty() ? "" : path + ".").append(key), components);
     }
@@ -76,8 +78,9 @@ Finding AnalyzeStorageClassByDv(const v1beta2::DVStorageClassAnalyze& check, con
 
 Finding AnalyzeTaintClassByDv(const v1beta2::DVTaintAnalyze& check, const CollectedFiles& files,
                               const helm::ValueOptions& values) {
-  if (const auto error = files.ListError(kNodeList))
+  if (const auto error = files.ListError(kNodeList)) {
     return {Verdict::kFail, "get nodes from k8s failed, err:" + *error};
+  }
   const auto nodes = files.ReadList<kube::Node>(kNodeList);
   Map<Tolerations> components;
   GetTolerationsMap(values.Merge(), "", components);

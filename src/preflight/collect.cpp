@@ -57,8 +57,9 @@ Error DenialError(std::string_view collector, const Right& right) {
 bool HasAllRights(const kube::Client& client, const Collector& collector, const Progress& progress) {
   std::vector<std::optional<Error>> denials(collector.rights.size());
   ForEachInParallel(denials.size(), [&](size_t i) {
-    if (!IsAllowed(client, collector.rights[i]))
+    if (!IsAllowed(client, collector.rights[i])) {
       denials[i] = DenialError(collector.title, collector.rights[i]);
+    }
   });
   std::erase(denials, std::nullopt);
   for (const auto& denial : denials) progress.Failure(*denial);
@@ -147,8 +148,9 @@ Collected CollectPreflight(kube::Factory& factory, const Specs& specs, const Pro
   }
   if (!specs.host) return collected;
   if (HasCollectors(specs.host->spec)) collected.host = CollectHostData(factory, specs.host->spec, progress);
-  if (!specs.host->spec.remoteCollectors.empty())
+  if (!specs.host->spec.remoteCollectors.empty()) {
     WithContext("failed to collect data remotely", RefuseRemoteCollection);
+  }
   return collected;
 }
 

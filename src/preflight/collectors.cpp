@@ -165,8 +165,9 @@ std::vector<Collector> MakeClusterCollectors(const v1beta2::PreflightSpec& spec,
                                              std::string_view ns) {
   std::vector<Collector> collectors;
   for (const v1beta2::Collect& entry : CompleteEntries(spec.collectors)) {
-    if (entry.clusterResources)
+    if (entry.clusterResources) {
       collectors.push_back(ResourcesCollector(client, *entry.clusterResources, spec.analyzers));
+    }
     if (entry.clusterInfo) {
       collectors.push_back(
           NewCollector("cluster-info", *entry.clusterInfo, [&client] { return CollectClusterInfo(client); }));

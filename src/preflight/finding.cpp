@@ -8,8 +8,9 @@ namespace quarx::preflight {
 std::vector<Branch> BranchesOf(const Outcomes& outcomes) {
   std::vector<Branch> branches;
   const auto add = [&](Verdict verdict, const std::optional<v1beta2::SingleOutcome>& branch) {
-    if (branch)
+    if (branch) {
       branches.push_back({std::string(Trim(branch->when)), {verdict, branch->message, branch->uri}});
+    }
   };
   for (const v1beta2::Outcome& outcome : outcomes) {
     add(Verdict::kFail, outcome.fail);

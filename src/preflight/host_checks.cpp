@@ -44,8 +44,9 @@ Collector NewCollector(std::string_view default_title, const v1beta2::CollectorM
 Finding LastComplaint(const Outcomes& outcomes) {
   Finding last;
   for (const Branch& branch : BranchesOf(outcomes)) {
-    if (branch.finding.verdict != Verdict::kPass)
+    if (branch.finding.verdict != Verdict::kPass) {
       last = {Verdict::kWarn, branch.finding.message, branch.finding.uri};
+    }
   }
   return last;
 }

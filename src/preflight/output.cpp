@@ -87,8 +87,9 @@ void ShowTextResults(const AnalyzeResults& results, std::string_view format, Pas
   if (chosen == nullptr) throw Error("unknown output format: {}", Quote(format));
   const Sections sections = SortIntoSections(results, passed);
   chosen->show(sections, out);
-  if (HasFailures(sections))
+  if (HasFailures(sections)) {
     throw Error("Failed items were found. Please resolve the failed items and try again.");
+  }
 }
 
 }  // namespace quarx::preflight

@@ -40,11 +40,13 @@ util::K8sProvider FindProvider(kube::Factory& factory) {
 }
 
 Specs LoadRules(const PreflightOptions& options, const Strings& sources) {
-  if (sources.empty())
+  if (sources.empty()) {
     return LoadPreflightSpec(LoadVendorCheckYaml(util::String(FindProvider(options.factory))));
+  }
   Strings texts;
-  for (const std::string& source : sources)
+  for (const std::string& source : sources) {
     texts.push_back(util::MultipleSourceComponents(source, options.streams.in));
+  }
   return LoadPreflightSpec(texts);
 }
 
@@ -57,8 +59,9 @@ void Run(const PreflightOptions& options, const Specs& specs, const helm::ValueO
 
   AnalyzeResults results;
   if (collected.cluster) results = AnalyzeCluster(specs.cluster->spec, *collected.cluster, values);
-  if (collected.host)
+  if (collected.host) {
     std::ranges::move(AnalyzeHost(specs.host->spec, *collected.host), std::back_inserter(results));
+  }
   if (results.empty()) {
     Print(out, "no data has been collected\n");
     return;

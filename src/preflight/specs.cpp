@@ -66,8 +66,9 @@ void AddDocument(Specs& specs, const Value& document) {
 Strings LoadVendorCheckYaml(std::string_view provider) {
   Strings texts;
   texts.emplace_back(FindRules(provider, v1beta2::kPreflightKind).value_or(assets::Read(kBaseRules)));
-  if (const auto host_rules = FindRules(provider, v1beta2::kHostPreflightKind))
+  if (const auto host_rules = FindRules(provider, v1beta2::kHostPreflightKind)) {
     texts.emplace_back(*host_rules);
+  }
   return texts;
 }
 

@@ -119,8 +119,9 @@ Finding AnalyzeNodeResources(const v1beta2::StandardAnalyze& check, const Collec
 }
 
 Finding AnalyzeDeploymentStatus(const v1beta2::DeploymentStatus& check, const CollectedFiles& files) {
-  if (check.name.empty() || check.namespace_.empty())
+  if (check.name.empty() || check.namespace_.empty()) {
     throw Error("deploymentStatus needs a name and a namespace");
+  }
   for (const auto& deployment : files.ReadList<kube::Deployment>(DeploymentList(check.namespace_))) {
     if (deployment.metadata.name != check.name) continue;
     return FirstThatHolds(check.outcomes, [&](std::string_view when) {

@@ -31,8 +31,9 @@ cli::Flag& AddFlag(cli::FlagSet& flags, Format& format, std::string_view usage) 
 
 Strings CompleteFormat(const cli::CompletionRequest& request) {
   Strings candidates;
-  for (const FormatInfo& info : kFormats)
+  for (const FormatInfo& info : kFormats) {
     candidates.push_back(fmt::format("{}\t{}", info.name, info.description));
+  }
   return request.Matching(std::move(candidates));
 }
 

@@ -103,8 +103,9 @@ K8sProvider GetK8sProviderFromVersion(std::string_view git_version) {
 K8sProvider GetK8sProviderFromNodes(const std::vector<kube::Node>& nodes) {
   for (const kube::Node& node : nodes) {
     for (const ProviderMarks& marks : kProviders) {
-      if (!marks.node_prefix.empty() && node.spec.providerID.starts_with(marks.node_prefix))
+      if (!marks.node_prefix.empty() && node.spec.providerID.starts_with(marks.node_prefix)) {
         return marks.provider;
+      }
     }
   }
   return kUnknown;

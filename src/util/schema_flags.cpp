@@ -114,8 +114,9 @@ class FlagBuilder {
     if (type == "string") return add(data::GetString(preset), &FlagSet::String, &FlagSet::StringArray);
     if (type == "boolean") return add(data::GetBool(preset), &FlagSet::Bool, &FlagSet::BoolSlice);
     if (type == "integer") return add(WholePart(preset), &FlagSet::WideInt, &FlagSet::IntSlice);
-    if (type == "number")
+    if (type == "number") {
       return add(data::AsNumber(preset).value_or(0), &FlagSet::Float, &FlagSet::FloatSlice);
+    }
     throw Error("unsupported json schema type {}", FormatList(TypesOf(schema)));
   }
 
@@ -157,8 +158,9 @@ Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which)
 
 Value ReadFlag(const cli::Flag& flag) {
   const std::string& type = flag.type();
-  if (type == "string" || type == "bool" || type == "int" || type == "float64")
+  if (type == "string" || type == "bool" || type == "int" || type == "float64") {
     return ReadItem(flag, flag.text());
+  }
   if (type != "stringArray" && type != "boolSlice" && type != "intSlice" && type != "float64Slice") return "";
   Array items;
   for (const std::string& item : flag.items()) items.push_back(ReadItem(flag, item));

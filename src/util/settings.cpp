@@ -56,8 +56,9 @@ Value Settings::Lookup(const std::string& lower_key) const {
   if (const Value* value = overrides_.if_contains(lower_key)) return *value;
   if (const std::string text = GetEnv("QUARX_" + ToUpper(lower_key)); !text.empty()) return Value(text);
   for (const Object* layer : {&file_, &defaults_}) {
-    if (const Value* value = layer->if_contains(lower_key); value != nullptr && !value->is_null())
+    if (const Value* value = layer->if_contains(lower_key); value != nullptr && !value->is_null()) {
       return *value;
+    }
   }
   return nullptr;
 }

@@ -71,8 +71,9 @@ void Chart(std::string_view input) {
   const Object values = helm::ParseValues(parts.Next());
   std::vector<helm::File> files;
   while (!parts.done()) {
-    if (const auto file = Cut(parts.Next(), "\n"))
+    if (const auto file = Cut(parts.Next(), "\n")) {
       files.push_back({std::string(file->first), std::string(file->second)});
+    }
   }
   if (const helm::File* ignore = FindByName(files, ".helmignore")) {
     const helm::IgnoreRules rules(ignore->data);

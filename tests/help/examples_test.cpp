@@ -26,8 +26,9 @@ class ExamplesTest : public InProcessTest {
     const ProgramResult shell = RunProgram(InHome("bash", "", script));
     EXPECT_THAT(shell, Succeeds()) << example;
     std::vector<Strings> lines;
-    for (const std::string& line : SplitLines(shell.out))
+    for (const std::string& line : SplitLines(shell.out)) {
       lines.push_back(Split(TrimSuffix(line, "\t"), "\t"));
+    }
     return lines;
   }
 

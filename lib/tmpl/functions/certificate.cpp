@@ -114,8 +114,9 @@ Issuer ReadIssuer(Any pair) {
 }
 
 void AddNames(GENERAL_NAMES* names, int type, Any list) {
-  if (!list.is_nothing() && !list.is(Kind::kList))
+  if (!list.is_nothing() && !list.is(Kind::kList)) {
     throw Error("wrong type for value; expected {}; got {}", kAnyList.name, list.TypeName());
+  }
   for (const std::string& text : ToTexts(list)) {
     GENERAL_NAME* name = a2i_GENERAL_NAME(nullptr, nullptr, nullptr, type, text.c_str(), 0);
     Require(name != nullptr,
@@ -139,8 +140,9 @@ void AddExtensions(X509* certificate, X509* issuer, const Request& request) {
   add(NID_ext_key_usage, "serverAuth,clientAuth");
   add(NID_basic_constraints, authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
   if (authority) add(NID_subject_key_identifier, "hash");
-  if (issuer != certificate && X509_get0_subject_key_id(issuer) != nullptr)
+  if (issuer != certificate && X509_get0_subject_key_id(issuer) != nullptr) {
     add(NID_authority_key_identifier, "keyid");
+  }
 
   const Owned<GENERAL_NAMES, GENERAL_NAMES_free> names(GENERAL_NAMES_new());
   AddNames(names.get(), GEN_DNS, request.host_names);

@@ -33,8 +33,9 @@ constexpr Type kTime{
 };
 
 const Moment& MomentOf(Any datum) {
-  if (!datum.has_type(kTime))
+  if (!datum.has_type(kTime)) {
     throw Error("wrong type for value; expected {}; got {}", kTime.name, datum.TypeName());
+  }
   return *std::any_cast<Moment>(&datum.members().hidden);
 }
 
@@ -55,8 +56,9 @@ Datum SinceEpoch(Any self) {
 
 Datum Shifted(Any date, chrono::microseconds change) {
   const Moment& moment = MomentOf(date);
-  if (chrono::abs(moment.time.time_since_epoch() + change) > kTimeRange)
+  if (chrono::abs(moment.time.time_since_epoch() + change) > kTimeRange) {
     throw Error("the time is out of range");
+  }
   return MakeTime(moment.time + change, moment.zone);
 }
 

@@ -79,8 +79,9 @@ class Mutator {
 Dict MakeDict(Rest<> pairs) {
   std::vector<Dict::Entry> entries;
   entries.reserve((pairs.size() + 1) / 2);
-  for (size_t i = 0; i < pairs.size(); i += 2)
+  for (size_t i = 0; i < pairs.size(); i += 2) {
     entries.emplace_back(ToText(pairs[i]), i + 1 < pairs.size() ? pairs[i + 1] : "");
+  }
   return Dict(std::move(entries));
 }
 

@@ -33,8 +33,9 @@ std::string DecodeBase32(Text wrapped) {
   const std::string text = ReplaceAll(ReplaceAll(wrapped, "\n", ""), "\r", "");
   const std::string_view digits = TrimRight(text, "=");
   size_t fault = digits.find_first_not_of(kBase32Alphabet);
-  if (fault == std::string_view::npos && text.size() % kBase32Group != 0)
+  if (fault == std::string_view::npos && text.size() % kBase32Group != 0) {
     fault = text.size() - text.size() % kBase32Group;
+  }
   if (fault != std::string_view::npos) return fmt::format("illegal base32 data at input byte {}", fault);
   std::string out;
   uint32_t pending = 0;

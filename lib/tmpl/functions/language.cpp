@@ -86,8 +86,9 @@ Datum Index(Any root, Rest<> indices) {
 Datum Slice(Any item, Rest<> indices) {
   if (item.is_nothing()) throw Error("slice of untyped nil");
   if (!IsSequence(item)) throw Error("can't slice item of type {}", item.TypeName());
-  if (indices.size() > (item.is(Kind::kText) ? 2 : 3))
+  if (indices.size() > (item.is(Kind::kText) ? 2 : 3)) {
     throw Error("too many slice indexes: {}", indices.size());
+  }
   const size_t from = indices.empty() ? 0 : Position(indices[0], item.Size());
   const size_t to = indices.size() < 2 ? item.Size() : Position(indices[1], item.Size());
   if (from > to) throw Error("invalid slice index: {} > {}", from, to);

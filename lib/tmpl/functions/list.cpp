@@ -84,14 +84,16 @@ List Compact(Any list) {
 }
 
 Datum Slice(Any list, Rest<> bounds) {
-  if (!list.is_nothing() && !list.is(Kind::kList))
+  if (!list.is_nothing() && !list.is(Kind::kList)) {
     throw Error("list should be type of slice or array but {}", list.KindName());
+  }
   const std::span items = Items(list, "slice");
   if (items.empty()) return nullptr;
   const int64_t from = bounds.empty() ? 0 : ToInt(bounds[0]);
   const int64_t to = bounds.size() < 2 ? std::ssize(items) : ToInt(bounds[1]);
-  if (from < 0 || from > to || to > std::ssize(items))
+  if (from < 0 || from > to || to > std::ssize(items)) {
     throw Error("reflect.Value.Slice: slice index out of bounds");
+  }
   if (list.has_type(kBytes)) return Datum::Bytes(list.bytes().substr(from, to - from));
   return {ToList(items.subspan(from, to - from)), list.type()};
 }

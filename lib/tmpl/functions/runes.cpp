@@ -26,8 +26,9 @@ std::string_view TrimRunes(std::string_view text, std::string_view cutset) {
   const auto is_cut = [&](std::string_view character) {
     return IsValidUtf8(character) && Contains(cutset, character);
   };
-  while (!text.empty() && is_cut(text.substr(0, DecodeRune(text).size)))
+  while (!text.empty() && is_cut(text.substr(0, DecodeRune(text).size))) {
     text.remove_prefix(DecodeRune(text).size);
+  }
   while (!text.empty() && is_cut(LastRune(text))) text.remove_suffix(LastRune(text).size());
   return text;
 }

@@ -41,8 +41,9 @@ std::string_view HostName(std::string_view host) {
   const size_t colon = host.rfind(':');
   if (colon != std::string_view::npos && !host.ends_with(']')) {
     const std::string_view port = host.substr(colon);
-    if (!std::ranges::all_of(port.substr(1), IsDigit))
+    if (!std::ranges::all_of(port.substr(1), IsDigit)) {
       throw Error("unable to parse url: invalid port {} after host", Quote(port));
+    }
     host = host.substr(0, colon);
   }
   return TrimSuffix(TrimPrefix(host, "["), "]");
@@ -81,8 +82,9 @@ std::string JoinReference(const DictArg& parts) {
   const auto part = [&](std::string_view key) -> std::string {
     const Datum* value = parts.dict().Find(key);
     if (value == nullptr) return "";
-    if (!value->is(Kind::kText))
+    if (!value->is(Kind::kText)) {
       throw Error("unable to parse {} key, must be of type string, but {} found", key, value->KindName());
+    }
     return value->text();
   };
   const auto unless_empty = [](std::string_view before, const std::string& text,

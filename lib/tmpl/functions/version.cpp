@@ -15,8 +15,9 @@ constexpr Type kVersion{
 };
 
 const SemVer& VersionOf(Any datum) {
-  if (!datum.has_type(kVersion))
+  if (!datum.has_type(kVersion)) {
     throw Error("wrong type for value; expected {}; got {}", kVersion.name, datum.TypeName());
+  }
   return *std::any_cast<SemVer>(&datum.members().hidden);
 }
 

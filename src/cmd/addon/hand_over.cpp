@@ -62,8 +62,9 @@ void HandOver(const kube::Client& client, const kube::Resource& resource, const 
               const StringMap& annotations) {
   std::optional<Value> live = client.Find(resource, "", data::GetString(rendered, {"metadata", "name"}));
   if (!live) return;
-  for (const auto& [key, value] : annotations)
+  for (const auto& [key, value] : annotations) {
     data::Set(*live, {"metadata", "annotations", key}, Value(value));
+  }
   data::Set(*live, {"spec"}, data::Get(rendered, {"spec"}));
   client.Update(resource, "", *live);
 }
@@ -80,8 +81,9 @@ void Process09ClusterDefAndComponentVersions(const kube::Client& client, const A
   };
   for (const Value& rendered : RenderObjects(addon, *ns)) {
     for (const kube::Resource& resource : kHandedOver) {
-      if (data::GetString(rendered, {"kind"}) == resource.kind)
+      if (data::GetString(rendered, {"kind"}) == resource.kind) {
         HandOver(client, resource, rendered, annotations);
+      }
     }
   }
 }

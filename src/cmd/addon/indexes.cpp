@@ -69,8 +69,9 @@ struct ManifestScan {
     Value document = ReadDocument(path);
     const std::string name = data::GetString(document, {"metadata", "name"});
     if (data::GetString(document, {"kind"}) != types::kAddons.kind || name.empty()) return;
-    if (wanted_name.empty() || name == wanted_name)
+    if (wanted_name.empty() || name == wanted_name) {
       found.push_back(DecodeManifest(path, std::move(document)));
+    }
   }
 };
 

@@ -120,8 +120,9 @@ void InstallOptions::Complete() {
   if (version.empty()) throw Error("addon '{}' not found in the index '{}'", name, index);
 
   const auto chosen = std::ranges::find(manifests, version, GetAddonVersion);
-  if (chosen == manifests.end())
+  if (chosen == manifests.end()) {
     throw Error("addon '{}-{}' not found in the index '{}'", name, version, index);
+  }
   addon = std::move(*chosen);
   if (cluster_chart_version.empty()) cluster_chart_version = version;
 }

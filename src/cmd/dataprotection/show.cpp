@@ -22,8 +22,9 @@ cli::CommandPtr NewListCmd(kube::Factory& factory, const term::Streams& streams,
   command->CompleteArgs(util::ResourceNameCompletionFunc(factory, view.resource));
   command->OnRun([&list, &cluster, print_list = view.print_list](const Strings& args) {
     printer::FatalWithRedColor();
-    if (!cluster.empty())
+    if (!cluster.empty()) {
       list.label_selector = util::BuildLabelSelectorByNames(list.label_selector, {cluster});
+    }
     list.names = args;
     print_list(list);
   });

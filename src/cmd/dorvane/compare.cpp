@@ -33,8 +33,9 @@ struct CompareOptions {
     }
     base = platform::RequireVersions(install.client()).platform_version;
     if (base.empty()) throw Error("Dorvane does not exist, please install it first");
-    if (base == other)
+    if (base == other) {
       throw Error("input version {} is same with the current version, no need to compare", base);
+    }
   }
 
   void Run() const {

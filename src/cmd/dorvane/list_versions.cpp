@@ -34,8 +34,9 @@ struct ListVersionsOptions {
 
     const std::string notes = util::kReleaseNotesUrl.Get();
     printer::TablePrinter table(streams.out, {"VERSION", "RELEASE-NOTES"});
-    for (const std::string& version : shown)
+    for (const std::string& version : shown) {
       table.AddRow({version, fmt::format("{}/tag/v{}", notes, version)});
+    }
     table.Print();
   }
 
@@ -45,8 +46,9 @@ struct ListVersionsOptions {
     Strings admitted;
     util::StringSet seen;
     for (const SemVer& version : versions) {
-      if (constraint.Admits(version) && seen.insert(version.String()).second)
+      if (constraint.Admits(version) && seen.insert(version.String()).second) {
         admitted.push_back(version.String());
+      }
     }
     return admitted;
   }

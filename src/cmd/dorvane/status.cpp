@@ -41,8 +41,9 @@ std::string ColorPhase(const std::string& phase) {
   if (phase == api::kAddonPhaseFailed) return term::Styled(term::kRed, phase);
   if (phase == api::kAddonPhaseEnabled) return term::Styled(term::kGreen, phase);
   if (phase == api::kAddonPhaseDisabled) return term::Styled(kFaint, phase);
-  if (phase == api::kAddonPhaseEnabling || phase == api::kAddonPhaseDisabling)
+  if (phase == api::kAddonPhaseEnabling || phase == api::kAddonPhaseDisabling) {
     return term::Styled(kCyan, phase);
+  }
   return phase;
 }
 

@@ -28,15 +28,17 @@ std::optional<std::string> FindPlugin(const std::string& name) {
 bool RunPlugin(const Strings& words) {
   const auto first_flag =
       std::ranges::find_if(words, [](const std::string& word) { return word.starts_with('-'); });
-  if (first_flag == words.begin())
+  if (first_flag == words.begin()) {
     throw Error("flags cannot be placed before plugin name: {}", words.front());
+  }
   const std::optional<std::string> path = FindPlugin(PluginName(Strings(words.begin(), first_flag)));
   if (!path) return false;
 
   Strings args = {*path};
   args.insert(args.end(), first_flag, words.end());
-  if (const ProgramResult result = RunInForeground(std::move(args)); !result.ok())
+  if (const ProgramResult result = RunInForeground(std::move(args)); !result.ok()) {
     throw Error(result.Describe());
+  }
   return true;
 }
 

@@ -39,8 +39,9 @@ struct VersionOptions {
   // Whatever cannot be found out is left out.
   void Run() const {
     const util::VersionRecord versions = util::GetVersionInfo(client).versions;
-    if (!versions.kubernetes_version.empty())
+    if (!versions.kubernetes_version.empty()) {
       Print(streams.out, "Kubernetes: {}\n", versions.kubernetes_version);
+    }
     if (!versions.platform_version.empty()) Print(streams.out, "Dorvane: {}\n", versions.platform_version);
     Print(streams.out, "quarx: {}\n", versions.cli_version);
     if (verbose) PrintBuild();

@@ -36,8 +36,9 @@ std::string_view ReadKey(Scanner& scanner) {
   const std::string_view key =
       scanner.AtAnyOf("\"`") ? scanner.TakeThrough(scanner.Take(1)) : Trim(scanner.TakeUntil("=:\n"));
   scanner.TakeWhile(Scanner::kBlanks);
-  if (!scanner.Consume("=") && !scanner.Consume(":"))
+  if (!scanner.Consume("=") && !scanner.Consume(":")) {
     throw scanner.Malformed("key-value delimiter not found");
+  }
   if (key.empty()) throw scanner.Malformed("empty key name");
   return key;
 }
@@ -93,8 +94,9 @@ void AppendSetting(std::string& out, std::string_view key, const Value& value) {
     Scanner scanner("ini", line);
     return ReadValue(scanner);
   });
-  if (key.empty() || !written_key || !written_value)
+  if (key.empty() || !written_key || !written_value) {
     throw Error("ini: cannot write the parameter {}", Quote(key));
+  }
   out += fmt::format("{}={}\n", *written_key, *written_value);
 }
 

@@ -8,8 +8,9 @@ namespace {
 
 size_t PathsSize(const Value& value, size_t path_size) {
   size_t size = path_size;
-  for (const auto& [key, member] : data::GetObject(value))
+  for (const auto& [key, member] : data::GetObject(value)) {
     size += PathsSize(member, path_size + key.size() + 1);
+  }
   for (const Value& item : data::GetArray(value)) size += PathsSize(item, path_size);
   return size;
 }

@@ -94,8 +94,9 @@ std::string Escape(std::string_view text, std::string_view special, std::string_
       escaped += {'\\', kEscapeLetters[index]};
       continue;
     }
-    if (Contains(special, {&c, 1}) || (escaped.empty() && Contains(special_at_start, {&c, 1})))
+    if (Contains(special, {&c, 1}) || (escaped.empty() && Contains(special_at_start, {&c, 1}))) {
       escaped += '\\';
+    }
     escaped += c;
   }
   return escaped;

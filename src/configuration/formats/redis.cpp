@@ -57,8 +57,9 @@ class RedisConfig final : public ConfigObject {
 
   Object GetAllParameters() const override {
     Map<std::vector<Words>> by_name;
-    for (const Directive& directive : directives_)
+    for (const Directive& directive : directives_) {
       by_name[directive.words.front()].emplace_back(directive.words);
+    }
     Object parameters;
     for (const auto& [name, namesakes] : by_name) {
       const size_t key_length = KeyLength(namesakes);

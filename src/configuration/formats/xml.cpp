@@ -133,8 +133,9 @@ class XmlConfig final : public TreeConfig<XmlConfig> {
       throw Error("xml: line {}: {}", line, result.description());
     }
     const pugi::xml_node root = document.first_child();
-    if (root.type() != pugi::node_element || root != document.last_child())
+    if (root.type() != pugi::node_element || root != document.last_child()) {
       throw Error("xml: expected one root element");
+    }
     Object roots;
     roots.emplace(root.name(), ReadElement(root, 1));
     return roots;

@@ -47,8 +47,9 @@ void DeleteObjField(Value& value, std::string_view key) {
 
 Value Normalized(Value object) {
   for (const std::string_view label : kIgnoredLabels) {
-    if (data::Get(object, {"metadata", "labels", label}) != "")
+    if (data::Get(object, {"metadata", "labels", label}) != "") {
       data::Remove(object, {"metadata", "labels", label});
+    }
   }
   for (const std::string_view key : kIgnoredKeys) DeleteObjField(object, key);
   return object;
@@ -153,8 +154,9 @@ void OutputDiff(const VersionedManifest& before, const VersionedManifest& after,
   PrintCrdChanges(changes, out);
   if (details == Details::kHide) return;
 
-  for (const auto& [from, to] : changes.modified)
+  for (const auto& [from, to] : changes.modified) {
     PrintDiff({*from, before.version}, {*to, after.version}, out);
+  }
   for (const MappingResult* object : changes.added) PrintDiff({}, {*object, after.version}, out);
   for (const MappingResult* object : changes.removed) PrintDiff({*object, before.version}, {}, out);
 }

@@ -10,8 +10,9 @@ namespace quarx::util::helm {
 namespace {
 
 bool IsTransient(const Error& error) {
-  if (const auto* aggregate = error.Find<Aggregate>())
+  if (const auto* aggregate = error.Find<Aggregate>()) {
     return std::ranges::all_of(aggregate->errors, IsTransient);
+  }
   if (const auto* refusal = error.Find<quarx::helm::RegistryRefusal>()) {
     return refusal->status != 401 && refusal->status != 403 && refusal->status != 404;
   }

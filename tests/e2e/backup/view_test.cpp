@@ -19,8 +19,7 @@ TEST_F(Views, TablesShowEachKind) {
        "NAME NAMESPACE SOURCE-CLUSTER METHOD STATUS TOTAL-SIZE DURATION DELETION-POLICY CREATE-TIME "
        "COMPLETION-TIME EXPIRATION\n"
        "full default c1 xtra Completed 1.5Gi 3m20s Delete Mar 05,2024 14:00 UTC+0000 Mar 05,2024 14:04 "
-       "UTC+0000 "
-       "Apr 04,2024 14:04 UTC+0000\n"
+       "UTC+0000 Apr 04,2024 14:04 UTC+0000\n"
        "logs default c1 binlog Running(AvailablePods: 2) 9Gi Retain Mar 05,2024 14:00 UTC+0000\n"},
       {"dp list-restores",
        "NAME NAMESPACE CLUSTER BACKUP RESTORE-TIME STATUS DURATION CREATE-TIME COMPLETION-TIME\n"

@@ -91,8 +91,9 @@ TEST_F(RegisterTest, AFailureLeavesAWorkingRegistrationAlone) {
       {"seventeen-letters -S db.tgz", "is not appropriate as a subcommand"},
       {"-S db.tgz", "accepts 1 arg(s), received 0"},
   };
-  for (const auto& [arguments, message] : lines)
+  for (const auto& [arguments, message] : lines) {
     EXPECT_THAT(Quarx("cluster register " + arguments), Fails(message));
+  }
 
   EXPECT_THAT(CachedCharts(), ElementsAre("db.tgz"));
   EXPECT_EQ(DefinitionOf("db"), "db");

@@ -167,8 +167,9 @@ class FaultsTest : public PlatformTest, public ::testing::WithParamInterface<Cas
     const Scene& scene = GetParam().scene;
     if (scene.platform == Platform::kInstalled) Install();
     if (scene.platform == Platform::kOnlyKinds) InstallPlatformKinds(server);
-    for (const std::string& file : SplitWords(scene.manifests))
+    for (const std::string& file : SplitWords(scene.manifests)) {
       Apply(ReadFile(SourcePath("tests/e2e/" + file)));
+    }
 
     Strings resources = SplitWords(
         "customresourcedefinitions namespaces nodes configmaps secrets services serviceaccounts clusterroles "
@@ -184,8 +185,9 @@ class FaultsTest : public PlatformTest, public ::testing::WithParamInterface<Cas
     for (const Value& object : objects_) copy.Put(object);
     copy.RunControllers();
     RunAddonController(copy);
-    if (trial)
+    if (trial) {
       copy.Inject({}, trial->hazard.fault, {.first = static_cast<int>(trial->index) + 1, .count = 1});
+    }
 
     const TempDirectory home("run-", HomePath());
     if (GetParam().scene.platform == Platform::kInstalled) {

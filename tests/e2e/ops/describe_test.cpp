@@ -128,8 +128,7 @@ TEST_F(DescribeOps, ShowsCommandLinesOnlyWhereTheyMeanTheSame) {
        "{componentName: b, componentDefinitionName: d}]}",
        {"upgrade c1 --service-version=2 --components=a", "upgrade c1 --component-def=d --components=b"}},
       {"type: Reconfiguring, reconfigures: [{componentName: a, parameters: [{key: k, value: v}, {key: "
-       "gone}]}, "
-       "{componentName: b, parameters: [{key: k, value: w}]}, "
+       "gone}]}, {componentName: b, parameters: [{key: k, value: w}]}, "
        "{componentName: c, parameters: [{key: k, value: v}]}]",
        {"configure c1 --components=a,c --set k=v"}},
       {R"x(type: Reconfiguring, reconfigures: [{componentName: a;b, parameters: [{key: k, value: "it's $(id)"}]}])x",

@@ -60,8 +60,9 @@ TEST_F(HostileTest, BadDownloadsAreNeverUnpacked) {
       {"http://user:secret@127.0.0.1:1/a", "failed to download \"http://127.0.0.1:1/a\""},
       {"file://" + Write("local.tgz", good), "failed to obtain plugin archive"},
   };
-  for (const auto& [url, message] : cases)
+  for (const auto& [url, message] : cases) {
     ExpectInstallRefused(PluginManifest("evil", "v1.0.0", url, good), message);
+  }
   ExpectInstallRefused(ReplaceAll(Offer("evil", "v1.0.0", good), "sha256: '", "sha256: 'ABCx"),
                        "want: ab, got ");
   EXPECT_THAT(Entries("store"), IsEmpty());
@@ -82,8 +83,9 @@ TEST_F(HostileTest, ArchivesStayInTheirFolder) {
       {"\n<HTML>Moved", "mime type \"text/html\" for archive file is not a supported archive format"},
       {MakeZip({}), "mime type \"application/octet-stream\""},
   };
-  for (const auto& [archive, message] : cases)
+  for (const auto& [archive, message] : cases) {
     ExpectInstallRefused(Offer("evil", "v1.0.0", archive), message);
+  }
   EXPECT_THAT(Entries("store"), IsEmpty());
 }
 
@@ -96,8 +98,9 @@ TEST_F(HostileTest, ManifestsStayInTheirFolder) {
       {"bin: run, files: [{from: '../../prec*', to: .}]", "is not a subpath"},
       {"bin: run, files: [{from: '*', to: ../..}]", "is not a subpath"},
   };
-  for (const auto& [placement, message] : cases)
+  for (const auto& [placement, message] : cases) {
     ExpectInstallRefused(Offer("evil", "v1.0.0", good, placement), message);
+  }
   ExpectInstallRefused(Offer("../../../precious", "v1.0.0", good),
                        "name \"../../../precious\" is not allowed");
   ExpectInstallRefused(Offer("evil", "v1.0.0-a/../../..", good), "failed to parse version");

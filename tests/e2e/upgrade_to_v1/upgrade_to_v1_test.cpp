@@ -75,7 +75,8 @@ TEST_F(UpgradeToV1Test, MovesTheClusterAndWhatBelongsToIt) {
                                    "\tkubectl get clusters.apps.dorvane.io m -n default -oyaml\n"));
   EXPECT_THAT(Writes(),
               ElementsAre("create secrets m-neon-compute-account-cloud-admin", "update secrets m-admin",
-                          "update services m-db", "update clusters m", "patch configmaps m-config", "delete configmaps m-scripts", "delete configurations m-db"));
+                          "update services m-db", "update clusters m", "patch configmaps m-config",
+                          "delete configmaps m-scripts", "delete configurations m-db"));
   EXPECT_THAT(Get("clusters", "m"), Holds(R"(
     metadata:
       annotations:
@@ -138,8 +139,9 @@ TEST_F(UpgradeToV1Test, ShowsBothFormsAndWritesNothingUnconfirmed) {
   const Strings rows = SplitLines(dry_run.out);
   EXPECT_THAT(rows.front(), ::testing::MatchesRegex("┌(─)+┐    ┌(─)+┐"));
   EXPECT_THAT(rows.at(1), ::testing::MatchesRegex("│apiVersion: .*/v1alpha1 *│    │apiVersion: .*/v1 *│"));
-  for (const std::string& row : rows)
+  for (const std::string& row : rows) {
     EXPECT_EQ(term::DisplayWidth(row), term::DisplayWidth(rows.front())) << row;
+  }
   for (const char* hidden : {"\x1b", "last-applied", "Running", "managedFields", "dv-increment"}) {
     EXPECT_THAT(dry_run.out, Not(HasSubstr(hidden)));
   }

@@ -54,10 +54,12 @@ TEST(VersionConstraint, AdmitsVersionsInRange) {
   };
   for (const auto& [text, admitted, refused] : cases) {
     const auto constraint = VersionConstraint::Parse(text);
-    for (const auto& version : admitted)
+    for (const auto& version : admitted) {
       EXPECT_TRUE(constraint.Admits(SemVer::Parse(version))) << text << " " << version;
-    for (const auto& version : refused)
+    }
+    for (const auto& version : refused) {
       EXPECT_FALSE(constraint.Admits(SemVer::Parse(version))) << text << " " << version;
+    }
   }
   for (const char* text : {"", "latest", ">=", "1 ||", "1,", "1.2.3.4", "1 -"}) {
     EXPECT_FALSE(VersionConstraint::TryParse(text)) << text;

@@ -39,8 +39,9 @@ TEST(Schema, PassesTheStandardSuite) {
     size_t count = 0;
     for (const auto& file :
          std::filesystem::directory_iterator("/usr/share/json-schema-test-suite/tests/" + draft)) {
-      if (file.is_regular_file() && file.path().filename() != "refRemote.json")
+      if (file.is_regular_file() && file.path().filename() != "refRemote.json") {
         count += RunSuiteFile(file.path());
+      }
     }
     EXPECT_GT(count, 250) << draft;
   }
@@ -101,8 +102,9 @@ TEST(Schema, ChecksFormats) {
 
 TEST(Schema, RefusesBadSchemas) {
   std::string doubling = "$ref: '#/d0'\nd40: false\n";
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 40; ++i) {
     doubling += fmt::format("d{0}: {{anyOf: [$ref: '#/d{1}', $ref: '#/d{1}']}}\n", i, i + 1);
+  }
   const std::pair<std::string, const char*> kCases[] = {
       {"[]", "schema is invalid"},
       {"properties: {a: {type: text}}", "type must be the name of a type"},
@@ -117,8 +119,9 @@ TEST(Schema, RefusesBadSchemas) {
       {doubling, "too much work"},
   };
   const std::string value(100'000, 'x');
-  for (const auto& row : kCases)
+  for (const auto& row : kCases) {
     EXPECT_THAT(ErrorOf([&] { Messages(row.first, value); }), HasSubstr(row.second));
+  }
 }
 
 TEST(Schema, FollowsRecursionAsDeepAsValuesGo) {

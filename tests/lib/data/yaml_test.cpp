@@ -19,16 +19,18 @@ TEST(Yaml, ReadsAsKubectlDoes) {
        R"([{"k":1,"l":1},{"k":2,"m":2},{"k":1,"m":2,"l":3},{"\u003c\u003c":{"k":1,"l":1}}])"},
       {"a: 1\n---\nb: 2", R"({"a":1})"},
   };
-  for (const auto& [yaml, json] : kCases)
+  for (const auto& [yaml, json] : kCases) {
     EXPECT_EQ(ToJson(ParseYaml(yaml), {.keys = KeyOrder::kAsGiven}), json);
+  }
   EXPECT_TRUE(ParseYaml("1.0").is_int64());
   EXPECT_TRUE(ParseYaml("1.0", {.typing = YamlTyping::kDirect}).is_double());
 }
 
 TEST(Yaml, RefusesBadInput) {
   std::string bomb = "- &a0 " + std::string(100'000, 'x') + "\n";
-  for (int i = 1; i < 10; ++i)
+  for (int i = 1; i < 10; ++i) {
     bomb += fmt::format("- &a{} [{}]\n", i, Repeat(fmt::format("*a{},", i - 1), 9));
+  }
   const std::string deep = Repeat("[", 300) + "*a" + Repeat("]", 300);
   const std::pair<std::string, const char*> kCases[] = {
       {"a: 1\nb: c: d", "yaml: line 2: mapping values are not allowed in this context"},

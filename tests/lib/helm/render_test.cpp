@@ -58,8 +58,9 @@ TEST(SortManifests, UninstallingCutsOffTrafficFirst) {
   const StringMap files = {
       {"all", "kind: Namespace\n---\nkind: Widget\n---\nkind: Deployment\n---\nkind: Service"}};
   Strings kinds;
-  for (const Manifest& object : SortManifests(files, ManifestOrder::kUninstall).objects)
+  for (const Manifest& object : SortManifests(files, ManifestOrder::kUninstall).objects) {
     kinds.push_back(object.kind);
+  }
   EXPECT_THAT(kinds, ElementsAre("Service", "Deployment", "Namespace", "Widget"));
 }
 

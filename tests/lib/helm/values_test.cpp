@@ -81,8 +81,9 @@ TEST(Dependencies, ConditionsAndTagsPickTheSubcharts) {
     Chart chart = original;
     ProcessDependencies(chart, ParseValues(values));
     Strings names;
-    for (const Chart& sub : chart.subcharts)
+    for (const Chart& sub : chart.subcharts) {
       names.push_back(sub.name() + (sub.subcharts.empty() ? "" : "(disk)"));
+    }
     EXPECT_EQ(Join(names, " "), expected) << values;
   }
 }

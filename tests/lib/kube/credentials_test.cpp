@@ -38,8 +38,9 @@ class CredentialsTest : public ClientTest {
 TEST_F(CredentialsTest, APluginRunsOnceForAllThreadsAndAgainAfterARefusal) {
   const Client client(WithPlugin({{{"token", "stale"}}, {{"token", server.token()}}}));
   std::vector<std::future<Array>> lists(4);
-  for (auto& list : lists)
+  for (auto& list : lists) {
     list = std::async(std::launch::async, [&] { return client.List(kNamespaces, ""); });
+  }
   for (auto& list : lists) EXPECT_EQ(list.get().size(), 3);
 
   ASSERT_EQ(Runs().size(), 2);

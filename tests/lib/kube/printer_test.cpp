@@ -34,8 +34,9 @@ TEST(ObjectPrinter, RefusesBadFormatsAndTemplates) {
       {{.output = "jsonpath={.a"}, "error parsing jsonpath {.a, "},
       {{.output = "jsonpath={.a}", .allow_missing_template_keys = false}, "a is not found"},
   };
-  for (const auto& each : cases)
+  for (const auto& each : cases) {
     EXPECT_THAT(ErrorOf([&] { PrintTwice(each.first); }), HasSubstr(each.second));
+  }
 }
 
 TEST(ServerTable, SortsAcrossPagesAndShowsWideColumnsOnRequest) {

@@ -52,8 +52,9 @@ TEST_F(SelectionTest, FailsAsAWhole) {
       {{.resource = kNodes, .names = {"n"}, .label_selector = "a"},
        "error: name cannot be provided when a selector is specified"},
   };
-  for (const auto& each : cases)
+  for (const auto& each : cases) {
     EXPECT_EQ(FatalMessageOf([&] { Select(client(), each.first); }), each.second);
+  }
 }
 
 }  // namespace

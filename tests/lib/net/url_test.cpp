@@ -32,8 +32,9 @@ TEST(Url, ResolvesReferences) {
       {"//other/x", "https://other/x"},
       {"oci://registry/db", "oci://registry/db"},
   };
-  for (const auto& [reference, expected] : cases)
+  for (const auto& [reference, expected] : cases) {
     EXPECT_EQ(ResolveUrl(base, reference).value().ToString(), expected);
+  }
 }
 
 TEST(Url, EncodesQueriesKeepingTheOrderOfRepeatedKeys) {

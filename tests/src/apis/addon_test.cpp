@@ -44,8 +44,9 @@ TEST(AddonInstallSpec, HasSetValuesIgnoresLimitsAndTheSwitch) {
       {"tolerations: '[]'", true},
       {"extras: [{name: a}, {name: b, storageClass: ssd}]", true},
   };
-  for (const auto& [yaml, has_values] : cases)
+  for (const auto& [yaml, has_values] : cases) {
     EXPECT_EQ(HasSetValues(FromYaml<AddonInstallSpec>(yaml)), has_values) << yaml;
+  }
   EXPECT_FALSE(HasSetValues(std::nullopt));
   EXPECT_TRUE(IsDisabled(std::nullopt));
   EXPECT_FALSE(IsDisabled(FromYaml<AddonInstallSpec>("enabled: true")));

@@ -66,8 +66,9 @@ TEST(InstanceTemplate, IsNamedByItsPods) {
                                                                  {"other-3", "other"},
                                                                  {"nodash", ""},
                                                                  {"", ""}};
-  for (const auto& [pod, name] : cases)
+  for (const auto& [pod, name] : cases) {
     EXPECT_EQ(v1::GetInstanceTemplateName("c", "mysql", pod), name) << pod;
+  }
 }
 
 TEST(ConfigConstraint, CollectsEachScriptOnce) {

@@ -41,8 +41,9 @@ TEST(LegacyCluster, DisableExporterFallsBackOnTheOppositeOfMonitor) {
       {"monitor: true", false},
       {"monitor: false", true},
       {"{monitor: true, disableExporter: true}", true}};
-  for (const auto& [yaml, disabled] : cases)
+  for (const auto& [yaml, disabled] : cases) {
     EXPECT_EQ(FromYaml<ClusterComponentSpec>(yaml).GetDisableExporter(), disabled) << yaml;
+  }
 }
 
 TEST(LegacyCluster, ClaimsWithoutAClassGetTheDefaultOne) {

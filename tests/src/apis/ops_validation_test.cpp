@@ -110,8 +110,9 @@ TEST_F(OpsValidation, EachCheckedTypeNeedsItsOwnRecord) {
                                                        {"VerticalScaling", "verticalScaling"},
                                                        {"HorizontalScaling", "horizontalScaling"},
                                                        {"VolumeExpansion", "volumeExpansion"}};
-  for (const auto& [type, path] : paths)
+  for (const auto& [type, path] : paths) {
     ExpectVerdicts(type, {{"stop: [{}]", "\"spec." + path + "\" can not be empty"}});
+  }
   ExpectVerdicts("Upgrade", {{"upgrade: {}", R"("spec.upgrade.components" can not be empty)"},
                              {"upgrade: {components: [{componentName: any}]}", kPasses}});
   ExpectVerdicts("Stop", {{"stop: []", kPasses}});

@@ -113,8 +113,9 @@ TEST_F(ObjectsTest, ListsPrimariesFirst) {
   Add(kube::kPods, "d", "metadata: {labels: {dorvane.io/role: leader}}");
   const auto order = [&](std::string_view component) {
     std::string names;
-    for (const InstanceRole& pod : GetInstanceInfoByList(client, "c1", component, "default"))
+    for (const InstanceRole& pod : GetInstanceInfoByList(client, "c1", component, "default")) {
       names += pod.name;
+    }
     return names;
   };
   EXPECT_EQ(order(""), "dbac");

@@ -20,8 +20,9 @@ Strings Classify(const Strings& names, const ParametersDefinitions& definitions,
   for (const auto& [config_template, files] : ClassifyComponentParameters(
            parameters, definitions, {{"mysql", {"my.cnf"}}, {"app", {"app.yaml"}}}, descriptions)) {
     for (const auto& [file, changes] : files) {
-      for (const std::string& name : Keys(changes.parameters))
+      for (const std::string& name : Keys(changes.parameters)) {
         places.push_back(Join({config_template, file, name}, "/"));
+      }
     }
   }
   return places;

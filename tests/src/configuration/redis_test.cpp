@@ -22,8 +22,9 @@ TEST(Redis, LinesSplitIntoWords) {
       {R"(a 'b\')", "unterminated single quotes."},
       {R"(a "b"c)", "closing quote must be followed by a space or end."},
   };
-  for (const auto& [line, message] : malformed)
+  for (const auto& [line, message] : malformed) {
     EXPECT_EQ(ErrorOf([&] { LoadConfig(line, "redis"); }), message);
+  }
 }
 
 TEST(Redis, EveryEncodedWordReadsBack) {

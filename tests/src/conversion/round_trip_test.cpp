@@ -36,8 +36,9 @@ void ExpectRoundTrip(T original, const Strings& losses = {}) {
 Strings InstanceTemplateLosses(const Strings& holders) {
   Strings losses;
   for (const std::string& holder : holders) {
-    for (const char* key : {"image", "volumes", "volumeMounts"})
+    for (const char* key : {"image", "volumes", "volumeMounts"}) {
       losses.push_back(holder + "/instances/0/" + key);
+    }
   }
   return losses;
 }

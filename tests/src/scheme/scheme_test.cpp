@@ -54,8 +54,9 @@ void ExpectWrongTypesRefused(const KnownKind& kind, const FieldType& declared, c
   if (type.shape == Shape::kMap) ExpectWrongTypesRefused(kind, *type.element, place.Key("key"));
   if (type.shape != Shape::kRecord) return;
   for (const Field& field : Flatten(type.fields())) {
-    if (field.written != Written::kOtherKeys)
+    if (field.written != Written::kOtherKeys) {
       ExpectWrongTypesRefused(kind, *field.type, place.Key(field.key));
+    }
   }
 }
 
@@ -75,8 +76,9 @@ TEST(EveryKind, NamesThePathOfAValueOfTheWrongType) {
   const Place root{"", std::identity()};
   for (const KnownKind& kind : kKinds) {
     SCOPED_TRACE(NameOf(kind));
-    for (const Field& field : Flatten(kind.fields()))
+    for (const Field& field : Flatten(kind.fields())) {
       ExpectWrongTypesRefused(kind, *field.type, root.Key(field.key));
+    }
   }
 }
 

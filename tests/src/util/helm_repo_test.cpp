@@ -56,8 +56,9 @@ TEST_F(HelmRepoTest, RewritingKeepsTheModeAndUnknownSettings) {
   AddRepo({.name = "b", .url = files.Url()});
   RemoveRepo("b");
   EXPECT_EQ(Stat(path).permissions, 0600);
-  for (const char* line : {"future: 1", "password: \"1234\"", "timeout: 5s"})
+  for (const char* line : {"future: 1", "password: \"1234\"", "timeout: 5s"}) {
     EXPECT_THAT(ReadFile(path), HasSubstr(line));
+  }
 }
 
 TEST_F(HelmRepoTest, ListsAndPullsFromTheCachedIndex) {

@@ -69,8 +69,9 @@ ApiRequest ParseApiRequest(const HttpRequest& http) {
   request.dry_run = !request.Parameter("dryRun").empty() ||
                     (request.method == "DELETE" && !data::GetArray(request.document, {"dryRun"}).empty());
   for (const std::string_view key : {"name", "generateName"}) {
-    if (request.verb == "create" && request.name.empty())
+    if (request.verb == "create" && request.name.empty()) {
       request.name = data::GetString(request.document, {"metadata", key});
+    }
   }
   return request;
 }

@@ -134,8 +134,9 @@ std::vector<Value> ApiServer::List(std::string_view resource) const {
   const auto guard = state_->store.Lock();
   const ResourceRef named = state_->store.ResourceNamed(resource);
   std::vector<Value> objects;
-  for (const auto& [key, object] : state_->store.ObjectsOf(*named))
+  for (const auto& [key, object] : state_->store.ObjectsOf(*named)) {
     objects.push_back(state_->Show(resource, *named, *object));
+  }
   return objects;
 }
 

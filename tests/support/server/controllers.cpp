@@ -25,16 +25,18 @@ Object ReadyStatus(std::string_view kind, const Value& object) {
   if (kind == "Deployment" || kind == "StatefulSet") {
     return WorkloadStatus(object, "replicas readyReplicas availableReplicas updatedReplicas", replicas);
   }
-  if (kind == "ReplicaSet")
+  if (kind == "ReplicaSet") {
     return WorkloadStatus(object, "replicas readyReplicas availableReplicas", replicas);
+  }
   if (kind == "DaemonSet") {
     return WorkloadStatus(
         object,
         "currentNumberScheduled desiredNumberScheduled updatedNumberScheduled numberReady numberAvailable",
         1);
   }
-  if (kind == "Job")
+  if (kind == "Job") {
     return {{"succeeded", data::GetInt(spec, {"completions"})}, {"conditions", TrueCondition("Complete")}};
+  }
   if (kind == "Pod") return PodStatus(object);
   if (kind == "PersistentVolumeClaim") return {{"phase", "Bound"}};
   if (kind == "Service" && data::GetString(spec, {"type"}) == "LoadBalancer") {
@@ -84,8 +86,9 @@ void MakeReady(Store& store, const Resource& resource, const Value& object) {
 void CleanUpAfter(Store& store, const Resource& resource, const Value& object) {
   if (!resource.IsBuiltIn("Deployment")) return;
   const ResourceRef sets = store.ResourceNamed("replicasets");
-  if (const StoredObject set = store.Find(*sets, NamespaceOf(object), ReplicaSetName(object)))
+  if (const StoredObject set = store.Find(*sets, NamespaceOf(object), ReplicaSetName(object))) {
     store.Erase(*sets, *set);
+  }
 }
 
 }  // namespace quarx::apiserver

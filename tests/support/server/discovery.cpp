@@ -23,8 +23,9 @@ Object DescribeGroup(const Store& store, const std::string& group) {
   }
   std::ranges::sort(names, IsPreferred);
   Array versions;
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
     versions.push_back(Object{{"groupVersion", fmt::format("{}/{}", group, name)}, {"version", name}});
+  }
   return {{"name", group}, {"versions", versions}, {"preferredVersion", versions.front()}};
 }
 
@@ -87,8 +88,9 @@ HttpResponse DescribeVersion(std::string_view git_version) {
 
 HttpResponse DescribeApi(const Store& store, const ApiRequest& request) {
   const std::string_view path = TrimRight(request.path, "/");
-  if (path == "/api")
+  if (path == "/api") {
     return JsonResponse(Object{{"kind", "APIVersions"}, {"versions", data::ToArray({"v1"})}});
+  }
   if (path == "/apis") return JsonResponse(DescribeGroups(store));
   if (!request.version.empty()) return DescribeResources(store, request);
   if (request.group.empty() ||

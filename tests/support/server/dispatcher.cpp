@@ -71,8 +71,9 @@ std::optional<Fault> Dispatcher::Admit(const ApiRequest& request) {
 }
 
 HttpResponse Dispatcher::Serve(const ApiRequest& request) {
-  if (!request.certified && request.Header("Authorization") != "Bearer " + token)
+  if (!request.certified && request.Header("Authorization") != "Bearer " + token) {
     throw StatusError(401, "Unauthorized");
+  }
   if (!Allows(request)) throw Forbidden(request);
   if (std::optional<HttpResponse> response = RunRequestHooks(request)) return std::move(*response);
   Outcome outcome = Route(request);
@@ -112,10 +113,12 @@ Outcome Dispatcher::Route(const ApiRequest& request) {
   if (!FitsScope(*resource, request)) throw UsualError(404);
 
   if (resource->IsBuiltIn("SelfSubjectAccessReview")) return {ReviewAccess(request)};
-  if (resource->IsBuiltIn("Pod") && (request.subresource == "log" || request.subresource == "exec"))
+  if (resource->IsBuiltIn("Pod") && (request.subresource == "log" || request.subresource == "exec")) {
     return {ReachPod(*resource, request)};
-  if (!request.subresource.empty() && (request.subresource != "status" || !resource->has_status))
+  }
+  if (!request.subresource.empty() && (request.subresource != "status" || !resource->has_status)) {
     throw NotFound(*resource, request.name);
+  }
   if (request.verb == "get") return {GetObject(store, *resource, request)};
   if (request.verb == "list") return {ListObjects(store, *resource, request)};
   if (request.verb == "watch") return {WatchObjects(store, resource, request)};
@@ -147,8 +150,9 @@ HttpResponse Dispatcher::ReachPod(const Resource& pods, const ApiRequest& reques
   const std::string container =
       ChooseContainer(*store.Require(pods, request.namespace_, request.name), request);
   if (request.subresource == "exec") {
-    if (!script.exec)
+    if (!script.exec) {
       throw StatusError(400, fmt::format("pod {} does not have a host assigned", request.name));
+    }
     return ExecResponse(request, container, script.exec);
   }
   const std::string shared = request.name + "/";

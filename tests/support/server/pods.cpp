@@ -21,8 +21,9 @@ bool Flag(const ApiRequest& request, std::string_view name) {
 void SendFrame(Channel& channel, Opcode opcode, std::string_view payload) {
   std::string frame(1, static_cast<char>(0x80 | static_cast<int>(opcode)));
   frame += static_cast<char>(std::min<size_t>(payload.size(), 126));
-  if (payload.size() >= 126)
+  if (payload.size() >= 126) {
     frame += {static_cast<char>(payload.size() >> 8), static_cast<char>(payload.size())};
+  }
   channel.Write(frame.append(payload));
 }
 
@@ -80,8 +81,9 @@ void Report(Channel& channel, const ExecResult& result) {
 
 Strings ContainerNames(const Value& pod, std::string_view list) {
   Strings names;
-  for (const Value& container : data::GetArray(pod, {"spec", list}))
+  for (const Value& container : data::GetArray(pod, {"spec", list})) {
     names.push_back(data::GetString(container, {"name"}));
+  }
   return names;
 }
 
@@ -104,8 +106,9 @@ std::string ChooseContainer(const Value& pod, const ApiRequest& request) {
 HttpResponse LogResponse(std::string_view log, const ApiRequest& request) {
   if (const auto tail = ParseUint(request.Parameter("tailLines"))) {
     const Strings lines = Split(TrimSuffix(log, "\n"), "\n");
-    for (size_t i = 0; i + *tail < lines.size(); ++i)
+    for (size_t i = 0; i + *tail < lines.size(); ++i) {
       log.remove_prefix(std::min(lines[i].size() + 1, log.size()));
+    }
   }
   const size_t limit = ParseUint(request.Parameter("limitBytes")).value_or(log.size());
   return {.body = std::string(log.substr(0, limit)), .content_type = "text/plain"};

@@ -42,8 +42,9 @@ class Column {
 
 Object Heading(const Value& declaration) {
   Object heading;
-  for (const std::string_view key : {"name", "type", "format", "description"})
+  for (const std::string_view key : {"name", "type", "format", "description"}) {
     heading[key] = data::GetString(declaration, {key});
+  }
   heading["priority"] = data::GetInt(declaration, {"priority"});
   return heading;
 }

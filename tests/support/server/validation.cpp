@@ -25,8 +25,9 @@ Finding CheckName(const Resource& resource, const Value& object, const Value&) {
     return InvalidField{"metadata.name", "Required value: name or generateName is required",
                         "FieldValueRequired"};
   }
-  if (name.size() > kMaxNameLength)
+  if (name.size() > kMaxNameLength) {
     return InvalidValue("metadata.name", name, "must be no more than 253 characters");
+  }
   // Roles and their bindings may have names such as "system:viewer".
   if (resource.group == "rbac.authorization.k8s.io" || subdomain.FullMatch(name)) return std::nullopt;
   return InvalidValue(

@@ -42,10 +42,12 @@ class Submission {
   Outcome Create() {
     if (resource_.namespaced) CheckNamespace();
     Complete(nullptr);
-    if (!VersionOf(object_).empty())
+    if (!VersionOf(object_).empty()) {
       throw Error("resourceVersion should not be set on objects to be created");
-    if (store_.Find(resource_, request_.namespace_, NameOf(object_)))
+    }
+    if (store_.Find(resource_, request_.namespace_, NameOf(object_))) {
       throw AlreadyExists(resource_, NameOf(object_));
+    }
     return Commit(201);
   }
 
@@ -60,8 +62,9 @@ class Submission {
     CheckVersion(previous);
     data::Set(object_, {"metadata", "resourceVersion"}, Value(VersionOf(previous)));
     Complete(previous);
-    if (data::Equal(object_, previous))
+    if (data::Equal(object_, previous)) {
       return {Answer(previous, 200), request_.dry_run ? std::vector<StoredObject>() : std::vector{stored}};
+    }
     return Commit(200);
   }
 
@@ -85,8 +88,9 @@ class Submission {
     for (const std::string& path : Prune(resource_, object_)) {
       if (validation != "Ignore") warnings_.push_back("unknown field " + Quote(path));
     }
-    if (validation == "Strict" && !warnings_.empty())
+    if (validation == "Strict" && !warnings_.empty()) {
       throw Undecodable(resource_, "strict decoding error: " + Join(warnings_, ", "));
+    }
   }
 
   void PlaceInNamespace() {
@@ -112,8 +116,9 @@ class Submission {
 
   void CheckVersion(const Value& previous) const {
     const std::string version = VersionOf(object_);
-    if (!version.empty() && version != VersionOf(previous))
+    if (!version.empty() && version != VersionOf(previous)) {
       throw Conflict(resource_, request_.name, UsualMessage(409));
+    }
     const bool required = resource_.custom || resource_.IsBuiltIn("CustomResourceDefinition");
     if (version.empty() && required && request_.verb == "update") {
       throw Invalid(resource_.plural, resource_.group, request_.name,
@@ -145,8 +150,9 @@ class Submission {
 
   HttpResponse Answer(const Value& object, int status) const {
     HttpResponse response = JsonResponse(object, status);
-    for (const std::string& warning : warnings_)
+    for (const std::string& warning : warnings_) {
       response.headers.emplace_back("Warning", "299 - " + Quote(warning));
+    }
     return response;
   }
 

@@ -41,8 +41,9 @@ std::string GetInstanceTemplateName(std::string_view cluster, std::string_view c
   const std::string workload = fmt::format("{}-{}", cluster, component);
   std::string name(pod.substr(0, last_dash));
   if (name == workload) return "";
-  if (const size_t start = name.find(workload + "-"); start != std::string::npos)
+  if (const size_t start = name.find(workload + "-"); start != std::string::npos) {
     name.erase(start, workload.size() + 1);
+  }
   return name;
 }
 

@@ -36,8 +36,9 @@ std::vector<ScriptConfig> ConfigConstraintSpec::GetScriptConfigs() const {
   const auto collect = [&](const std::optional<ScriptConfig>& config) {
     if (config && !Contains(configs, *config)) configs.push_back(*config);
   };
-  for (const DownwardAPIChangeTriggeredAction& action : downwardAPIChangeTriggeredActions)
+  for (const DownwardAPIChangeTriggeredAction& action : downwardAPIChangeTriggeredActions) {
     collect(action.scriptConfig);
+  }
   if (const auto* trigger = ShellTrigger()) collect(trigger->scriptConfig);
   return configs;
 }

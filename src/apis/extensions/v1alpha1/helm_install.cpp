@@ -15,8 +15,9 @@ void AddValue(Strings& values, std::string_view path, const T& value) {
 void AddResources(Strings& values, const ResourceRequirements& resources,
                   const ResourceMappingItem& mapping) {
   const auto add = [&values](const kube::ResourceList& list, std::string_view name, std::string_view path) {
-    if (const auto found = list.find(name); found != list.end())
+    if (const auto found = list.find(name); found != list.end()) {
       AddValue(values, path, found->second.String());
+    }
   };
   if (mapping.HasCPUReqMapping()) add(resources.requests, kube::kResourceCpu, mapping.cpu->requests);
   if (mapping.HasMemReqMapping()) add(resources.requests, kube::kResourceMemory, mapping.memory->requests);
@@ -28,14 +29,16 @@ void AddResources(Strings& values, const ResourceRequirements& resources,
 void AddSettings(HelmInstallValues& values, const AddonInstallSpecItem& settings,
                  const HelmValuesMappingItem& mapping) {
   const HelmValueMapType& paths = mapping.valueMap;
-  if (settings.replicas && *settings.replicas >= 0)
+  if (settings.replicas && *settings.replicas >= 0) {
     AddValue(values.setValues, paths.replicaCount, *settings.replicas);
+  }
   if (!settings.storageClass.empty()) {
     AddValue(values.setValues, paths.storageClass,
              settings.storageClass == "-" ? "null" : settings.storageClass);
   }
-  if (!settings.tolerations.empty())
+  if (!settings.tolerations.empty()) {
     AddValue(values.setJSONValues, mapping.jsonMap.tolerations, settings.tolerations);
+  }
   if (mapping.resources) AddResources(values.setValues, settings.resources, *mapping.resources);
   if (settings.persistentVolumeEnabled) {
     AddValue(values.setValues, paths.persistentVolumeEnabled, *settings.persistentVolumeEnabled);
@@ -85,8 +88,9 @@ HelmInstallValues BuildMergedValues(const std::optional<HelmTypeInstallSpec>& he
   if (!install) return values;
   AddSettings(values, *install, helm->valuesMapping);
   for (const AddonInstallExtraItem& extra : install->extras) {
-    if (const auto* mapping = FindByName(helm->valuesMapping.extras, extra.name))
+    if (const auto* mapping = FindByName(helm->valuesMapping.extras, extra.name)) {
       AddSettings(values, extra, *mapping);
+    }
   }
   return values;
 }

@@ -215,8 +215,9 @@ void ValidateHorizontalScaling(const OpsRequest& request, const kube::Client& cl
 Map<int64_t> CountOfflineOrOnlineInstances(std::string_view cluster_name, std::string_view component_name,
                                            const Strings& pod_names) {
   Map<int64_t> counts;
-  for (const std::string& pod : pod_names)
+  for (const std::string& pod : pod_names) {
     ++counts[apps::v1::GetInstanceTemplateName(cluster_name, component_name, pod)];
+  }
   return counts;
 }
 

@@ -63,8 +63,9 @@ void ValidateExpose(const OpsRequestSpec& spec, const Cluster& cluster) {
   bool has_cluster_entry = false;
   for (const Expose& entry : spec.expose) {
     if (!entry.componentName.empty()) continue;
-    if (std::exchange(has_cluster_entry, true))
+    if (std::exchange(has_cluster_entry, true)) {
       throw Error("at most one spec.expose.componentName can be empty");
+    }
     const auto lacks_ports = [](const OpsService& service) { return service.ports.empty(); };
     if (entry.switch_ == kExposeSwitchEnable && std::ranges::any_of(entry.services, lacks_ports)) {
       throw Error("spec.expose.services.ports must be specified when componentName is empty");
@@ -96,14 +97,16 @@ void CheckInstanceTemplates(const VerticalScaling& entry, const Cluster& cluster
                        (sharding && FindByName(sharding->template_.instances, instance.name));
     if (!known) missing.push_back(instance.name);
   }
-  if (!missing.empty())
+  if (!missing.empty()) {
     throw Error("instance: {} not found in cluster: {}", FormatList(missing), cluster_name);
+  }
 }
 
 void ValidateVerticalResourceList(const kube::ResourceList& resources) {
   for (const auto& [name, quantity] : resources) {
-    if (name == kube::kResourceCpu || name == kube::kResourceMemory || name.starts_with("hugepages-"))
+    if (name == kube::kResourceCpu || name == kube::kResourceMemory || name.starts_with("hugepages-")) {
       continue;
+    }
     throw InvalidValueError(name, "resource key is not cpu or memory or hugepages- ");
   }
 }
@@ -137,8 +140,9 @@ void Validate(const OpsRequest& request, const kube::Client& client, const Clust
 void ValidateClusterPhase(const OpsRequest& request, const Cluster& cluster,
                           const OpsRequestBehaviourTable& behaviours) {
   const auto behaviour = behaviours.find(request.spec.type);
-  if (behaviour == behaviours.end() || behaviour->second.from_cluster_phases.empty() || request.Force())
+  if (behaviour == behaviours.end() || behaviour->second.from_cluster_phases.empty() || request.Force()) {
     return;
+  }
   const std::vector<OpsRecorder> queue = ReadQueue(cluster);
   if (Contains(behaviour->second.from_cluster_phases, cluster.status.phase)) return;
   const OpsRecorder* entry = FindByName(queue, request.metadata.name);

@@ -40,8 +40,9 @@ std::map<Owner, Sizes> RequestedSizes(const OpsRequest& request, const Cluster& 
   for (const VolumeExpansion& entry : request.spec.volumeExpansion) {
     std::vector<Owner> owners{{.component = entry.componentName}};
     if (const auto* component = FindByName(cluster.spec.componentSpecs, entry.componentName)) {
-      for (const auto& instance : component->instances)
+      for (const auto& instance : component->instances) {
         owners.push_back({entry.componentName, instance.name});
+      }
     }
     for (const Owner& owner : owners) {
       for (const auto& volume : entry.volumeClaimTemplates) sizes[owner][volume.name] = volume.storage;
@@ -53,8 +54,9 @@ std::map<Owner, Sizes> RequestedSizes(const OpsRequest& request, const Cluster& 
 // The key of the label by which the volume's claims name their owner; nothing when it has no such volume.
 std::optional<std::string> OwnerLabel(const Cluster& cluster, const Owner& owner, std::string_view volume) {
   const auto* sharding = FindByName(cluster.spec.shardings, owner.component);
-  if (sharding && FindByName(sharding->template_.volumeClaimTemplates, volume))
+  if (sharding && FindByName(sharding->template_.volumeClaimTemplates, volume)) {
     return types::kShardingNameLabel;
+  }
   const auto* component = FindByName(cluster.spec.componentSpecs, owner.component);
   if (component == nullptr) return std::nullopt;
   const auto* instance = FindByName(component->instances, owner.instance_template);
@@ -73,8 +75,9 @@ std::optional<PersistentVolumeClaim> FindClaim(const OpsRequest& request, const 
                          {owner_label, owner.component}};
   const kube::ListOptions selection{.label_selector = kube::FormatLabels(labels)};
   for (auto& claim : client.List<PersistentVolumeClaim>(request.metadata.namespace_, selection)) {
-    if (ValueOf(claim.metadata.labels, types::kInstanceTemplateLabel) == owner.instance_template)
+    if (ValueOf(claim.metadata.labels, types::kInstanceTemplateLabel) == owner.instance_template) {
       return claim;
+    }
   }
   return std::nullopt;
 }

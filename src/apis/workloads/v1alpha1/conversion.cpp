@@ -68,8 +68,9 @@ void ChangesFromInstanceSet(const v1::InstanceSetSpec& hub, InstanceSetSpec& spe
   spec.updateStrategy = InstanceUpdateStrategy{.memberUpdateStrategy = hub.memberUpdateStrategy};
   if (!hub.instanceUpdateStrategy || !hub.instanceUpdateStrategy->rollingUpdate) return;
   const apps::v1::RollingUpdate& rolling = *hub.instanceUpdateStrategy->rollingUpdate;
-  if (rolling.replicas)
+  if (rolling.replicas) {
     spec.updateStrategy->partition = Partition(*rolling.replicas, hub.replicas.value_or(0));
+  }
   spec.updateStrategy->maxUnavailable = rolling.maxUnavailable;
 }
 

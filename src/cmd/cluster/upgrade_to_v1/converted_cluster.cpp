@@ -58,14 +58,16 @@ class ComponentMapper {
       cluster_.unmapped = true;
       return;
     }
-    for (size_t i = 0; i < components_.size(); ++i)
+    for (size_t i = 0; i < components_.size(); ++i) {
       ConvertByReference(spec_.componentSpecs[i], components_[i]);
+    }
     data::Remove(cluster_.converted, {"spec", "clusterDef"});
   }
 
   void Convert09ComponentDef() {
-    for (size_t i = 0; i < components_.size(); ++i)
+    for (size_t i = 0; i < components_.size(); ++i) {
       ConvertByDefinition(spec_.componentSpecs[i], components_[i]);
+    }
     for (size_t i = 0; i < shardings_.size(); ++i) {
       Value shard = data::Get(shardings_[i], {"template"});
       ConvertByDefinition(spec_.shardingSpecs[i].template_, shard);

@@ -37,8 +37,9 @@ Strings Boxed(std::string_view text) {
 
 std::string JoinAtTop(Strings left, Strings right) {
   const size_t height = std::max(left.size(), right.size());
-  for (Strings* box : {&left, &right})
+  for (Strings* box : {&left, &right}) {
     box->resize(height, std::string(term::DisplayWidth(box->front()), ' '));
+  }
   std::string joined;
   for (size_t row = 0; row < height; ++row) joined += fmt::format("{}{}{}\n", left[row], kGap, right[row]);
   return joined;
