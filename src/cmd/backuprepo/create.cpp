@@ -62,6 +62,12 @@ std::string QuoteList(Strings items) {
   return FormatList(items);
 }
 
+kube::Quantity ParseCapacity(std::string_view text) {
+  kube::Quantity capacity = kube::Quantity::Parse(text);
+  if (capacity < kube::Quantity()) throw Error("must not be negative");
+  return capacity;
+}
+
 // The preferred one is the last.
 Strings SupportedAccessMethods(const dp::StorageProviderSpec& provider) {
   Strings methods;
@@ -101,12 +107,11 @@ class CreateOptions {
     flags.String("path-prefix", spec.pathPrefix, "Specify the prefix of the path for storing backup files.");
   }
 
-  // The first pass also sets the connection flags, so the provider comes from the cluster that they name.
   void AddProviderFlags(cli::Command& command, const Strings& words) {
-    command.PreParse(words);
-    if (provider_name().empty()) return DoWithoutProviderFlags(command, factory_, kNote);
+    const FirstPass pass(command, factory_, words);
+    if (provider_name().empty()) return pass.DoWithoutProviderFlags(kNote);
     command.info().example.clear();
-    DeclareProviderFlags(command, factory_, [&] {
+    pass.DeclareProviderFlags([&] {
       provider_ = GetStorageProvider(factory_.client(), provider_name());
       return parameters();
     });
@@ -130,7 +135,7 @@ class CreateOptions {
     }
     repo_.spec.volumeCapacity =
         WithContext(fmt::format(R"(invalid --volume-capacity "{}", err)", volume_capacity_),
-                    [&] { return kube::Quantity::Parse(volume_capacity_); });
+                    [&] { return ParseCapacity(volume_capacity_); });
     CheckOtherRepos();
   }
 

@@ -17,6 +17,23 @@ constexpr kube::Resource kProviderResources[] = {
     {"storage.dorvane.io", "v1alpha1", "StorageProvider", "storageproviders", kube::Scope::kCluster},
 };
 
+// A long one that has no value yet.
+bool IsUnknownFlag(const cli::Command& command, std::string_view word) {
+  return word.size() > 2 && word.starts_with("--") && !Contains(word, "=") &&
+         command.FindFlag(word.substr(2)) == nullptr;
+}
+
+// "-sX", but not "-s" or "-s=X", which are hardly anyone's credential.
+bool LooksLikeShorthands(std::string_view word) {
+  return word.size() > 2 && word[0] == '-' && word[1] != '-' && word[2] != '=';
+}
+
+// A parameter without a default gets the empty value of its type, which an enum or a bound may rule out.
+bool HasNoUsableValue(const cli::Flag& flag, const Value& property) {
+  return !flag.given() && data::Find(property, {"default"}) == nullptr &&
+         !data::Schema(property, data::Dialect::kJsonSchema).Validate(util::ReadFlag(flag)).empty();
+}
+
 bool ShowsCredential(const data::Violation& violation, const StringMap& credential) {
   const std::string shown = data::FormatValue(violation.value);
   return std::ranges::any_of(credential, [&](const auto& entry) {
@@ -60,27 +77,50 @@ cli::Completer CompleteStorageProviders(kube::Factory& factory) {
   };
 }
 
-void DoWithoutProviderFlags(cli::Command& command, const kube::Factory& factory, std::string note) {
-  command.info().description = std::move(note);
-  const bool completing = factory.impatient();
-  if (!completing) command.DisableFlagParsing();
+// In "--secret-key -sX", a credential must not pass for the address of the server.
+FirstPass::FirstPass(cli::Command& command, const kube::Factory& factory, const Strings& words)
+    : command_(command), completing_(factory.impatient()) {
+  Strings unambiguous;
+  for (const std::string& word : words) {
+    if (!unambiguous.empty() && IsUnknownFlag(command, unambiguous.back()) && LooksLikeShorthands(word)) {
+      assumed_to_take_values_.push_back(unambiguous.back().substr(2));
+      unambiguous.back() += "=" + word;
+    } else {
+      unambiguous.push_back(word);
+    }
+  }
+  args_ = command.PreParse(unambiguous);
 }
 
-void DeclareProviderFlags(cli::Command& command, const kube::Factory& factory,
-                          const std::function<dp::ParametersSchema()>& fetch) {
+void FirstPass::DoWithoutProviderFlags(std::string note) const {
+  command_.info().description = std::move(note);
+  if (!completing_) command_.DisableFlagParsing();
+}
+
+void FirstPass::DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch) const {
   const auto declare = [&] {
     dp::ParametersSchema parameters;
-    util::BuildFlagsWithOpenAPISchema(command, [&] {
+    util::BuildFlagsWithOpenAPISchema(command_, [&] {
       parameters = fetch();
       return parameters.openAPIV3Schema;
     });
     for (const std::string& field : parameters.credentialFields) {
-      if (cli::Flag* flag = command.flags().Find(util::KebabCase(field))) flag->Sensitive();
+      if (cli::Flag* flag = command_.flags().Find(util::KebabCase(field))) flag->Sensitive();
     }
   };
-  const bool completing = factory.impatient();
-  if (completing) return util::IgnoreFailure(declare);
+  if (completing_) return util::IgnoreFailure(declare);
   declare();
+  CheckAssumedValues();
+}
+
+// After a switch the word was a shorthand after all, and may have named another cluster than the one in use.
+void FirstPass::CheckAssumedValues() const {
+  for (const std::string& name : assumed_to_take_values_) {
+    const cli::Flag* flag = command_.FindFlag(name);
+    if (flag != nullptr && flag->bare_value()) {
+      throw Error("the word after --{0} is ambiguous, please write --{0}=true", name);
+    }
+  }
 }
 
 ProviderValues ReadProviderFlags(const cli::Command& command, const dp::ParametersSchema& parameters,
@@ -93,7 +133,7 @@ ProviderValues ReadProviderFlags(const cli::Command& command, const dp::Paramete
   for (const auto& property : data::GetObject(schema, {"properties"})) {
     const std::string name(property.key());
     const auto found = flags.find(util::KebabCase(name));
-    if (found == flags.end()) continue;
+    if (found == flags.end() || HasNoUsableValue(*found->second, property.value())) continue;
     const cli::Flag& flag = *found->second;
     (Contains(parameters.credentialFields, name) ? values.credential : values.config)[name] = flag.text();
     typed[name] = util::ReadFlag(flag);

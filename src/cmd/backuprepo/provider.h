@@ -18,13 +18,30 @@ namespace dp = quarx::dataprotection::v1alpha1;
 dp::StorageProviderSpec GetStorageProvider(const kube::Client& client, std::string_view name);
 cli::Completer CompleteStorageProviders(kube::Factory& factory);
 
-// These two are for Command::OnReached. This one is for a command line that does not tell the provider: the
-// help gets `note`, and the run step is reached, to say what is missing, even past flags that are unknown.
-void DoWithoutProviderFlags(cli::Command& command, const kube::Factory& factory, std::string note);
+// The reading of a command line before the provider's flags are known, for Command::OnReached. It sets the
+// common flags and those of the connection, so the provider comes from the cluster that they name.
+class FirstPass {
+ public:
+  FirstPass(cli::Command& command, const kube::Factory& factory, const Strings& words);
 
-// Adds a flag for each of the parameters that `fetch` gives. Completion goes on without them after a failure.
-void DeclareProviderFlags(cli::Command& command, const kube::Factory& factory,
-                          const std::function<dp::ParametersSchema()>& fetch);
+  const Strings& args() const { return args_; }
+
+  // For a command line that does not tell the provider: the help gets `note`, and the run step is reached, to
+  // say what is missing, even past flags that are unknown.
+  void DoWithoutProviderFlags(std::string note) const;
+
+  // Adds a flag for each of the parameters that `fetch` gives. Completion does without them after a failure.
+  void DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch) const;
+
+ private:
+  void CheckAssumedValues() const;
+
+  cli::Command& command_;
+  bool completing_;
+  Strings args_;
+  // The unknown flags whose next word was taken for their value, although it looks like a shorthand.
+  Strings assumed_to_take_values_;
+};
 
 // The texts of a provider's parameters, by their names in its schema.
 struct ProviderValues {

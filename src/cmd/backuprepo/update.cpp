@@ -38,22 +38,25 @@ class UpdateOptions {
     flags.Bool("default", is_default_, "Specify whether to set the created backup repo as default");
   }
 
-  // The first pass also sets the connection flags, so the repository comes from the cluster that they name.
   void AddProviderFlags(cli::Command& command, const Strings& words) {
-    const Strings args = command.PreParse(words);
-    if (args.empty()) return DoWithoutProviderFlags(command, factory_, kNote);
-    DeclareProviderFlags(command, factory_, [&] {
+    const FirstPass pass(command, factory_, words);
+    if (pass.args().empty()) return pass.DoWithoutProviderFlags(kNote);
+    const std::string& name = pass.args().front();
+    pass.DeclareProviderFlags([&] {
       const kube::Client& client = factory_.client();
-      repo_ = client.Find<dp::BackupRepo>("", args.front());
-      if (!repo_) throw Error(R"(backup repository "{}" is not found)", args.front());
+      repo_ = client.Find<dp::BackupRepo>("", name);
+      if (!repo_) throw Error(R"(backup repository "{}" is not found)", name);
       const dp::StorageProviderSpec provider = GetStorageProvider(client, repo_->spec.storageProviderRef);
       if (provider.parametersSchema) parameters_ = NarrowToCredentials(*provider.parametersSchema);
       return parameters_;
     });
   }
 
-  void Complete(const cli::Command& command) {
-    if (!repo_) throw Error("please specify the name of the backup repository to update");
+  void Complete(const cli::Command& command, const Strings& args) {
+    // The names differ when the first pass took the real one for the value of a provider's switch.
+    if (!repo_ || args.empty() || args.front() != repo_->metadata.name) {
+      throw Error("please specify the name of the backup repository to update");
+    }
     credential_ = ReadProviderFlags(command, parameters_, util::WhichFlags::kGiven, streams_.err).credential;
     default_given_ = command.FlagGiven("default");
   }
@@ -134,8 +137,8 @@ cli::CommandPtr NewUpdateCommand(kube::Factory& factory, const term::Streams& st
     printer::FatalWithRedColor();
     options.AddProviderFlags(self, words);
   });
-  command->OnRun([&options, &self = *command](const Strings& /*args*/) {
-    options.Complete(self);
+  command->OnRun([&options, &self = *command](const Strings& args) {
+    options.Complete(self, args);
     options.Validate();
     options.Run();
   });

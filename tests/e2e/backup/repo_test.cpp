@@ -65,6 +65,14 @@ TEST_F(CreateRepo, KeepsTheSecretBesideThePlatformOfTheNamedCluster) {
   EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {credential: {namespace: dv}}"));
 }
 
+TEST_F(CreateRepo, ACredentialMayLookLikeAShorthand) {
+  EXPECT_THAT(Quarx("backuprepo create --access-key-id -sK3y --insecure r1 --provider s3 --bucket b"),
+              Succeeds("backup repo \"r1\""));
+  EXPECT_THAT(Only("secrets"), Holds("data: {accessKeyId: LXNLM3k=}"));
+  EXPECT_THAT(Quarx("backuprepo update --access-key-id -hK3y r1"), Succeeds("Updated."));
+  EXPECT_THAT(Only("secrets"), Holds("data: {accessKeyId: LWhLM3k=}"));
+}
+
 TEST_F(CreateRepo, NeedsNeitherANameNorParameters) {
   server.Remove("backuprepos", "main");
   EXPECT_THAT(Quarx("backuprepo create --provider pvc"), Succeeds("backup repo \"backuprepo-"));
@@ -100,9 +108,12 @@ TEST_F(CreateRepo, RefusesBadValuesBeforeAnyWrite) {
        R"(provider "pvc" doesn't support "Tool" access method, supported methods: ["Mount"])"},
       {s3 + "--retries 6",
        "invalid value \"6\" for \"--retries\": Must be less than or equal to 5\nerror: invalid flags\n"},
+      {s3 + "--tier=", R"(invalid value "" for "--tier")"},
+      {s3 + "--insecure -shttps://127.0.0.1:1", "the word after --insecure is ambiguous"},
       {s3 + "--pv-reclaim-policy Recycle",
        R"(invalid --pv-reclaim-policy "Recycle", the value must be one of ["Retain" "Delete"])"},
       {s3 + "--volume-capacity abc", R"(invalid --volume-capacity "abc", err: )"},
+      {s3 + "--volume-capacity -5Gi", "must not be negative"},
       {s3 + "main", R"(BackupRepo "main" is already exists)"},
       {s3 + "--default",
        "there is already a default backup repo \"main\", please don't specify the --default flag,\n"
@@ -173,6 +184,11 @@ TEST_F(UpdateRepo, ChangesTheGivenCredentialsAndNothingElse) {
   EXPECT_THAT(Get("backuprepos", "main"), Holds(kMarked));
   EXPECT_THAT(Quarx(update + " --default"), Succeeds("Updated."));
   EXPECT_THAT(Writes(), ElementsAre("patch secrets keys"));
+}
+
+TEST_F(UpdateRepo, NeverTakesALaterArgumentForTheName) {
+  server.Patch("storageproviders", "s3", "spec: {parametersSchema: {credentialFields: [insecure]}}");
+  ExpectRefused({{"backuprepo update --insecure other main", "please specify the name"}});
 }
 
 TEST_F(UpdateRepo, MovesTheDefaultMark) {
