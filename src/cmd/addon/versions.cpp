@@ -40,16 +40,27 @@ std::string GetNewestVersion(const kube::Client& client, const std::string& addo
   return GetAddonVersion(WithContext("failed to get addon", [&] { return client.Get<Addon>("", addon); }));
 }
 
+// A component may name its definition by a prefix or a pattern, and then may be running on any that fits.
+util::StringSet VersionsNamedBy(const std::string& component_def, const util::StringSet& definitions) {
+  if (component_def.empty()) return {};
+  if (definitions.contains(component_def)) return GetExistedVersions({component_def});
+  util::StringSet fitting;
+  for (const std::string& definition : definitions) {
+    if (util::PrefixOrRegexMatched(definition, component_def)) fitting.insert(definition);
+  }
+  return GetExistedVersions(fitting);
+}
+
 // A cluster that was put together from components has no label that names the add-on, so all are looked at.
 std::vector<InUseVersionInfo> GetInUseVersions(const kube::Client& client, const std::string& addon,
                                                const util::StringSet& definitions) {
   const auto clusters = WithContext("failed to list clusters", [&] { return ListClusterUsage(client); });
   std::vector<InUseVersionInfo> uses;
   for (const ClusterUsage& cluster : clusters) {
-    for (const std::string& definition : cluster.component_defs) {
-      if (cluster.addon != addon && !definitions.contains(definition)) continue;
-      const std::string version = ExtractVersion(definition);
-      if (!version.empty()) uses.push_back({version, cluster.name, cluster.namespace_});
+    for (const std::string& component_def : cluster.component_defs) {
+      util::StringSet versions = VersionsNamedBy(component_def, definitions);
+      if (versions.empty() && cluster.addon == addon) versions = GetExistedVersions({component_def});
+      for (const std::string& version : versions) uses.push_back({version, cluster.name, cluster.namespace_});
     }
   }
   std::ranges::stable_sort(uses, {}, &InUseVersionInfo::version);

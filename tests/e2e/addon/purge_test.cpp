@@ -65,10 +65,15 @@ TEST_F(PurgeTest, AClusterWithoutTheLabelProtectsItsVersion) {
   ApplyDefinitions({"mysql-8.0.30-0.9.1"});
   for (const std::string spec : {"{componentSpecs: [{componentDef: mysql-8.0-0.9.1}]}",
                                  "{shardings: [{template: {componentDef: mysql-8.0-0.9.1}}]}",
-                                 "{componentSpecs: [{componentDef: mysql-8.0.30-0.9.1}]}"}) {
+                                 "{componentSpecs: [{componentDef: mysql-8.0.30-0.9.1}]}",
+                                 "{componentSpecs: [{componentDef: mysql-8.0}]}",
+                                 "{componentSpecs: [{componentDef: '^mysql-[58]'}]}"}) {
     ApplyCluster("handmade", "", spec);
     EXPECT_THAT(Quarx("addon purge mysql --versions 0.9.1 --dry-run"), Fails("currently in use")) << spec;
   }
+  // A whole name is no prefix, and neither is a missing one.
+  ApplyCluster("handmade", "", "{componentSpecs: [{componentDef: mysql}, {name: db}]}");
+  EXPECT_THAT(Quarx("addon purge mysql --versions 0.9.1 --dry-run"), Succeeds());
 }
 
 TEST_F(PurgeTest, OnlyAKindThatIsNotServedMayGoUnlisted) {
