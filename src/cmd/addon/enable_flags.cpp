@@ -98,8 +98,7 @@ struct SettingFlag {
 constexpr SettingFlag kSettingFlags[] = {
     {"replicas", &AddonEnableFlags::replica_count_sets, SetReplicas,
      "Sets addon component replica count (--replicas [extraName:]<number>) (can specify multiple if has "
-     "extra "
-     "items))"},
+     "extra items))"},
     {"storage-class", &AddonEnableFlags::storage_class_sets, SetStorageClass,
      "Sets addon storage class name (--storage-class [extraName:]<storage class name>) (can specify multiple "
      "if has extra items))"},
@@ -109,8 +108,7 @@ constexpr SettingFlag kSettingFlags[] = {
      IsJsonListOfObjects},
     {"storage", &AddonEnableFlags::storage_sets, SetStorage,
      "Sets addon storage size (--storage [extraName:]<request>) (can specify multiple if has extra items)). "
-     "\n"
-     "Additional notes:\n"
+     "\nAdditional notes:\n"
      "1. A value of 0 removes the storage values and explicitly disables 'persistentVolumeEnabled'.\n"
      "2. For a Helm type addon, resizing fails when the value belongs to a StatefulSet's volume claim "
      "template; disable and re-enable the addon to resolve its 'Failed' status.\n"
@@ -118,12 +116,10 @@ constexpr SettingFlag kSettingFlags[] = {
      "https://kubernetes.io/docs/concepts/storage/persistent-volumes/"},
     {kube::kResourceCpu, &AddonEnableFlags::cpu_sets, SetRequestAndLimit,
      "Sets addon CPU resource values (--cpu [extraName:]<request>/<limit>) (can specify multiple if has "
-     "extra "
-     "items))"},
+     "extra items))"},
     {kube::kResourceMemory, &AddonEnableFlags::memory_sets, SetRequestAndLimit,
      "Sets addon memory resource values (--memory [extraName:]<request>/<limit>) (can specify multiple if "
-     "has "
-     "extra items))"},
+     "has extra items))"},
 };
 
 // Adds an extra when it is first named.

@@ -104,6 +104,15 @@ TEST_F(EnableTest, OnlyForceOverridesTheSelectorsAndItInstallsNoPlugins) {
   EXPECT_FALSE(HasPluginHome());
 }
 
+TEST_F(EnableTest, AnEditChangesAndRemovesSettings) {
+  env["EDITOR"] =
+      WriteScript("editor", R"(sed -i 's/replicas: 7/replicas: 9/; /storageClass: quick/d' "$1")");
+  EXPECT_THAT(Quarx("addon enable prometheus --replicas 7 --storage-class quick --edit", "yes\n"),
+              Succeeds("prometheus enabled\n"));
+  EXPECT_THAT(Get("addons", "prometheus"),
+              Holds("spec: {install: {enabled: true, replicas: 9, storageClass: null}}"));
+}
+
 TEST_F(EnableTest, AFailedAddonOnlyLosesItsPhase) {
   EXPECT_THAT(Quarx("addon enable loki prometheus --replicas 3"),
               Succeeds("patching addon 'status.phase=Failed' to 'status.phase=' will result"));
