@@ -85,7 +85,9 @@ void Write(Severity severity, std::string_view file, int line, std::string_view 
   const Settings& chosen = settings();
   std::string entry =
       fmt::format("{}{}\n", chosen.skip_headers ? "" : Header(severity, file, line), TrimSuffix(text, "\n"));
-  if (severity == Severity::kFatal || chosen.backtrace_at == fmt::format("{}:{}", BaseName(file), line)) {
+  // The stack tells a user nothing, so it is only for those who asked for details.
+  const bool traced = severity == Severity::kFatal && chosen.verbosity > 0;
+  if (traced || chosen.backtrace_at == fmt::format("{}:{}", BaseName(file), line)) {
     entry += Backtrace();
   }
 

@@ -1,6 +1,7 @@
 #include "src/plugin/index.h"
 
 #include "lib/base/log.h"
+#include "lib/net/url.h"
 #include "src/cmd/plugin/commands.h"
 #include "src/printer/printer.h"
 #include "src/util/addresses.h"
@@ -18,7 +19,9 @@ std::vector<Index> ConfiguredIndexes(const Paths& paths) {
 
 void ListIndex(std::ostream& out) {
   printer::TablePrinter table(out, {"INDEX", "URL"});
-  for (const Index& index : ConfiguredIndexes(GetQuarxPluginPath())) table.AddRow({index.name, index.url});
+  for (const Index& index : ConfiguredIndexes(GetQuarxPluginPath())) {
+    table.AddRow({index.name, net::RedactedUrl(index.url)});
+  }
   table.Print();
 }
 

@@ -25,6 +25,13 @@ TEST_F(IndexTest, TheDefaultsAreClonedOnlyWhenThereIsNoIndex) {
             fmt::format("INDEX URL\ndefault {0}\nkrew {0}\n", index.url()));
 }
 
+TEST_F(IndexTest, TheListShowsNoPassword) {
+  ASSERT_THAT(Quarx("plugin index list"), Succeeds());
+  const std::string config = PluginHome("index/krew/.git/config");
+  WriteFile(config, ReplaceAll(ReadFile(config), index.url(), "https://me:s3cr3t@127.0.0.1/index"));
+  EXPECT_THAT(Quarx("plugin index list"), Succeeds("https://127.0.0.1/index"));
+}
+
 TEST_F(IndexTest, AnUnreachableRemoteHoldsUpNoOtherUpdate) {
   const GitRepository gone;
   ASSERT_THAT(Quarx("plugin index add gone " + gone.url()), Succeeds());
@@ -38,7 +45,9 @@ TEST_F(IndexTest, AnUnreachableRemoteHoldsUpNoOtherUpdate) {
 TEST_F(IndexTest, AHomeThatCannotBePreparedIsFatal) {
   env["QUARX_INDEX_REPO_URL"] = HomePath("nowhere");
   EXPECT_THAT(Quarx("plugin index add only-a-name"), Fails("accepts 2 arg(s), received 1"));
-  EXPECT_THAT(Quarx("plugin list"), Fails("failed to download default indexcommand execution failure", 255));
+  const ProgramResult result = Quarx("plugin list");
+  EXPECT_THAT(result, Fails("failed to download default indexcommand execution failure", 255));
+  EXPECT_EQ(SplitLines(result.err).size(), 1U) << result.err;
   MakeDirectories(PluginHome("index/stray"));
   EXPECT_THAT(Quarx("plugin search x"), Fails("failed to list the remote URL for index stray", 255));
 }
