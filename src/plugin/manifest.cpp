@@ -7,12 +7,24 @@
 #include "lib/base/log.h"
 #include "lib/data/record_fields.h"
 #include "lib/data/yaml.h"
+#include "lib/helm/lenient.h"
 
 namespace quarx::plugin {
 namespace {
 
 // A manifest in a clone may be a link to an endless device.
 constexpr size_t kMaxManifestSize = size_t{16} << 20;
+
+// The processor "386" is easily written without its quotes.
+void ReadSelectorsLeniently(Value& document) {
+  Value* platforms = data::Find(document, {"spec", "platforms"});
+  if (platforms == nullptr || !platforms->is_array()) return;
+  for (Value& platform : platforms->get_array()) {
+    if (Value* selector = data::Find(platform, {"selector"})) {
+      helm::FitToFields(*selector, PlatformSelector::Fields());
+    }
+  }
+}
 
 }  // namespace
 
@@ -50,7 +62,9 @@ std::string Indent(std::string_view text) {
 void ReadFromFile(const std::string& path, data::FieldTable fields, void* record) {
   const File file(path, O_RDONLY);
   try {
-    data::DecodeRecord(fields, record, data::ParseYaml(file.ReadToEnd(kMaxManifestSize)), {});
+    Value document = data::ParseYaml(file.ReadToEnd(kMaxManifestSize));
+    ReadSelectorsLeniently(document);
+    data::DecodeRecord(fields, record, document, {});
   } catch (const Error& error) {
     throw error.Wrap("failed to parse yaml file {}", Quote(path));
   }

@@ -1,3 +1,4 @@
+#include "lib/base/utf8.h"
 #include "src/cmd/plugin/commands.h"
 #include "src/plugin/catalog.h"
 #include "src/plugin/fuzzy.h"
@@ -40,7 +41,10 @@ struct PluginSearchOptions {
 
   std::string Shorten(const std::string& description) const {
     if (limit <= std::ssize(kEllipsis) || std::ssize(description) <= limit) return description;
-    return description.substr(0, limit).append(kEllipsis);
+    // The limit counts bytes, but half a character would be no text.
+    std::string_view kept = std::string_view(description).substr(0, limit);
+    while (!IsValidUtf8(kept)) kept.remove_suffix(1);
+    return std::string(kept).append(kEllipsis);
   }
 };
 

@@ -14,6 +14,7 @@ TEST_F(BrowseTest, SearchCoversEveryIndexAndSkipsBadManifests) {
   };
   index.Commit({{"plugins/broken.yaml", "a: ["},
                 {"plugins/log-sync.yaml", described("log-sync", "Copies")},
+                {"plugins/cut.yaml", described("cut", "Reparé")},
                 {"plugins/other.yaml", described("other", "Lists all the objects belonging to a namespace")},
                 {"cli-plugins/follow.yaml", described("follow", "Tail logs of many pods")}});
   ASSERT_THAT(Quarx("plugin install krew/follow"), Succeeds());
@@ -26,6 +27,7 @@ TEST_F(BrowseTest, SearchCoversEveryIndexAndSkipsBadManifests) {
   EXPECT_THAT(result.err,
               HasSubstr("failed to read or parse plugin manifest \"broken\": failed to parse yaml"));
   EXPECT_THAT(Quarx("plugin search logs --limit 3"), Succeeds("Tail logs of many pods"));
+  EXPECT_THAT(Quarx("plugin search cut --limit 6"), Succeeds("Repar..."));
   EXPECT_EQ(Squeezed(Quarx("plugin search ''").out), "INDEX NAME DESCRIPTION INSTALLED\n");
 }
 

@@ -44,6 +44,8 @@ TEST_F(ManifestTest, ValidationNamesTheFault) {
       {"selector", "other", "invalid platform selector: nil selector is not supported"},
       {kExpressions, "matchExpressions: []", "empty selector is not supported"},
       {kExpressions, "matchLabels: {cpu: x}", "key \"cpu\" not supported"},
+      {kExpressions, "matchLabels: {arch: 386}", "(no error)"},
+      {"os, operator: Exists", "arch, operator: In, values: [386, amd64]", "(no error)"},
       {"key: os", "key: cpu", "key \"cpu\" not supported"},
       {"matchExpressions", "matchLabels: {}, matchExpressions", "`matchLabels` specified but empty"},
       {kExpressions, "matchLabels: {os: a}, matchExpressions: []", "`matchExpressions` specified but empty"},
