@@ -113,8 +113,6 @@ CancellationShield::CancellationShield() { SignalOwner::Get().AddShields(1); }
 
 CancellationShield::~CancellationShield() { SignalOwner::Get().AddShields(-1); }
 
-bool IsCancelled() { return SignalOwner::Get().cancelled_by() != 0; }
-
 void ThrowIfCancelled() {
   if (const int signal = SignalOwner::Get().cancelled_by()) {
     throw Error("context canceled").With(Interrupted{signal});

@@ -48,8 +48,6 @@ class CancellationShield {
   ~CancellationShield();
 };
 
-bool IsCancelled();
-
 // Throws an Error of kind Interrupted once a kCancel guard has taken a signal.
 void ThrowIfCancelled();
 

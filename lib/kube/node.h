@@ -18,7 +18,6 @@ struct NodeSpec {
   static data::FieldTable Fields();
 };
 
-inline constexpr char kNodeAddressHostname[] = "Hostname";
 inline constexpr char kNodeAddressInternalIP[] = "InternalIP";
 inline constexpr char kNodeAddressExternalIP[] = "ExternalIP";
 inline constexpr char kNodeAddressInternalDNS[] = "InternalDNS";

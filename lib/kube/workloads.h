@@ -71,10 +71,6 @@ struct DaemonSet : ApiObject {
   static data::FieldTable Fields();
 };
 
-// Types of a job's conditions.
-inline constexpr char kJobComplete[] = "Complete";
-inline constexpr char kJobFailed[] = "Failed";
-
 struct JobStatus {
   std::vector<Condition> conditions;
   Timestamp startTime;

@@ -17,7 +17,6 @@ struct Style {
 inline constexpr Style kBold{"1"};
 inline constexpr Style kRed{"31"};
 inline constexpr Style kGreen{"32"};
-inline constexpr Style kYellow{"33"};
 inline constexpr Style kBoldRed{"31;1", "0;22"};
 inline constexpr Style kBoldGreen{"32;1", "0;22"};
 inline constexpr Style kBoldYellow{"33;1", "0;22"};

@@ -36,7 +36,8 @@ struct ListOptions {
   Strings names;
   printer::Format format = printer::Format::kTable;
   bool show_labels = false;
-  // The field by which the rows of the server's table are sorted. Empty keeps the server's order.
+  // The field by which the rows of the server's table are sorted. Empty keeps the server's order, and
+  // `names` keep theirs.
   std::string sort_by = ".metadata.name";
 
   // -l, --show-labels and -o, and for the namespaced scope -n and -A.

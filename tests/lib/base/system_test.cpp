@@ -50,7 +50,7 @@ TEST(Signals, CancelWakesASleepAndEndsWithItsScope) {
     raise(SIGINT);
     EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
   }
-  EXPECT_FALSE(IsCancelled());
+  EXPECT_NO_THROW(ThrowIfCancelled());
 }
 
 TEST(Signals, CleanUpRunsAndTheStatusNamesTheSignal) {
