@@ -269,6 +269,16 @@ Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseO
   return release;
 }
 
+void UpdateCrds(const Cluster& cluster, const Chart& chart) {
+  for (const CrdFile& crd : CrdFiles(chart)) {
+    WithContext("failed to update CRD " + crd.file->name, [&] {
+      Resources resources = cluster.Build(crd.file->data);
+      cluster.Update({}, resources);
+      cluster.WaitUntilReady(resources, kCrdTimeout);
+    });
+  }
+}
+
 void Uninstall(ActionConfig& config, const ReleaseOptions& options) {
   const Cluster& cluster = config.cluster;
   cluster.CheckReachable();

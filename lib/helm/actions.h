@@ -53,6 +53,9 @@ Release Install(ActionConfig& config, Chart chart, const Object& values, const I
 // Without any values, those of the current revision are used. The files of crds/ are not applied.
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
 
+// Creates or patches what the files of crds/ define, and waits until the server serves it.
+void UpdateCrds(const Cluster& cluster, const Chart& chart);
+
 // Deletes the objects, but for those to be kept, and then the release's history.
 void Uninstall(ActionConfig& config, const ReleaseOptions& options);
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr Duration kFirstPause = std::chrono::milliseconds(50);
 constexpr Duration kLongestPause = std::chrono::seconds(2);
+constexpr int kCreateAttempts = 5;
 
 // Whether asking again a little later may well succeed.
 bool IsPassing(const Error& error) {
@@ -61,6 +62,37 @@ Object LookUp(kube::Factory& factory, const std::string& api_version, const std:
           {"kind", kind + "List"},
           {"metadata", Object()},
           {"items", factory.client().List(mapping.resource, place)}};
+}
+
+// In a namespace with a quota, a creation is refused when it races with another update of the quota.
+Value CreateDespiteConflicts(const kube::Client& client, const Resource& resource) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return client.Create(resource.mapping.resource, resource.namespace_, resource.object);
+    } catch (const Error& error) {
+      if (attempt == kCreateAttempts || !kube::IsConflict(error)) throw;
+    }
+  }
+}
+
+// How an object that was created here looked when it was deleted, if the server still remembers.
+std::optional<Value> LastState(const kube::Client& client, const Resource& resource) {
+  if (resource.created_version.empty()) return std::nullopt;
+  std::optional<Value> last;
+  try {
+    client.Watch(resource.mapping.resource, resource.namespace_,
+                 {.field_selector = "metadata.name=" + resource.name,
+                  .resource_version = resource.created_version,
+                  .timeout_seconds = 1},
+                 [&](kube::WatchEvent event) {
+                   if (event.type == kube::WatchEvent::Type::kDeleted) last = std::move(event.object);
+                   return last ? kube::Watching::kStop : kube::Watching::kGoOn;
+                 });
+  } catch (const Error& error) {
+    ThrowIfCancelled();
+    log::V(1, "cannot tell how {} ended: {}", resource.String(), error);
+  }
+  return last;
 }
 
 // Of a custom resource Helm sends only what the chart changed, so that others' edits of the rest survive. An
@@ -141,9 +173,9 @@ void Cluster::CheckAdoptable(const Resources& resources, const Owner& owner) con
 
 void Cluster::Create(Resource& resource) const {
   Log("creating " + resource.String());
-  const Value created =
-      factory_->client().Create(resource.mapping.resource, resource.namespace_, resource.object);
+  const Value created = CreateDespiteConflicts(factory_->client(), resource);
   resource.name = data::GetString(created, {"metadata", "name"});
+  resource.created_version = data::GetString(created, {"metadata", "resourceVersion"});
 }
 
 bool Cluster::CreateIfMissing(Resource& resource) const {
@@ -229,11 +261,11 @@ void Cluster::WaitUntilReady(const Resources& resources, Duration timeout) const
   std::ranges::copy_if(resources, std::back_inserter(waiting), [](const Resource& resource) {
     return HasReadiness(resource.mapping.resource.group, resource.mapping.kind);
   });
-  Wait(std::move(waiting), timeout, "not ready", [](const Resource& resource, const Value* live) {
-    // A job may be removed as soon as it ends.
-    if (live == nullptr && !resource.Is(kube::kJobs))
-      throw kube::NotFoundError(resource.mapping.resource, resource.name);
-    return live == nullptr || IsReady(*live);
+  Wait(std::move(waiting), timeout, "not ready", [this](const Resource& resource, const Value* live) {
+    if (live != nullptr) return IsReady(*live);
+    if (!resource.Is(kube::kJobs)) throw kube::NotFoundError(resource.mapping.resource, resource.name);
+    CheckVanished(resource);
+    return true;
   });
 }
 
@@ -242,8 +274,16 @@ void Cluster::WaitUntilFinished(const Resources& resources, Duration timeout) co
   std::ranges::copy_if(resources, std::back_inserter(waiting), [](const Resource& resource) {
     return resource.Is(kube::kJobs) || resource.Is(kube::kPods);
   });
-  Wait(std::move(waiting), timeout, "not finished",
-       [](const Resource&, const Value* live) { return live == nullptr || HasFinished(*live); });
+  Wait(std::move(waiting), timeout, "not finished", [this](const Resource& resource, const Value* live) {
+    if (live != nullptr) return HasFinished(*live);
+    CheckVanished(resource);
+    return true;
+  });
+}
+
+// A job may be removed as soon as it ends, between two looks at it. Throws when it had failed.
+void Cluster::CheckVanished(const Resource& resource) const {
+  if (const std::optional<Value> last = LastState(factory_->client(), resource)) HasFinished(*last);
 }
 
 void Cluster::WaitUntilDeleted(const Resources& resources, Duration timeout) const {

@@ -60,6 +60,7 @@ class Cluster {
   Resource Locate(Value object) const;
   void Patch(const Resource* original, const Resource& target, const Value& live) const;
   void DeleteDropped(const Resource& resource) const;
+  void CheckVanished(const Resource& resource) const;
   void Wait(Resources waiting, Duration timeout, std::string_view unmet, const Goal& goal) const;
   bool HasReached(const Resource& resource, const Goal& goal, std::optional<Error>& trouble) const;
   void Log(std::string_view line) const;

@@ -16,6 +16,8 @@ struct Resource {
   std::string namespace_;
   std::string name;
   Value object;
+  // The resource version that the server answered with; empty unless this run has created the object.
+  std::string created_version;
 
   bool Is(const kube::Resource& kind) const;
   // Whether both name one object, if through different versions of its API.

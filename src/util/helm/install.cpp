@@ -47,16 +47,6 @@ void WriteManifest(std::string_view manifest, const std::string& folder) {
   }
 }
 
-// Helm itself installs the files of crds/ once and never updates them.
-void UpdateCrds(const engine::Cluster& cluster, const engine::Chart& chart) {
-  for (const engine::CrdFile& crd : CrdFiles(chart)) {
-    WithContext("failed to update CRD " + crd.file->name, [&] {
-      engine::Resources resources = cluster.Build(crd.file->data);
-      cluster.Update({}, resources);
-    });
-  }
-}
-
 Release LastRevision(const ActionConfig& config, std::string_view name) {
   config.cluster.CheckReachable();
   return config.storage->Last(name);
@@ -110,7 +100,7 @@ void InstallOpts::TryUpgrade(ActionConfig& config) const {
   Object values = CoalesceValues(installed.chart, value_opts.Merge());
 
   const SignalGuard guard = CancelOnSignal("Upgrade has been cancelled");
-  UpdateCrds(config.cluster, located);
+  engine::UpdateCrds(config.cluster, located);
   engine::Upgrade(config, std::move(located), std::move(values), ReleaseOptionsOf(*this));
 }
 
@@ -118,15 +108,12 @@ std::optional<Error> InstallOpts::Uninstall(Config& config) const {
   if (config.namespace_.empty()) config.namespace_ = namespace_;
   const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
   std::optional<Error> overridden;
-  RetryTransient(try_times + 1, [&] {
-    const SignalGuard guard = CancelOnSignal("Install has been cancelled");
-    overridden = TryUninstall(*action_config);
-    ThrowIfCancelled();
-  });
+  RetryTransient(try_times + 1, [&] { overridden = TryUninstall(*action_config); });
   return overridden;
 }
 
 std::optional<Error> InstallOpts::TryUninstall(ActionConfig& config) const {
+  const SignalGuard guard = CancelOnSignal("Install has been cancelled");
   const CancellationShield shield;
   try {
     engine::Uninstall(

@@ -47,8 +47,8 @@ struct InstallOpts {
   // The values of the installed revision, its chart's defaults among them, win over the new chart's defaults.
   void Upgrade(const Config& config) const;
 
-  // Gives `config` the release's namespace if it has none. A signal lets it run to its end, and is reported
-  // only then. The result is the failure that `force_uninstall` has overridden, if any.
+  // Gives `config` the release's namespace if it has none. A signal only prints a message. The result is the
+  // failure that `force_uninstall` has overridden, if any.
   std::optional<Error> Uninstall(Config& config) const;
 
   // The newest revision, which must be deployed, or for an upgrade also failed or superseded.

@@ -140,6 +140,21 @@ TEST_F(ActionsTest, AFailedHookFailsTheRelease) {
   EXPECT_THAT(Statuses(), ElementsAre("failed"));
 }
 
+TEST_F(ActionsTest, AHookThatFailedAndWasRemovedAtOnceFailsTheRelease) {
+  server.OnWrite("jobs", [&](const Value&) {
+    server.Patch("jobs", "job", "status: {conditions: [{type: Failed, status: 'True', reason: Exhausted}]}");
+    server.Remove("jobs", "job");
+  });
+  EXPECT_EQ(ErrorOf([&] { Install(JobHook("helm.sh/hook: pre-install")); }),
+            "failed pre-install: job job failed: Exhausted");
+}
+
+TEST_F(ActionsTest, RepeatsACreationThatLostARaceForTheQuota) {
+  server.Inject({.verb = "create", .resource = "configmaps"}, Fault::Refuse(409), {.count = 2});
+  Install(ConfigMap("c"));
+  EXPECT_THAT(Names("configmaps"), ElementsAre("c"));
+}
+
 TEST_F(ActionsTest, ATimeoutNamesWhatWasNotReadyAndAtomicUndoesIt) {
   options.atomic = true;
   EXPECT_EQ(ErrorOf([&] { Install(ConfigMap("c") + kClaim); }),

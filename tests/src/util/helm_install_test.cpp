@@ -1,8 +1,12 @@
 #include <csignal>
 #include <future>
+#include <iostream>
+#include <semaphore>
+#include <sstream>
 
 #include <unistd.h>
 
+#include "lib/data/json.h"
 #include "lib/helm/registry.h"
 #include "lib/net/http.h"
 #include "src/util/helm/install.h"
@@ -63,6 +67,20 @@ TEST_F(HelmInstallTest, AnUpgradeKeepsTheOldValuesAndUpdatesTheCrds) {
   EXPECT_THAT(
       Only("customresourcedefinitions"),
       Holds("spec: {versions: [{schema: {openAPIV3Schema: {properties: {colour: {}, size: null}}}}]}"));
+}
+
+TEST_F(HelmInstallTest, AnUpgradeWaitsUntilItsCrdsAreEstablished) {
+  opts.Install(config);
+  opts.version = "2.0.0";
+  server.OnWrite("customresourcedefinitions", [&](const Value& crd) {
+    Value pending = crd;
+    data::Remove(pending, {"status"});
+    server.Inject({.verb = "get", .resource = "customresourcedefinitions"},
+                  Fault::Answer({.body = data::ToJson(pending)}), {.count = 1});
+    server.Inject({.verb = "get", .resource = "customresourcedefinitions"},
+                  Fault::Refuse(403, "asked again"));
+  });
+  EXPECT_EQ(ErrorOf([&] { opts.Upgrade(config); }), "failed to update CRD crds/widget.yaml: asked again");
 }
 
 TEST_F(HelmInstallTest, AnUpgradeWithoutAVersionStaysAtTheAppVersion) {
@@ -152,6 +170,27 @@ TEST_F(HelmInstallTest, ASignalCancelsTheAttemptAndNothingAfterIt) {
 
   kill(getpid(), SIGTERM);
   EXPECT_EQ(reached.get_future().wait_for(1min), std::future_status::ready);
+}
+
+TEST_F(HelmInstallTest, ASignalDuringAnUninstallOnlyPrintsItsMessage) {
+  struct Output : std::stringbuf {
+    int sync() override {
+      flushed.release();
+      return 0;
+    }
+    std::counting_semaphore<> flushed{0};
+  } output;
+  opts.Install(config);
+  server.OnRequest({.verb = "delete", .resource = "configmaps"}, [&](const ApiRequest&) {
+    kill(getpid(), SIGTERM);
+    EXPECT_TRUE(output.flushed.try_acquire_for(1min));
+    return Fault::Refuse(404).response;
+  });
+  std::streambuf* const original = std::cout.rdbuf(&output);
+  EXPECT_NO_THROW(opts.Uninstall(config));
+  std::cout.rdbuf(original);
+  EXPECT_EQ(output.str(), "Install has been cancelled\n");
+  EXPECT_THAT(Names("secrets"), IsEmpty());
 }
 
 TEST(HelmRetry, RepeatsOnlyWhatMayPass) {
