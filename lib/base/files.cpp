@@ -140,6 +140,9 @@ void File::Write(std::string_view bytes) const {
 
 std::string File::ReadToEnd(size_t limit) const {
   std::string content;
+  if (struct stat status{}; fstat(descriptor_, &status) == 0) {
+    content.reserve(std::min(static_cast<size_t>(status.st_size), limit));
+  }
   char buffer[1 << 16];
   while (const ssize_t size = read(descriptor_, buffer, sizeof buffer)) {
     if (size < 0 && errno != EINTR) throw Failure("read", path_);

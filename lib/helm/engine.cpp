@@ -21,7 +21,10 @@ using tmpl::Text;
 
 bool IsPartial(std::string_view path) { return path.substr(path.rfind('/') + 1).starts_with('_'); }
 
-std::string WithoutNoValue(std::string_view text) { return ReplaceAll(text, "<no value>", ""); }
+std::string WithoutNoValue(std::string text) {
+  constexpr std::string_view kNoValue = "<no value>";
+  return Contains(text, kNoValue) ? ReplaceAll(text, kNoValue, "") : std::move(text);
+}
 
 Datum Required(Text message, Any value) {
   if (value.is_nothing() || (value.is(tmpl::Kind::kText) && value.text().empty())) tmpl::Raise(message);
@@ -157,7 +160,7 @@ class Engine {
                        malformed ? "cannot parse template" : "error during tpl function execution for",
                        Quote(source));
     }
-    return WithoutNoValue(text);
+    return WithoutNoValue(std::move(text));
   }
 
   const Lookup& lookup_;

@@ -20,6 +20,20 @@ void CheckKubeVersion(const Metadata& metadata, const KubeVersion& cluster) {
               cluster.version);
 }
 
+// Manifests with CRDs run to many megabytes, which a growing text would copy again and again.
+std::string JoinDocuments(const std::vector<CrdFile>& crds, const std::vector<Manifest>& objects) {
+  constexpr size_t kHeadRoom = 256;
+  size_t size = 0;
+  for (const CrdFile& crd : crds) size += kHeadRoom + crd.file->data.size();
+  for (const Manifest& object : objects) size += kHeadRoom + object.text.size();
+
+  std::string manifest;
+  manifest.reserve(size);
+  for (const CrdFile& crd : crds) AppendDocument(manifest, crd.path, crd.file->data);
+  for (const Manifest& object : objects) AppendDocument(manifest, object.path, object.text);
+  return manifest;
+}
+
 }  // namespace
 
 void ValidateReleaseName(std::string_view name) {
@@ -50,16 +64,15 @@ Rendered RenderProcessed(const Chart& chart, const Object& user_values, const Re
   std::erase_if(texts, [](const auto& entry) { return entry.first.ends_with("NOTES.txt"); });
 
   SortedManifests sorted = SortManifests(texts, ManifestOrder::kInstall);
-  if (options.include_crds) {
-    for (const CrdFile& crd : CrdFiles(chart)) AppendDocument(rendered.manifest, crd.path, crd.file->data);
-  }
-  for (const Manifest& object : sorted.objects) AppendDocument(rendered.manifest, object.path, object.text);
+  rendered.manifest =
+      JoinDocuments(options.include_crds ? CrdFiles(chart) : std::vector<CrdFile>(), sorted.objects);
   rendered.hooks = std::move(sorted.hooks);
   return rendered;
 }
 
-std::string FormatRendered(const Rendered& rendered) {
-  std::string out(Trim(rendered.manifest));
+std::string FormatRendered(Rendered rendered) {
+  std::string out = std::move(rendered.manifest);
+  out.resize(TrimRight(out).size());
   out += '\n';
   for (const Hook& hook : rendered.hooks) AppendDocument(out, hook.manifest.path, hook.manifest.text);
   return out;

@@ -57,6 +57,6 @@ Rendered Render(Chart& chart, const Object& user_values, const RenderOptions& op
 Rendered RenderProcessed(const Chart& chart, const Object& user_values, const RenderOptions& options);
 
 // What `helm template` prints: the manifest, then the hooks.
-std::string FormatRendered(const Rendered& rendered);
+std::string FormatRendered(Rendered rendered);
 
 }  // namespace quarx::helm
