@@ -1,10 +1,12 @@
 #include "lib/helm/chart.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/base/runes.h"
 #include "lib/base/semver.h"
 #include "lib/base/utf8.h"
 #include "lib/data/record_fields.h"
@@ -12,24 +14,11 @@
 namespace quarx::helm {
 namespace {
 
-bool IsUnicodeSpace(char32_t code) {
-  return (code < 0x80 && IsSpace(static_cast<char>(code))) || code == 0x85 || code == 0xA0 ||
-         code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 ||
-         code == 0x202F || code == 0x205F || code == 0x3000;
-}
-
 void Sanitize(std::string& text) {
-  std::string clean;
-  for (std::string_view rest = text; !rest.empty();) {
-    const Rune rune = DecodeRune(rest);
-    rest.remove_prefix(rune.size);
-    if (IsUnicodeSpace(rune.code)) {
-      clean += ' ';
-    } else if (IsPrintable(rune.code)) {
-      AppendRune(clean, rune.code);
-    }
-  }
-  text = std::move(clean);
+  std::u32string runes = ToRunes(text);
+  std::ranges::replace_if(runes, IsSpaceRune, U' ');
+  std::erase_if(runes, std::not_fn(IsPrintable));
+  text = FromRunes(runes);
 }
 
 template <class... Texts>

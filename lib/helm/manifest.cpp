@@ -5,20 +5,21 @@
 
 #include "lib/base/error.h"
 #include "lib/base/log.h"
+#include "lib/base/runes.h"
 #include "lib/data/yaml.h"
-#include "lib/tmpl/functions/runes.h"
 
 namespace quarx::helm {
 namespace {
 
 // Each kind comes after those that it may depend on.
-constexpr std::string_view kInstallOrder =
-    "PriorityClass Namespace NetworkPolicy ResourceQuota LimitRange PodSecurityPolicy PodDisruptionBudget "
-    "ServiceAccount Secret SecretList ConfigMap StorageClass PersistentVolume PersistentVolumeClaim "
-    "CustomResourceDefinition ClusterRole ClusterRoleList ClusterRoleBinding ClusterRoleBindingList Role "
-    "RoleList "
-    "RoleBinding RoleBindingList Service DaemonSet Pod ReplicationController ReplicaSet Deployment "
-    "HorizontalPodAutoscaler StatefulSet Job CronJob IngressClass Ingress APIService";
+constexpr std::string_view kInstallOrder = R"(
+  PriorityClass Namespace NetworkPolicy ResourceQuota LimitRange PodSecurityPolicy PodDisruptionBudget
+  ServiceAccount Secret SecretList ConfigMap StorageClass PersistentVolume PersistentVolumeClaim
+  CustomResourceDefinition
+  ClusterRole ClusterRoleList ClusterRoleBinding ClusterRoleBindingList
+  Role RoleList RoleBinding RoleBindingList
+  Service DaemonSet Pod ReplicationController ReplicaSet Deployment HorizontalPodAutoscaler StatefulSet
+  Job CronJob IngressClass Ingress APIService)";
 
 constexpr std::string_view kHookEvents[] = {"pre-install",  "post-install",  "pre-delete",
                                             "post-delete",  "pre-upgrade",   "post-upgrade",
@@ -124,10 +125,10 @@ void AddDocument(SortedManifests& sorted, Manifest manifest) {
 Strings SplitManifests(std::string_view text) {
   constexpr std::string_view kSeparator = "\n---";
   Strings documents;
-  text = TrimLeft(TrimPrefix(tmpl::TrimSpace(text), kSeparator.substr(1)));
+  text = TrimLeft(TrimPrefix(TrimSpace(text), kSeparator.substr(1)));
   while (!text.empty()) {
     const auto [document, rest] = Cut(text, kSeparator).value_or(std::pair(text, std::string_view()));
-    documents.emplace_back(tmpl::TrimSpace(document));
+    documents.emplace_back(TrimSpace(document));
     text = TrimLeft(rest);
   }
   return documents;

@@ -2,8 +2,8 @@
 #include <utf8proc.h>
 
 #include "lib/base/utf8.h"
+#include "lib/base/runes.h"
 #include "lib/tmpl/functions/library.h"
-#include "lib/tmpl/functions/runes.h"
 
 namespace quarx::tmpl {
 namespace {

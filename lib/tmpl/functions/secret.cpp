@@ -96,13 +96,10 @@ std::string DecryptAes(Text password, Text encoded) {
 Strings PasswordShapes(std::string_view type) {
   static constexpr std::pair<std::string_view, std::string_view> kShapes[] = {
       {"maximum", "anoxxxxxxxxxxxxxxxxx axxxxxxxxxxxxxxxxxno"},
-      {"long",
-       "CvcvnoCvcvCvcv CvcvCvcvnoCvcv CvcvCvcvCvcvno CvccnoCvcvCvcv CvccCvcvnoCvcv CvccCvcvCvcvno "
-       "CvcvnoCvccCvcv "
-       "CvcvCvccnoCvcv CvcvCvccCvcvno CvcvnoCvcvCvcc CvcvCvcvnoCvcc CvcvCvcvCvccno CvccnoCvccCvcv "
-       "CvccCvccnoCvcv "
-       "CvccCvccCvcvno CvcvnoCvccCvcc CvcvCvccnoCvcc CvcvCvccCvccno CvccnoCvcvCvcc CvccCvcvnoCvcc "
-       "CvccCvcvCvccno"},
+      {"long", R"(CvcvnoCvcvCvcv CvcvCvcvnoCvcv CvcvCvcvCvcvno CvccnoCvcvCvcv CvccCvcvnoCvcv CvccCvcvCvcvno
+                  CvcvnoCvccCvcv CvcvCvccnoCvcv CvcvCvccCvcvno CvcvnoCvcvCvcc CvcvCvcvnoCvcc CvcvCvcvCvccno
+                  CvccnoCvccCvcv CvccCvccnoCvcv CvccCvccCvcvno CvcvnoCvccCvcc CvcvCvccnoCvcc CvcvCvccCvccno
+                  CvccnoCvcvCvcc CvccCvcvnoCvcc CvccCvcvCvccno)"},
       {"medium", "CvcnoCvc CvcCvcno"},
       {"short", "Cvcn"},
       {"basic", "aaanaaan aannaaan aaannaaa"},

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "lib/base/format.h"
+#include "lib/base/runes.h"
 #include "lib/base/utf8.h"
 #include "lib/tmpl/convert.h"
 #include "lib/tmpl/functions/library.h"
-#include "lib/tmpl/functions/runes.h"
 #include "lib/tmpl/limits.h"
 #include "lib/tmpl/print.h"
 

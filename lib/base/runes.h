@@ -1,9 +1,9 @@
-// Texts as Unicode characters, for the functions that must not cut one in two.
+// White space and trimming by Unicode characters, where lib/base/strings.h works on bytes.
 #pragma once
 
 #include <string_view>
 
-namespace quarx::tmpl {
+namespace quarx {
 
 bool IsSpaceRune(char32_t code);
 
@@ -13,4 +13,4 @@ std::string_view TrimSpace(std::string_view text);
 // Without any of the characters of `cutset` at either end.
 std::string_view TrimRunes(std::string_view text, std::string_view cutset);
 
-}  // namespace quarx::tmpl
+}  // namespace quarx

@@ -1,9 +1,9 @@
-#include "lib/tmpl/functions/runes.h"
+#include "lib/base/runes.h"
 
 #include "lib/base/strings.h"
 #include "lib/base/utf8.h"
 
-namespace quarx::tmpl {
+namespace quarx {
 namespace {
 
 constexpr std::string_view kSpaces =
@@ -33,4 +33,4 @@ std::string_view TrimRunes(std::string_view text, std::string_view cutset) {
   return text;
 }
 
-}  // namespace quarx::tmpl
+}  // namespace quarx
