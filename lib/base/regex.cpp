@@ -11,8 +11,12 @@
 namespace quarx {
 namespace {
 
+// Go also writes a named group "(?<name>", which RE2 knows only as "(?P<name>".
 std::shared_ptr<const RE2> Compile(std::string_view pattern) {
-  return std::make_shared<const RE2>(re2::StringPiece(pattern), RE2::Quiet);
+  auto compiled = std::make_shared<const RE2>(re2::StringPiece(pattern), RE2::Quiet);
+  if (compiled->ok()) return compiled;
+  auto respelled = std::make_shared<const RE2>(ReplaceAll(pattern, "(?<", "(?P<"), RE2::Quiet);
+  return respelled->ok() ? respelled : compiled;
 }
 
 }  // namespace

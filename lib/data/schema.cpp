@@ -124,6 +124,8 @@ class Check {
 
   bool open_api() const { return run_.index.dialect() == Dialect::kOpenApi; }
 
+  bool since_draft(int draft) const { return run_.index.draft() >= draft; }
+
   // Null when the schema lacks it.
   const Value& Keyword(std::string_view name) const {
     static const Value kAbsent;
@@ -182,7 +184,8 @@ class Check {
 
   void CheckEquality() {
     const Value* constant = schema_.get_object().if_contains("const");
-    if (constant != nullptr && !Equal(*constant, value_)) Report(wording::kConst, ToJson(*constant));
+    if (since_draft(6) && constant != nullptr && !Equal(*constant, value_))
+      Report(wording::kConst, ToJson(*constant));
 
     const Array& choices = GetArray(Keyword("enum"));
     if (choices.empty() ||
@@ -244,7 +247,7 @@ class Check {
 
     if (!Keyword("not").is_null() && Try(Keyword("not"), subject_).ok()) Report(wording::kNot);
 
-    if (Keyword("if").is_null()) return;
+    if (!since_draft(7) || Keyword("if").is_null()) return;
     const bool holds = Try(Keyword("if"), subject_).ok();
     Require(Keyword(holds ? "then" : "else"), subject_, holds ? wording::kThen : wording::kElse);
   }
@@ -301,7 +304,7 @@ class Check {
     CheckSize(size, Keyword("minItems"), wording::kMinItems, Keyword("maxItems"), wording::kMaxItems);
     if (Keyword("uniqueItems") == true) CheckUnique();
 
-    if (Keyword("contains").is_null()) return;
+    if (!since_draft(6) || Keyword("contains").is_null()) return;
     Tally tally;
     for (size_t i = 0; i < size && tally.passed == 0; ++i) tally.Add(Try(Keyword("contains"), Item(i)));
     if (tally.passed == 0) Fail(wording::kContains, std::move(tally.nearest));
@@ -332,7 +335,7 @@ class Check {
       if (!object.contains(key)) ReportKey(wording::kRequired, key, value_);
     }
     for (const auto* entry : SortedEntries(object)) CheckUndeclared(entry->key(), entry->value());
-    if (Keyword("propertyNames").is_null()) return;
+    if (!since_draft(6) || Keyword("propertyNames").is_null()) return;
     for (const auto* entry : SortedEntries(object)) {
       Require(Keyword("propertyNames"), {Value(entry->key()), subject_.field}, wording::kPropertyName,
               entry->key());

@@ -4,6 +4,7 @@
 
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/base/percent.h"
 #include "lib/data/json_pointer.h"
 
 namespace quarx::data {
@@ -114,20 +115,16 @@ std::string ResolveUri(std::string_view base, std::string_view reference) {
   return std::string(TrimSuffix(fmt::format("{}{}", base, TrimPrefix(reference, "./")), "#"));
 }
 
-std::string DecodePercents(std::string_view text) {
-  std::string decoded;
-  while (!text.empty()) {
-    const auto byte =
-        text.size() >= 3 && text.front() == '%' ? ParseUint(text.substr(1, 2), 16) : std::nullopt;
-    decoded += byte ? static_cast<char>(*byte) : text.front();
-    text.remove_prefix(byte ? 3 : 1);
-  }
-  return decoded;
+int DraftOf(const Value& schema) {
+  const std::string uri = GetString(schema, {"$schema"});
+  if (WithoutFragment(uri) == "http://json-schema.org/draft-04/schema") return 4;
+  return WithoutFragment(uri) == "http://json-schema.org/draft-06/schema" ? 6 : 7;
 }
 
 }  // namespace
 
-SchemaIndex::SchemaIndex(Value root, Dialect dialect) : root_(std::move(root)), dialect_(dialect) {
+SchemaIndex::SchemaIndex(Value root, Dialect dialect)
+    : root_(std::move(root)), dialect_(dialect), draft_(DraftOf(root_)) {
   if (!IsSchema(root_)) throw Error("schema is invalid");
   named_[""] = &root_;
   Visit(root_, "");
@@ -182,7 +179,8 @@ void SchemaIndex::AddPattern(std::string_view pattern) {
 void SchemaIndex::Resolve(const Reference& reference) {
   const std::string_view document = WithoutFragment(reference.uri);
   const std::string_view fragment = TrimPrefix(std::string_view(reference.uri).substr(document.size()), "#");
-  const std::optional<Strings> pointer = SplitPointer(DecodePercents(fragment));
+  const std::optional<Strings> pointer =
+      SplitPointer(PercentDecode(fragment).value_or(std::string(fragment)));
   const auto named = named_.find(pointer ? document : reference.uri);
   if (named == named_.end())
     throw Error("$ref {} leads outside the schema and is not followed", Quote(reference.uri));

@@ -16,6 +16,8 @@ class SchemaIndex {
 
   const Value& root() const { return root_; }
   Dialect dialect() const { return dialect_; }
+  // 4, 6 or 7. The keywords of a later draft than the one that the schema names mean nothing.
+  int draft() const { return draft_; }
 
   // What the `$ref` of this part of the schema names; null when it has none.
   const Value* Target(const Value& schema) const;
@@ -35,6 +37,7 @@ class SchemaIndex {
 
   Value root_;
   Dialect dialect_;
+  int draft_;
   // The parts that have an id, by its whole URI.
   Map<const Value*> named_;
   std::vector<Reference> unresolved_;

@@ -19,6 +19,26 @@ std::string_view View(const yaml_char_t* text) {
   return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
+// kubectl and helm accept two things that libyaml refuses: the escape \' between double quotes, and a colon
+// that ends a plain text in brackets, as in [host:]. Which is which only a parser can tell, so a text that
+// was refused is read again with all of them masked by a code that Unicode reserves for internal use.
+constexpr std::string_view kMask = "\uFDD0";
+constexpr std::string_view kEscapedMask = R"(\uFDD0)";
+
+enum class Masking { kOff, kOn };
+
+std::string Masked(std::string_view text) {
+  std::string masked = ReplaceAll(text, "\\'", fmt::format("{}'", kEscapedMask));
+  for (const char end : {',', ']', '}'}) {
+    masked = ReplaceAll(masked, fmt::format(":{}", end), fmt::format(":{}{}", kMask, end));
+  }
+  return masked;
+}
+
+std::string Unmasked(std::string_view scalar) {
+  return ReplaceAll(ReplaceAll(scalar, kMask, ""), kEscapedMask, "\\");
+}
+
 // libyaml's events, one at a time.
 class Events {
  public:
@@ -98,7 +118,8 @@ void MergeInto(Object& mapping, const Value& sources) {
 
 class Reader {
  public:
-  Reader(std::string_view text, const YamlOptions& options) : events_(text), options_(options) {
+  Reader(std::string_view text, const YamlOptions& options, Masking masking)
+      : events_(text), options_(options), masking_(masking) {
     events_.Next();
   }
 
@@ -158,14 +179,17 @@ class Reader {
   }
 
   Value ReadScalar() const {
+    return masking_ == Masking::kOn ? Resolve(Unmasked(events_.scalar())) : Resolve(events_.scalar());
+  }
+
+  Value Resolve(std::string_view text) const {
     const auto& scalar = events_.current().data.scalar;
     const std::string_view tag = View(scalar.tag);
-    if (tag.starts_with(kStandardTags))
-      return ResolveTagged(TrimPrefix(tag, kStandardTags), events_.scalar());
+    if (tag.starts_with(kStandardTags)) return ResolveTagged(TrimPrefix(tag, kStandardTags), text);
     if (tag.empty() && scalar.style == YAML_PLAIN_SCALAR_STYLE) {
-      if (auto resolved = ResolvePlainScalar(events_.scalar())) return std::move(*resolved);
+      if (auto resolved = ResolvePlainScalar(text)) return std::move(*resolved);
     }
-    return boost::json::string(events_.scalar());
+    return boost::json::string(text);
   }
 
   Object ReadMapping(size_t depth) {
@@ -211,9 +235,21 @@ class Reader {
 
   Events events_;
   YamlOptions options_;
+  Masking masking_;
   Map<Anchor> anchors_;
   size_t spent_ = 0;
 };
+
+template <class Read>
+auto ReadLeniently(std::string_view text, const YamlOptions& options, Read read) {
+  try {
+    return read(Reader(text, options, Masking::kOff));
+  } catch (const Error&) {
+    const std::string masked = Masked(text);
+    if (masked == text || Unmasked(text) != text) throw;
+    return read(Reader(masked, options, Masking::kOn));
+  }
+}
 
 bool IsSeparator(std::string_view line) {
   return line.starts_with("---") && (line.size() == 3 || IsSpace(line[3]));
@@ -222,16 +258,17 @@ bool IsSeparator(std::string_view line) {
 }  // namespace
 
 Value ParseYaml(std::string_view text, const YamlOptions& options) {
-  return Reader(text, options).NextDocument().value_or(Value());
+  return ReadLeniently(text, options, [](Reader reader) { return reader.NextDocument().value_or(Value()); });
 }
 
 std::vector<Value> ParseYamlDocuments(std::string_view text, const YamlOptions& options) {
-  std::vector<Value> documents;
-  Reader reader(text, options);
-  while (std::optional<Value> document = reader.NextDocument()) {
-    if (!document->is_null()) documents.push_back(std::move(*document));
-  }
-  return documents;
+  return ReadLeniently(text, options, [](Reader reader) {
+    std::vector<Value> documents;
+    while (std::optional<Value> document = reader.NextDocument()) {
+      if (!document->is_null()) documents.push_back(std::move(*document));
+    }
+    return documents;
+  });
 }
 
 Strings SplitYamlDocuments(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "lib/base/format.h"
+#include "lib/base/runes.h"
 #include "lib/base/utf8.h"
 #include "lib/data/yaml.h"
 #include "lib/data/yaml_scalar.h"
@@ -188,6 +189,7 @@ class Writer {
 
   void WriteText(std::string_view text, size_t indent) {
     const Quoting quoting = ChooseQuoting(text, style_.layout);
+    if (quoting == Quoting::kDouble && !IsValidUtf8(text)) return WriteText(FromRunes(ToRunes(text)), indent);
     if (quoting == Quoting::kBlock) return WriteBlockText(text, indent);
     WriteFlowText(text, quoting,
                   style_.layout == YamlLayout::kCompact ? std::optional(indent) : std::nullopt);

@@ -6,12 +6,6 @@
 namespace quarx::tmpl {
 namespace {
 
-// Go also writes a named group "(?<name>", which RE2 knows only as "(?P<name>".
-Regex CompileGoPattern(const std::string& pattern) {
-  if (auto regex = Regex::TryCompile(pattern)) return std::move(*regex);
-  return Regex(ReplaceAll(pattern, "(?<", "(?P<"));
-}
-
 // Charts use a few patterns over and over, and compiling costs more than matching.
 class Patterns {
  public:
@@ -19,7 +13,7 @@ class Patterns {
     constexpr size_t kMaxKept = 256;
     if (const auto found = compiled_.find(pattern); found != compiled_.end()) return found->second;
     if (compiled_.size() >= kMaxKept) compiled_.clear();
-    return compiled_.emplace(pattern, CompileGoPattern(pattern)).first->second;
+    return compiled_.emplace(pattern, Regex(pattern)).first->second;
   }
 
  private:

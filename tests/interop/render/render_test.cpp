@@ -65,6 +65,38 @@ TEST_F(RenderTest, SubchartsFilesHooksAndOrder) {
 
 TEST_F(RenderTest, AChartWithoutDocuments) { ExpectSameOutput("r probe"); }
 
+TEST_F(RenderTest, ASchemaKnowsOnlyTheKeywordsOfItsDraft) {
+  const auto write_schema = [&](int draft, std::string_view properties) {
+    Write("probe/values.schema.json",
+          fmt::format(R"({{"$schema": "http://json-schema.org/draft-0{}/schema#", "properties": {}}})", draft,
+                      properties));
+  };
+  write_schema(4, R"({"half": {"const": 1}, "list": {"contains": {"type": "boolean"}},
+                      "map": {"propertyNames": {"maxLength": 0}}})");
+  ExpectSameOutput("r probe");
+  write_schema(6, R"({"half": {"if": {}, "then": false}, "text": {"pattern": "^(?<name>str)$"}})");
+  ExpectSameOutput("r probe");
+  write_schema(6, R"({"half": {"const": 1}})");
+  ExpectSameFailure("r probe");
+}
+
+TEST_F(RenderTest, ValuesThroughThreeLevelsOfCharts) {
+  // Nulls at every level, tables that meet scalars, and the deep globals that Helm shares between charts.
+  const auto write_chart = [&](const std::string& folder, std::string_view rest, std::string_view values) {
+    Write(folder + "/Chart.yaml",
+          fmt::format("{{apiVersion: v2, name: {}, version: 1.0.0, {}}}", BaseName(folder), rest));
+    Write(folder + "/values.yaml", std::string(values));
+    Write(folder + "/templates/values.yaml", "values: {{ toJson .Values }}");
+  };
+  write_chart("top", "dependencies: [{name: mid, version: 1.x}, {name: mid, version: 1.x, alias: twin}]",
+              "{mid: {own: {a: null, z: null}}, global: {g: {deep: {top: 1}}, none: null}}");
+  write_chart("top/charts/mid", "dependencies: [{name: leaf, version: 1.x, condition: leaf.enabled}]",
+              "{own: {a: 1, b: null, c: {d: 1}}, leaf: {own: {a: null}}, global: {g: {mid: 1}}}");
+  write_chart("top/charts/mid/charts/leaf", "", "{own: {a: 1, c: {d: 1}}, global: {g: {deep: {leaf: 1}}}}");
+  ExpectSameOutput("r top");
+  ExpectSameOutput("r top --set twin.leaf.enabled=false,mid.own=5,mid.leaf.own.c=null,global.g.deep=null");
+}
+
 TEST_F(RenderTest, EveryConstructAndFunction) {
   size_t count = 0;
   for (const std::string& expression : ReadCases("expressions.txt")) {
