@@ -6,7 +6,6 @@
 #include <fmt/core.h>
 
 #include "lib/base/format.h"
-#include "lib/base/runes.h"
 #include "lib/base/utf8.h"
 #include "lib/data/yaml.h"
 #include "lib/data/yaml_scalar.h"
