@@ -65,8 +65,9 @@ std::string Regex::ReplaceAll(std::string_view text, std::string_view replacemen
   auto copied = text.begin();
   for (const Groups& groups : FindAll(text)) {
     replaced.append(copied, groups.front().begin()).append(Expand(replacement, groups));
-    if (replaced.size() > max_size)
+    if (replaced.size() > max_size) {
       throw Error("the replacements make a text of more than {} bytes", max_size);
+    }
     copied = groups.front().end();
   }
   replaced.append(copied, text.end());

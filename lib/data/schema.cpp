@@ -175,8 +175,9 @@ class Check {
     if (open_api() && GetBool(Keyword("x-kubernetes-int-or-string"))) types = {"integer", "string"};
     if (open_api() && GetBool(Keyword("nullable")) && value_.is_null()) return true;
     const std::string_view given = SchemaType(value_);
-    if (types.empty() || Contains(types, given) || (given == "integer" && Contains(types, "number")))
+    if (types.empty() || Contains(types, given) || (given == "integer" && Contains(types, "number"))) {
       return true;
+    }
     const std::string expected = Join(types, ",");
     Report(wording::kType, types.size() > 1 && !open_api() ? "[" + expected + "]" : expected, given);
     return false;
@@ -184,13 +185,15 @@ class Check {
 
   void CheckEquality() {
     const Value* constant = schema_.get_object().if_contains("const");
-    if (since_draft(6) && constant != nullptr && !Equal(*constant, value_))
+    if (since_draft(6) && constant != nullptr && !Equal(*constant, value_)) {
       Report(wording::kConst, ToJson(*constant));
+    }
 
     const Array& choices = GetArray(Keyword("enum"));
     if (choices.empty() ||
-        std::ranges::any_of(choices, [&](const Value& choice) { return Equal(choice, value_); }))
+        std::ranges::any_of(choices, [&](const Value& choice) { return Equal(choice, value_); })) {
       return;
+    }
     Strings texts;
     for (const Value& choice : choices) texts.push_back(ToJson(choice));
     Report(wording::kEnum, Join(texts, ", "), FormatValue(Keyword("enum")));
@@ -261,15 +264,17 @@ class Check {
                   const Wording& inclusive_wording, const Wording& exclusive_wording) {
     const auto excess = [&](const Value& limit) { return direction * (Exact(value_) - Exact(limit)); };
     const Value& strict = exclusive == true ? inclusive : exclusive;
-    if (exclusive != true && inclusive.is_number() && excess(inclusive) > 0)
+    if (exclusive != true && inclusive.is_number() && excess(inclusive) > 0) {
       ReportNumber(inclusive_wording, inclusive);
+    }
     if (strict.is_number() && excess(strict) >= 0) ReportNumber(exclusive_wording, strict);
   }
 
   void CheckNumber() {
     const Value& factor = Keyword("multipleOf");
-    if (factor.is_number() && !IsMultiple(Decimal(value_), Decimal(factor)))
+    if (factor.is_number() && !IsMultiple(Decimal(value_), Decimal(factor))) {
       ReportNumber(wording::kMultipleOf, factor);
+    }
     CheckBound(1, Keyword("maximum"), Keyword("exclusiveMaximum"), wording::kMaximum,
                wording::kExclusiveMaximum);
     CheckBound(-1, Keyword("minimum"), Keyword("exclusiveMinimum"), wording::kMinimum,
@@ -315,8 +320,9 @@ class Check {
     Map<size_t> seen;
     for (size_t i = 0; i < items.size(); ++i) {
       const auto [twin, added] = seen.try_emplace(ToJson(items[i]), i);
-      if (!added)
+      if (!added) {
         Report(wording::kUniqueItems, std::to_string(std::exchange(twin->second, i)), std::to_string(i));
+      }
     }
   }
 
@@ -359,8 +365,9 @@ class Check {
   void CheckProperties() {
     const Object& properties = GetObject(Keyword("properties"));
     for (const auto* entry : SortedEntries(value_.get_object())) {
-      if (const Value* schema = properties.if_contains(entry->key()))
+      if (const Value* schema = properties.if_contains(entry->key())) {
         Apply(*schema, Member(entry->key(), entry->value()));
+      }
     }
   }
 

@@ -165,15 +165,17 @@ void SchemaIndex::Visit(const Value& schema, std::string base) {
   }
   if (const auto* pattern = Get(schema, {"pattern"}).if_string()) AddPattern(*pattern);
   for (const auto& [pattern, member] : GetObject(schema, {"patternProperties"})) AddPattern(pattern);
-  if (const auto* reference = Get(schema, {"$ref"}).if_string())
+  if (const auto* reference = Get(schema, {"$ref"}).if_string()) {
     unresolved_.push_back({&schema, ResolveUri(base, *reference)});
+  }
 }
 
 void SchemaIndex::AddPattern(std::string_view pattern) {
   const auto [entry, added] = patterns_.try_emplace(std::string(pattern));
   if (added) entry->second = Regex::TryCompile(pattern);
-  if (!entry->second && dialect_ == Dialect::kJsonSchema)
+  if (!entry->second && dialect_ == Dialect::kJsonSchema) {
     throw Error("pattern must be a valid regex: {}", Quote(pattern));
+  }
 }
 
 void SchemaIndex::Resolve(const Reference& reference) {
@@ -182,8 +184,9 @@ void SchemaIndex::Resolve(const Reference& reference) {
   const std::optional<Strings> pointer =
       SplitPointer(PercentDecode(fragment).value_or(std::string(fragment)));
   const auto named = named_.find(pointer ? document : reference.uri);
-  if (named == named_.end())
+  if (named == named_.end()) {
     throw Error("$ref {} leads outside the schema and is not followed", Quote(reference.uri));
+  }
   const Value* target = FollowPointer(*named->second, pointer.value_or(Strings()));
   if (target == nullptr || !IsSchema(*target)) throw Error("$ref {} names no schema", Quote(reference.uri));
   targets_[reference.holder] = target;

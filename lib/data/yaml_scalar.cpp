@@ -38,8 +38,9 @@ bool MayBeInNumber(char c) { return IsDigit(c) || Contains("+-._abcdefABCDEFoOxX
 
 std::optional<Value> ResolveNumber(std::string_view text) {
   using Limits = std::numeric_limits<double>;
-  if (IsAmong(kInfinities, WithoutSign(text)))
+  if (IsAmong(kInfinities, WithoutSign(text))) {
     return Value(text[0] == '-' ? -Limits::infinity() : Limits::infinity());
+  }
   if (IsAmong(kNans, text)) return Value(Limits::quiet_NaN());
   if (!std::ranges::all_of(text, MayBeInNumber)) return std::nullopt;
 

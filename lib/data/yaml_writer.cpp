@@ -24,8 +24,9 @@ bool IsLetter(char c) { return IsAlpha(c) || static_cast<signed char>(c) < 0; }
 
 // The number that the digits from `at` on make after those of `number`, and where they end.
 std::pair<uint64_t, size_t> ReadDigits(std::string_view key, size_t at, uint64_t number) {
-  for (; at < key.size() && IsDigit(key[at]); ++at)
+  for (; at < key.size() && IsDigit(key[at]); ++at) {
     number = number * 10 + static_cast<uint64_t>(key[at] - '0');
+  }
   return {number, at};
 }
 
@@ -74,8 +75,9 @@ bool HasMarkedEnds(std::string_view text) {
   if (text.back() == ' ' || text.back() == ':') return true;
   if (IsAlnum(text.front())) return false;
   if (kIndicators.find(text.front()) != std::string_view::npos) return true;
-  if (text.front() == '-' || text.front() == '?')
+  if (text.front() == '-' || text.front() == '?') {
     return text.size() == 1 || text[1] == ' ' || text.starts_with("---");
+  }
   return text.starts_with("...");
 }
 

@@ -33,8 +33,9 @@ void ValidateIdentity(const Metadata& chart) {
     throw Error("chart.metadata.name {} is invalid", Quote(chart.name));
   }
   if (chart.version.empty()) throw Error("chart.metadata.version is required");
-  if (!SemVer::TryParse(chart.version))
+  if (!SemVer::TryParse(chart.version)) {
     throw Error("chart.metadata.version {} is invalid", Quote(chart.version));
+  }
   if (!chart.type.empty() && chart.type != "application" && chart.type != "library") {
     throw Error("chart.metadata.type must be application or library");
   }
@@ -49,8 +50,9 @@ void ValidateDependencies(std::vector<Dependency>& dependencies) {
       throw Error("dependency {} has disallowed characters in the alias", Quote(dependency.name));
     }
     const std::string& name = dependency.alias.empty() ? dependency.name : dependency.alias;
-    if (!names.insert(name).second)
+    if (!names.insert(name).second) {
       throw Error("more than one dependency with name or alias {}", Quote(name));
+    }
   }
 }
 

@@ -44,8 +44,9 @@ Strings DiscoverApiVersions(const kube::Discovery& discovery) {
   Strings versions;
   for (size_t i = 0; i < served.size(); ++i) {
     versions.push_back(served[i].ApiVersion());
-    for (const kube::RestMapping& mapping : kinds[i])
+    for (const kube::RestMapping& mapping : kinds[i]) {
       versions.push_back(served[i].ApiVersion() + "/" + mapping.kind);
+    }
   }
   return versions;
 }
@@ -56,8 +57,9 @@ Object LookUp(kube::Factory& factory, const std::string& api_version, const std:
     return factory.discovery().MappingOf({{"apiVersion", api_version}, {"kind", kind}});
   });
   const std::string_view place = mapping.namespaced() ? std::string_view(namespace_) : "";
-  if (!name.empty())
+  if (!name.empty()) {
     return data::GetObject(factory.client().Find(mapping.resource, place, name).value_or(Value()));
+  }
   return {{"apiVersion", api_version},
           {"kind", kind + "List"},
           {"metadata", Object()},
@@ -105,8 +107,9 @@ Value MergePatchFor(const Resource* original, const Value& target, const Value& 
 }  // namespace
 
 void Cluster::CheckReachable() const {
-  if (factory_ != nullptr)
+  if (factory_ != nullptr) {
     WithContext("Kubernetes cluster unreachable", [&] { factory_->client().Version(); });
+  }
 }
 
 RenderOptions Cluster::RenderOptionsFor(ReleaseInfo release) const {

@@ -81,8 +81,9 @@ StringMap ReadHead(Manifest& manifest) {
   const Value& given = RequireObject(Member(metadata, "annotations"),
                                      "struct field .metadata.annotations of type map[string]string");
   StringMap annotations;
-  for (const auto& [key, value] : data::GetObject(given))
+  for (const auto& [key, value] : data::GetObject(given)) {
     annotations.emplace(key, ScalarText(value, ".metadata.annotations"));
+  }
   return annotations;
 }
 
@@ -138,8 +139,9 @@ SortedManifests SortManifests(const StringMap& files, ManifestOrder order) {
   SortedManifests sorted;
   for (const auto& [path, text] : files) {
     try {
-      for (std::string& document : SplitManifests(text))
+      for (std::string& document : SplitManifests(text)) {
         AddDocument(sorted, {.path = path, .text = std::move(document)});
+      }
     } catch (const Error& error) {
       throw error.Wrap("YAML parse error on {}", path);
     }

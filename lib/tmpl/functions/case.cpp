@@ -1,8 +1,8 @@
 // Upper and lower case, and the spellings of identifiers.
 #include <utf8proc.h>
 
-#include "lib/base/utf8.h"
 #include "lib/base/runes.h"
+#include "lib/base/utf8.h"
 #include "lib/tmpl/functions/library.h"
 
 namespace quarx::tmpl {
@@ -111,8 +111,9 @@ std::string JoinLowered(std::string_view text, char32_t connector) {
   std::u32string out;
   for (size_t i = 0; i < words.size(); ++i) {
     if (BeginsPart(words, i)) out += connector;
-    for (const char32_t code : words[i].runes)
+    for (const char32_t code : words[i].runes) {
       out += words[i].kind == Class::kConnector ? connector : Lower(code);
+    }
   }
   return FromRunes(out);
 }

@@ -44,8 +44,9 @@ std::string Bcrypt(Text password) {
   constexpr size_t kMaxPassword = 72;
   constexpr int kCost = 10;
   constexpr int kSaltSize = 16;
-  if (password.size() > kMaxPassword)
+  if (password.size() > kMaxPassword) {
     return "failed to encrypt string with bcrypt: bcrypt: password length exceeds 72 bytes";
+  }
   if (password.find('\0') != std::string::npos) throw Error("a password cannot hold a zero byte");
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
   Require(crypt_gensalt_rn("$2a$", kCost, RandomBytes(kSaltSize).data(), kSaltSize, setting,

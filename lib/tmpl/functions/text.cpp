@@ -87,8 +87,9 @@ std::string Abbreviate(int64_t width, std::string_view text) {
 // Shortens at both ends so that the character at `offset` stays.
 std::string AbbreviateBoth(int64_t offset, int64_t width, std::string_view text) {
   const auto dots = std::ssize(kEllipsis);
-  if (width <= dots || (offset > 0 && width <= 2 * dots) || std::ssize(text) <= width)
+  if (width <= dots || (offset > 0 && width <= 2 * dots) || std::ssize(text) <= width) {
     return std::string(text);
+  }
   offset = std::min(offset, std::ssize(text) - (width - dots));
   if (offset <= dots + 1) return Abbreviate(width, text);
   return std::string(kEllipsis) + Abbreviate(width - dots, text.substr(offset));

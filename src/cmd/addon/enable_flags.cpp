@@ -38,8 +38,9 @@ void SetReplicas(const Setting& setting, Item& item) {
         fmt::format(", with error strconv.Atoi: parsing {}: invalid syntax", Quote(setting.text)));
   }
   if (*count < 0) throw setting.Wrong(" replica count value");
-  if (*count > INT32_MAX)
+  if (*count > INT32_MAX) {
     throw setting.Wrong(fmt::format(" replica count exceed max. value ({}) ", INT32_MAX));
+  }
   item.replicas = static_cast<int32_t>(*count);
 }
 

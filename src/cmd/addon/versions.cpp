@@ -21,8 +21,9 @@ util::StringSet GetDefinitionNames(const kube::Client& client, const std::string
   WithContext("failed to list resources for " + types::kComponentDefinitions.gvr().String(), [&] {
     client.ListPages(types::kComponentDefinitions, "", {}, [&](const Array& page) {
       for (const Value& definition : page) {
-        if (BelongsToAddon(definition, addon))
+        if (BelongsToAddon(definition, addon)) {
           names.insert(data::GetString(definition, {"metadata", "name"}));
+        }
       }
     });
   });

@@ -60,8 +60,9 @@ void CheckAgainstSchema(const Value& schema, const Value& document, const String
 
 dp::StorageProviderSpec GetStorageProvider(const kube::Client& client, std::string_view name) {
   for (const kube::Resource& resource : kProviderResources) {
-    if (auto provider = client.Find<dp::StorageProvider>(resource, "", name))
+    if (auto provider = client.Find<dp::StorageProvider>(resource, "", name)) {
       return std::move(provider->spec);
+    }
   }
   throw Error(R"(storage provider "{}" is not found)", name);
 }

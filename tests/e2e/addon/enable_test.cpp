@@ -59,8 +59,9 @@ TEST_F(EnableTest, SendsJustTheSettingsThatWereGiven) {
        R"({enabled: true, tolerations: '[{"key":"a"}]', resources: {},
            extras: [{name: gateway, tolerations: '[{"key":"b"}]', resources: {}}]})"},
   };
-  for (const auto& [flags, install] : cases)
+  for (const auto& [flags, install] : cases) {
     EXPECT_EQ(InstallSentFor(flags), data::ParseYaml(install)) << flags;
+  }
 }
 
 TEST_F(EnableTest, ABadSettingChangesNothing) {
@@ -75,8 +76,9 @@ TEST_F(EnableTest, ABadSettingChangesNothing) {
       {"--replicas 1 --cpu foo:1/2", "invalid extra item name [foo]"},
       {"--dry-run=maybe", "maybe"},
   };
-  for (const auto& [flags, message] : cases)
+  for (const auto& [flags, message] : cases) {
     EXPECT_THAT(Quarx("addon enable prometheus " + flags), Fails(message));
+  }
   EXPECT_THAT(Writes(), IsEmpty());
   EXPECT_FALSE(HasPluginHome());
 }

@@ -53,8 +53,9 @@ TEST_F(PurgeTest, RefusesVersionsThatMustStay) {
       {"mysql --versions 8.0.30-1.0.0", "version 8.0.30-1.0.0 cannot be purged as it is the newest version"},
       {"mysql --all --versions 0.9.2", "version 0.9.2 cannot be purged as it is currently in use"},
   };
-  for (const auto& [line, message] : cases)
+  for (const auto& [line, message] : cases) {
     EXPECT_THAT(Quarx("addon purge --auto-approve " + line), Fails(message));
+  }
 
   server.Patch("addons", "mysql", "metadata: {labels: {addon.dorvane.io/version: v1.0.0}}");
   EXPECT_THAT(Quarx("addon purge mysql --versions 1.0.0"), Fails("it is the newest version"));

@@ -54,8 +54,9 @@ class ActionsTest : public HelmTest {
 
   Strings Statuses() const {
     Strings statuses;
-    for (const Revision& revision : config.storage->History("r"))
+    for (const Revision& revision : config.storage->History("r")) {
       statuses.push_back(revision.Decode().info.status);
+    }
     return statuses;
   }
 
