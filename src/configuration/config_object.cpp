@@ -31,7 +31,7 @@ std::string_view ReadableText(std::string_view text) {
 
 std::string ConfigObject::Marshal() const {
   std::string text = Write();
-  if (text.find('\0') != std::string::npos) throw Error("a key or a value is binary, not text");
+  if (IsBinary(text)) throw Error("a key or a value is binary, not text");
   return text;
 }
 

@@ -102,6 +102,7 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
       {"dotenv", "a=b", "1", "is not a valid name"},
       {"props-ultra", "a", Value(std::string(1, '\0')), "binary, not text"},
       {"toml", "a", "\xFF", "not UTF-8"},
+      {"ini", "a.b", "\x1B\xC7", "binary, not text"},
       {"xml", "a.b><c", "1", "is not a valid name"},
   };
   for (const auto& [format, key, value, message] : cases) {
