@@ -10,6 +10,10 @@
 namespace quarx {
 namespace {
 
+bool IsAscii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<signed char>(c) >= 0; });
+}
+
 std::string MapRunes(std::string_view text, utf8proc_int32_t (*map)(utf8proc_int32_t)) {
   std::string mapped;
   mapped.reserve(text.size());
@@ -111,7 +115,14 @@ std::string Repeat(std::string_view text, size_t count) {
   return repeated;
 }
 
-std::string ToLower(std::string_view text) { return MapRunes(text, utf8proc_tolower); }
+std::string ToLower(std::string_view text) {
+  if (!IsAscii(text)) return MapRunes(text, utf8proc_tolower);
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  }
+  return lower;
+}
 
 std::string ToUpper(std::string_view text) {
   // utf8proc alone among case tables gives the sharp s a capital.

@@ -17,6 +17,7 @@ constexpr std::string_view kFalses[] = {"n",     "N",     "no",  "No",  "NO", "f
 constexpr std::string_view kInfinities[] = {".inf", ".Inf", ".INF"};
 constexpr std::string_view kNans[] = {".nan", ".NaN", ".NAN"};
 constexpr size_t kLongestWord = 5;
+constexpr std::string_view kInitials = "~nNyYtTfFoO";
 
 bool IsAmong(std::span<const std::string_view> words, std::string_view text) {
   return std::ranges::find(words, text) != words.end();
@@ -27,7 +28,7 @@ std::string_view WithoutSign(std::string_view text) {
 }
 
 std::optional<Value> ResolveWord(std::string_view text) {
-  if (text.size() > kLongestWord) return std::nullopt;
+  if (text.size() > kLongestWord || !Contains(kInitials, text.substr(0, 1))) return std::nullopt;
   if (IsAmong(kNulls, text)) return Value();
   if (IsAmong(kTrues, text)) return Value(true);
   if (IsAmong(kFalses, text)) return Value(false);
