@@ -7,6 +7,9 @@
 namespace quarx {
 namespace {
 
+// A sanitizer's finding must not pass for the status of an ordinary failure.
+constexpr int kSanitizerStatus = 99;
+
 // Test programs lie in build/PRESET/tests. Finding the rest from there keeps paths out of the compiler's
 // options, so that checkouts can share cached objects.
 std::string BuildFolder() {
@@ -68,14 +71,16 @@ ProgramTest::ProgramTest() {
       {"http_proxy", "http://127.0.0.1:1"},
       {"https_proxy", "http://127.0.0.1:1"},
       {"no_proxy", "127.0.0.1,localhost"},
-      // A sanitizer's finding must not pass for the status of an ordinary failure.
-      {"ASAN_OPTIONS", "exitcode=99"},
-      {"UBSAN_OPTIONS", "exitcode=99"},
+      {"ASAN_OPTIONS", fmt::format("exitcode={}", kSanitizerStatus)},
+      {"UBSAN_OPTIONS", fmt::format("exitcode={}", kSanitizerStatus)},
   };
 }
 
 ProgramResult ProgramTest::Quarx(std::string_view arguments, std::string_view input) const {
-  return RunProgram(InHome(BuiltProgram("quarx"), arguments, input));
+  ProgramResult result = RunProgram(InHome(BuiltProgram("quarx"), arguments, input));
+  // Many tests look only at the output or at the server, and leaks are reported last.
+  EXPECT_NE(result.status, kSanitizerStatus) << "quarx " << arguments << "\n" << result.err;
+  return result;
 }
 
 ProgramResult ProgramTest::Kubectl(std::string_view arguments, std::string_view input) const {
