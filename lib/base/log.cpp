@@ -27,7 +27,7 @@ std::string Backtrace() {
   const int count = backtrace(frames, std::size(frames));
   char** names = backtrace_symbols(frames, count);
   const std::string text = names != nullptr ? Join(Strings(names, names + count), "\n") + "\n" : "";
-  free(names);
+  free(static_cast<void*>(names));
   return text;
 }
 

@@ -8,8 +8,10 @@
 #pragma once
 
 // Declares a member of the function's name and type, in a struct whose first member is `library`.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a name that is being declared.
 #define LIBRARY_FUNCTION(name) \
   decltype(&::name) name = reinterpret_cast<decltype(&::name)>(library.Find(#name))
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace quarx {
 

@@ -77,7 +77,7 @@ class Patcher {
   Value Take(const Strings& path) {
     if (path.empty()) throw Error("cannot remove the whole document");
     Value& place = At(path);
-    Value taken = std::move(place);
+    Value taken = std::exchange(place, nullptr);
     if (Value& holder = HolderOf(path); holder.is_array()) {
       holder.get_array().erase(&place);
     } else {

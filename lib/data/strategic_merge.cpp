@@ -94,6 +94,7 @@ class Field {
 
   // What tells an item from the others.
   const Value& IdOf(const Value& item) const {
+    // NOLINTNEXTLINE(bugprone-return-const-ref-from-parameter): an id is a part of its item, or all of it.
     if (merge_key().empty()) return item;
     const Value* id = Find(item, {merge_key()});
     if (id == nullptr) {

@@ -45,7 +45,7 @@ Error Mismatch(const Value& value, std::string_view target) {
 
 const Value& RequireObject(const Value& value, std::string_view target) {
   if (!value.is_null() && !value.is_object()) throw Mismatch(value, target);
-  return value;
+  return value;  // NOLINT(bugprone-return-const-ref-from-parameter): it is only given parts of a document.
 }
 
 // Numbers and booleans count as their text.

@@ -81,14 +81,14 @@ class LineEditor {
   bool IsInsideRune(size_t at) const { return at < text_.size() && (text_[at] & 0xC0) == 0x80; }
 
   size_t Previous() const {
-    size_t at = cursor_;
-    while (at > 0 && IsInsideRune(--at)) continue;
+    size_t at = cursor_ > 0 ? cursor_ - 1 : 0;
+    while (at > 0 && IsInsideRune(at)) --at;
     return at;
   }
 
   size_t Next() const {
-    size_t at = cursor_;
-    while (at < text_.size() && IsInsideRune(++at)) continue;
+    size_t at = std::min(cursor_ + 1, text_.size());
+    while (IsInsideRune(at)) ++at;
     return at;
   }
 

@@ -50,7 +50,7 @@ std::shared_ptr<void> Share(Container container) {
 
 Datum::Datum(std::string text) : kind_(Kind::kText) {
   CheckTextSize(text.size());
-  WorkBudget::Spend(sizeof text + text.size());
+  WorkBudget::Spend(sizeof(std::string) + text.size());
   shared_ = std::make_shared<std::string>(std::move(text));
 }
 

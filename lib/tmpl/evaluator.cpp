@@ -120,7 +120,7 @@ Evaluator::Flow Evaluator::RunRange(const Statement& range, const Datum& dot) {
       if (RunIteration(range, index++, item) == Flow::kBreak) break;
     }
   } else if (collection.is(Kind::kDict)) {
-    // The body may change the map.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the body may change the map.
     for (const Dict snapshot = collection.dict(); const auto& [key, value] : snapshot) {
       if (RunIteration(range, key, value) == Flow::kBreak) break;
     }

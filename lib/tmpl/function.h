@@ -128,7 +128,7 @@ class Functions {
 
   // Adds `function` under several names.
   template <class Callable>
-  void AddAs(std::initializer_list<std::string_view> names, Callable function) {
+  void AddAs(std::initializer_list<std::string_view> names, const Callable& function) {
     for (const std::string_view name : names) Add(name, function);
   }
 

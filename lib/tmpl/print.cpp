@@ -252,8 +252,9 @@ class Formatter {
     std::optional<int64_t> amount;
     if (!Skip('*')) {
       amount = ReadDigits().value_or(0);
-    } else if (next_ < operands_.size() && operands_[next_++].is(Kind::kInt)) {
-      amount = operands_[next_ - 1].integer();
+    } else if (next_ < operands_.size()) {
+      const Datum& operand = operands_[next_++];
+      if (operand.is(Kind::kInt)) amount = operand.integer();
     }
     if (amount && *amount >= -kMaxWidth && *amount <= kMaxWidth) return *amount;
     out_ += complaint;

@@ -59,7 +59,7 @@ class Mutator {
   void Merge(Any target, Any source, Winner winner, WalkBudget& budget) {
     if (&target.dict() == &source.dict()) return;
     const Nesting nesting = budget.Enter();
-    // The source may be inside the target, and so change on the way.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the source may be inside the target.
     for (const Dict snapshot = source.dict(); const auto& [key, offered] : snapshot) {
       const Datum* found = target.dict().Find(key);
       const Datum present = found != nullptr ? *found : Datum();

@@ -98,7 +98,7 @@ struct UpdatableFlags {
   }
 };
 
-const std::string& CheckedRetentionPeriod(const std::string& period) {
+std::string CheckedRetentionPeriod(const std::string& period) {
   if (!period.ends_with('d') && !period.ends_with('h')) {
     throw Error("invalid retention period: {}, only support d|h", period);
   }
@@ -106,7 +106,7 @@ const std::string& CheckedRetentionPeriod(const std::string& period) {
   return period;
 }
 
-const std::string& CheckedCronExpression(const std::string& expression) {
+std::string CheckedCronExpression(const std::string& expression) {
   if (!util::IsCronExpression(expression)) {
     throw Error("invalid cron expression: {}, please see {}", expression, kCronReference);
   }

@@ -35,6 +35,9 @@ class TreeConfig : public ConfigObject {
   }
 
  private:
+  friend Format;
+  TreeConfig() = default;
+
   virtual Object Decode(std::string_view text) const = 0;
 
   void Parse(std::string_view text) final {

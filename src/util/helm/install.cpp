@@ -28,7 +28,7 @@ engine::Chart LocateChart(std::string_view reference, std::string_view version) 
 }
 
 SignalGuard CancelOnSignal(const char* message) {
-  return SignalGuard(OnSignal::kCancel, [message](int) { std::cout << message << std::endl; });
+  return SignalGuard(OnSignal::kCancel, [message](int) { std::cout << message << '\n' << std::flush; });
 }
 
 // Gathers the documents of each template in a file of its name.
