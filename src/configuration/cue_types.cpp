@@ -94,7 +94,8 @@ class CueTypeExtractor {
       return;
     }
     const CueType type = rule->second;
-    types_.insert_or_assign(path, type == CueType::kInteger ? IntegerType(node) : FieldType{.type = type, .kinds = kinds});
+    types_.insert_or_assign(
+        path, type == CueType::kInteger ? IntegerType(node) : FieldType{.type = type, .kinds = kinds});
     if (type == CueType::kObject) VisitStruct(node, path, depth);
     if (type != CueType::kArray) return;
     for (const cue::Node& element : node.Elements()) VisitValue(element, path, depth + 1);
@@ -128,7 +129,8 @@ void ConvertToSchemaTypes(Value& parameters, const cue::Node& schema, Quotes quo
   UpdateMembers(parameters, [&](const Leaf& leaf) {
     const auto* field = leaf.key.empty() ? nullptr : extractor.Find(leaf);
     if (field == nullptr) return leaf.value;
-    if (leaf.value.is_int64() && field->second.kinds == cue::kFloat) return Value(*data::AsNumber(leaf.value));
+    if (leaf.value.is_int64() && field->second.kinds == cue::kFloat)
+      return Value(*data::AsNumber(leaf.value));
     if (!leaf.value.is_string()) return leaf.value;
     try {
       return Convert(leaf.value.get_string(), field->second, quotes);
