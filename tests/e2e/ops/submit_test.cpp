@@ -122,13 +122,24 @@ TEST_F(SubmitOps, ExposesTheOnlyComponentToTheInternetByDefault) {
 
 TEST_F(SubmitOps, NamesAFollowUpCommandThatWorks) {
   Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: c3, namespace: demo}}");
-  const ProgramResult result = Cluster("start c3 -n demo");
-  const std::string name = data::GetString(Only("opsrequests"), {"metadata", "name"});
-  const std::string follow_up = fmt::format("describe-ops {} -n demo", name);
-  EXPECT_EQ(result.out, fmt::format("OpsRequest {} created successfully, you can view the progress:\n"
-                                    "\tquarx cluster {}\n",
-                                    name, follow_up));
-  EXPECT_THAT(Cluster(follow_up), Succeeds("quarx cluster start c3 --namespace=demo"));
+  const Case cases[] = {
+      {"restart c1 --auto-approve",
+       "quarx cluster restart c1 --components=mysql,proxy,shard --namespace=default"},
+      {"start c3 -n demo", "quarx cluster start c3 --namespace=demo"},
+  };
+  for (const auto& [command, shown] : cases) {
+    SCOPED_TRACE(command);
+    const ProgramResult result = Cluster(command);
+    const Value request = Only("opsrequests");
+    const std::string name = data::GetString(request, {"metadata", "name"});
+    const std::string namespace_ = data::GetString(request, {"metadata", "namespace"});
+    const std::string follow_up = fmt::format("describe-ops {} -n {}", name, namespace_);
+    EXPECT_EQ(result.out, fmt::format("OpsRequest {} created successfully, you can view the progress:\n"
+                                      "\tquarx cluster {}\n",
+                                      name, follow_up));
+    EXPECT_THAT(Cluster(follow_up), Succeeds(shown));
+    server.Remove("opsrequests", name, namespace_);
+  }
 }
 
 TEST_F(SubmitOps, ADryRunNeitherAsksNorCreates) {
