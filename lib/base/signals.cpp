@@ -51,10 +51,17 @@ class SignalOwner {
   void Remove(const SignalGuard* guard) {
     const std::lock_guard lock(mutex_);
     std::erase(guards_, guard);
-    if (guard == canceller_) {
-      canceller_ = nullptr;
-      cancelled_by_ = 0;
+    if (guard != canceller_) return;
+    // The scope around a cancelled one was interrupted too, unless it only continues.
+    const auto outer = std::find_if(guards_.rbegin(), guards_.rend(), [](const SignalGuard* other) {
+      return other->effect_ != OnSignal::kCleanUp;
+    });
+    if (outer != guards_.rend() && (*outer)->effect_ == OnSignal::kCancel) {
+      canceller_ = *outer;
+      return;
     }
+    canceller_ = nullptr;
+    cancelled_by_ = 0;
   }
 
   void AddShields(int count) { shields_ += count; }

@@ -16,7 +16,7 @@ enum class OnSignal {
   // The action tidies up (a spinner, the terminal) just before the program ends.
   kCleanUp,
   // The work in this scope is cancelled: from then on ThrowIfCancelled and Sleep throw, until the guard is
-  // gone. A second signal ends the program.
+  // gone. A kCancel guard around it is then cancelled in turn. A second signal ends the program.
   kCancel,
   // The action is all that happens.
   kContinue,

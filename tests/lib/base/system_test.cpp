@@ -53,6 +53,25 @@ TEST(Signals, CancelWakesASleepAndEndsWithItsScope) {
   EXPECT_NO_THROW(ThrowIfCancelled());
 }
 
+TEST(Signals, ACancellationReachesTheCancellingScopesAroundIt) {
+  for (const OnSignal outer_effect : {OnSignal::kCancel, OnSignal::kContinue}) {
+    {
+      const SignalGuard outer(outer_effect);
+      {
+        const SignalGuard inner(OnSignal::kCancel);
+        raise(SIGINT);
+        EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+      }
+      if (outer_effect == OnSignal::kCancel) {
+        EXPECT_EQ(ErrorOf([] { ThrowIfCancelled(); }), "context canceled");
+      } else {
+        EXPECT_NO_THROW(ThrowIfCancelled());
+      }
+    }
+    EXPECT_NO_THROW(ThrowIfCancelled());
+  }
+}
+
 TEST(Signals, CleanUpRunsAndTheStatusNamesTheSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto terminate = [] {
