@@ -118,6 +118,11 @@ TEST_F(InstallTest, ASignalCancelsTheStepAndSetsTheStatus) {
   EXPECT_THAT(result.out, AllOf(HasSubstr("Install has been cancelled\n"), EndsWith(" FAIL\n")));
   EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));
+
+  EXPECT_THAT(Quarx("dorvane install --force"),
+              Fails("there are resources left by previous Dorvane version"));
+  ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds("Uninstall Dorvane done."));
+  EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
 }
 
 TEST_F(InstallTest, AFailedAddonEndsTheWaitWithItsReasons) {

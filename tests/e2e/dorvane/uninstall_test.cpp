@@ -124,8 +124,10 @@ TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
   started.set_value(&process);
   const ProgramResult result = process.Wait();
   EXPECT_THAT(result, Fails("context canceled", 130));
-  EXPECT_THAT(result.out, Not(HasSubstr("done.")));
+  EXPECT_THAT(result.out, AllOf(HasSubstr("Install has been cancelled\n"), Not(HasSubstr("Remove helm repo")),
+                                Not(HasSubstr("done."))));
   EXPECT_THAT(InstalledObjects(), IsEmpty());
+  EXPECT_THAT(Quarx(kUninstall), AllOf(Succeeds("Remove helm repo dorvane"), Succeeds("done.")));
 }
 
 }  // namespace
