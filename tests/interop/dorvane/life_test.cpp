@@ -12,7 +12,12 @@ TEST_F(PlatformLifeTest, HelmFollowsEveryStep) {
   const auto values = [&] { return Helm("get values dorvane -n dv-system -o json"); };
   server.SetVersion("v1.29.0-gke.1");
 
-  ASSERT_THAT(Quarx("dorvane install --set replicaCount=2"), Succeeds("Collecting data from cluster"));
+  const ProgramResult installed = Quarx("dorvane install --set replicaCount=2");
+  ASSERT_THAT(installed, Succeeds());
+  for (const char* step : {"Kubernetes cluster preflight", "Create CRDs", "Install Dorvane 1.0.2"}) {
+    EXPECT_THAT(installed.out, HasSubstr(fmt::format("{:<50} OK\n", step)));
+  }
+  EXPECT_THAT(installed.out, HasSubstr(fmt::format("Wait for addons to be enabled\n  {:<48} OK\n", "mysql")));
   EXPECT_THAT(listed(), Succeeds("deployed\tdorvane-1.0.2"));
   EXPECT_THAT(values(), Succeeds(R"("replicaCount":2)"));
   EXPECT_THAT(Helm("search repo dorvane"), Succeeds("1.4.0"));
