@@ -16,6 +16,7 @@ cli::CommandPtr NewListVersionsCmd(const term::Streams& streams);
 cli::CommandPtr NewStatusCmd(kube::Factory& factory, const term::Streams& streams);
 cli::CommandPtr NewConfigCmd(kube::Factory& factory, const term::Streams& streams);
 cli::CommandPtr NewDescribeConfigCmd(kube::Factory& factory, const term::Streams& streams);
+cli::CommandPtr NewPreflightCmd(kube::Factory& factory, const term::Streams& streams);
 cli::CommandPtr NewCompareCmd(kube::Factory& factory, const term::Streams& streams);
 
 // The namespace of the platform. It hides the global flag, since the context's namespace is no default here.

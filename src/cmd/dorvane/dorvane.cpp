@@ -1,7 +1,6 @@
 #include "src/cmd/dorvane/dorvane.h"
 
 #include "src/cmd/dorvane/commands.h"
-#include "src/cmd/dorvane/preflight.h"
 
 namespace quarx::cmd::dorvane {
 

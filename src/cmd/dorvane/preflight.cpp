@@ -1,7 +1,7 @@
-#include "src/cmd/dorvane/preflight.h"
-
-#include "src/preflight/collect.h"
 #include "src/preflight/preflight.h"
+
+#include "src/cmd/dorvane/commands.h"
+#include "src/preflight/collect.h"
 #include "src/util/settings.h"
 
 namespace quarx::cmd::dorvane {
