@@ -4,7 +4,6 @@
 
 #include "lib/kube/status.h"
 #include "lib/net/http.h"
-#include "lib/term/prompt.h"
 #include "src/platform/addons.h"
 #include "src/platform/names.h"
 #include "src/platform/objects.h"
@@ -15,6 +14,7 @@
 #include "src/util/helm/repo.h"
 #include "src/util/installation.h"
 #include "src/util/lookups.h"
+#include "src/util/prompt.h"
 #include "src/util/version.h"
 
 namespace quarx::platform {
@@ -23,11 +23,8 @@ namespace {
 constexpr std::string_view kConfirmation = "uninstall-dorvane";
 
 void ConfirmUninstall(const term::Streams& streams) {
-  const auto check = [](const std::string& typed) -> std::optional<std::string> {
-    if (typed == kConfirmation) return std::nullopt;
-    return fmt::format("typed \"{}\" does not match \"{}\"", typed, kConfirmation);
-  };
-  term::Ask(streams, {.label = fmt::format("Please type \"{}\" to confirm:", kConfirmation), .check = check});
+  util::Confirm({std::string(kConfirmation)}, streams, {},
+                fmt::format("Please type \"{}\" to confirm:", kConfirmation));
 }
 
 void CheckResources(const kube::Client& client) {
