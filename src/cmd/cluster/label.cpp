@@ -103,6 +103,10 @@ struct LabelOptions {
   void Run() {
     const Array selected = clusters.Query();
     if (selected.empty()) throw Error("no clusters found");
+    // Every cluster is checked before any is changed, so that a refusal leaves them all as they were.
+    if (!overwrite) {
+      for (const Value& cluster : selected) ValidateNoOverwrites(LabelsOf(cluster), changes.set);
+    }
     for (const Value& cluster : selected) Label(cluster);
     if (list) PrintLabels(selected);
   }
@@ -113,7 +117,6 @@ struct LabelOptions {
     for (const std::string& key : changes.remove) {
       if (sends && !labels.contains(key)) Print(clusters.streams.out, "label {} not found.\n", Quote(key));
     }
-    if (!overwrite) ValidateNoOverwrites(labels, changes.set);
     if (!sends) return;
     clusters.factory.client().Patch(types::kClusters, data::GetString(cluster, {"metadata", "namespace"}),
                                     data::GetString(cluster, {"metadata", "name"}), kube::PatchType::kMerge,

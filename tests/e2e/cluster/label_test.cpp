@@ -43,6 +43,7 @@ TEST_F(ClusterLabelTest, RefusesBeforeChangingAnything) {
   constexpr std::pair<const char*, const char*> kCases[] = {
       {"blog env=dev", "'env' already has a value (dev), and --overwrite is false"},
       {"blog env=x --dry-run=client", "'env' already has a value (dev)"},
+      {"shop blog env=x", "'env' already has a value (dev)"},
       {"blog a=1 a-", "cannot modify and remove label within the same command"},
       {"blog a=b=c", "invalid label spec: a=b=c"},
       {"a=1 blog", "all resources must be specified before label changes: blog"},
