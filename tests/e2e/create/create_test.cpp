@@ -24,12 +24,10 @@ metadata: {name: account}
 data: {password: aHVudGVyMg==})";
 
 TEST_F(CreateTest, CreatesAClusterWithItsSchedulingPolicy) {
-  const ProgramResult result = Quarx(
+  constexpr char kCreate[] =
       "cluster create postgresql pg1 -n kube-public --replicas 2 --termination-policy WipeOut "
-      "--topology-keys zone --pod-anti-affinity Required --tolerations a=b:NoSchedule");
-  EXPECT_THAT(result, Succeeds());
-  EXPECT_EQ(result.out, kClusterLine + std::string("Cluster pg1 created\n"));
-  EXPECT_THAT(Get("clusters", "pg1", "kube-public"), Holds(R"(
+      "--topology-keys zone --pod-anti-affinity Required --tolerations a=b:NoSchedule";
+  constexpr char kPolicy[] = R"(
       spec:
         terminationPolicy: WipeOut
         componentSpecs:
@@ -45,7 +43,17 @@ TEST_F(CreateTest, CreatesAClusterWithItsSchedulingPolicy) {
                 requiredDuringSchedulingIgnoredDuringExecution:
                 - topologyKey: zone
                   labelSelector:
-                    matchLabels: {app.kubernetes.io/instance: pg1, apps.dorvane.io/component-name: postgresql})"));
+                    matchLabels: {app.kubernetes.io/instance: pg1, apps.dorvane.io/component-name: postgresql})";
+
+  const ProgramResult dry_run = Quarx(kCreate + std::string(" --dry-run -o json"));
+  EXPECT_THAT(dry_run, Succeeds());
+  EXPECT_THAT(data::ParseJson(dry_run.out), Holds(kPolicy));
+  EXPECT_THAT(Writes(), IsEmpty());
+
+  const ProgramResult result = Quarx(kCreate);
+  EXPECT_THAT(result, Succeeds());
+  EXPECT_EQ(result.out, kClusterLine + std::string("Cluster pg1 created\n"));
+  EXPECT_THAT(Get("clusters", "pg1", "kube-public"), Holds(kPolicy));
 }
 
 TEST_F(CreateTest, ADryRunPrintsNothingButTheObject) {
