@@ -165,6 +165,46 @@ TEST_F(UpgradeToV1Test, ColoursTheChangesOnATerminalWithoutMovingTheBoxes) {
   EXPECT_EQ(ReplaceAll(WithoutEscapes(terminal.out), "\r", ""), Quarx(arguments).out);
 }
 
+// What a terminal shows: in a pane exactly as wide as the first row, every row of the boxes must fill it,
+// neither wrapping nor falling short, wide characters included.
+TEST_F(UpgradeToV1Test, LinesUpTheBoxesInATerminal) {
+  if (!LookPath("tmux")) GTEST_SKIP() << "tmux is missing";
+  const std::string arguments = "cluster upgrade-to-v1 m --dry-run";
+  const Strings rows = SplitLines(Quarx(arguments).out);
+  ASSERT_THAT(rows, Contains(HasSubstr("数据库")));
+
+  // Each screen has a server of its own, and its pane stays open until the server is stopped.
+  int screens = 0;
+  const auto screen = [&](std::string_view settings, std::string_view capture_flags) {
+    const std::string tmux =
+        fmt::format("-u -f /dev/null -S {}", HomePath(fmt::format("tmux-{}", ++screens)));
+    const auto run_tmux = [&](const std::string& arguments) {
+      const ProgramResult result = RunProgram(InHome("tmux", tmux + " " + arguments));
+      EXPECT_EQ(result.status, 0) << arguments << "\n" << result.err;
+      return result.out;
+    };
+    run_tmux(fmt::format(
+        "new-session -d -x {} -y {} '{} {} {}; tmux {} wait-for -S shown; tmux {} wait-for never'",
+        term::DisplayWidth(rows.front()), rows.size() + 1, settings, BuiltProgram("quarx"), arguments, tmux,
+        tmux));
+    run_tmux("wait-for shown");
+    std::string shown = run_tmux(fmt::format("capture-pane -p -N {}", capture_flags));
+    run_tmux("kill-server");
+    return shown;
+  };
+
+  const std::string plain = screen("NO_COLOR=1", "");
+  const Strings shown = SplitLines(plain);
+  ASSERT_GE(shown.size(), rows.size());
+  for (size_t row = 0; row < rows.size(); ++row) EXPECT_EQ(shown[row], rows[row]) << "row " << row;
+
+  EXPECT_EQ(screen("TERM=screen-256color", ""), plain);
+  const std::string coloured = screen("TERM=screen-256color", "-e");
+  for (const char* escape : {"\x1b[31m", "\x1b[32m", "\x1b[38;5;63m"}) {
+    EXPECT_THAT(coloured, HasSubstr(escape));
+  }
+}
+
 TEST_F(UpgradeToV1Test, RefusesAnUnmappedClusterAfterShowingIt) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"{clusterVersionRef: mongodb-5.0.28, componentSpecs: [{name: a, componentDefRef: mongodb}]}",

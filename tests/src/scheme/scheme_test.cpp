@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "lib/data/yaml.h"
+#include "src/apis/experimental/v1alpha1/node_count_scaler.h"
 #include "src/scheme/kinds.h"
 #include "tests/support/filler.h"
 #include "tests/support/matchers.h"
@@ -165,6 +166,24 @@ workloads.dorvane.io/v1alpha1/InstanceSet:
     data::Remove(empty, {"metadata"});
     EXPECT_EQ(empty, data::Get(expected, {NameOf(kind)})) << NameOf(kind);
   }
+}
+
+// Known to no registry, yet a record like the others.
+TEST(NodeCountScaler, KeepsEveryFieldAndWritesItsCountsWhenZero) {
+  using experimental::v1alpha1::NodeCountScaler;
+  const Value full = Filler(Filler::Strays::kWhereKept).Fill(NodeCountScaler::Fields());
+  const Value with_strays = Filler(Filler::Strays::kEverywhere).Fill(NodeCountScaler::Fields());
+  EXPECT_EQ(data::Encode(data::Decode<NodeCountScaler>(with_strays)), full);
+
+  const auto scaler = data::Decode<NodeCountScaler>(data::ParseYaml("status: {componentStatuses: [{}]}"));
+  EXPECT_EQ(data::Encode(scaler), data::ParseYaml(R"(
+    metadata: {creationTimestamp: null}
+    spec: {targetClusterName: ''}
+    status:
+      componentStatuses:
+      - {name: '', currentReplicas: 0, readyReplicas: 0, availableReplicas: 0, desiredReplicas: 0}
+      lastScaleTime: null)"));
+  EXPECT_EQ(FindKind("experimental.dorvane.io/v1alpha1", "NodeCountScaler"), nullptr);
 }
 
 TEST(Scheme, FindsAKindByNameAndVersion) {

@@ -175,6 +175,8 @@ std::optional<std::string_view> FindNewServiceVersion(std::string_view component
                                                       std::string_view service_version) {
   for (const ServiceVersionConvert& row : kServiceVersionConverts) {
     if (row.component_def == component_def && row.from_service_version == service_version) {
+      // A rewrite to nothing keeps the version that the v1 form has.
+      if (row.to_service_version.empty()) return std::nullopt;
       return row.to_service_version;
     }
   }
