@@ -1,4 +1,7 @@
+#include "lib/data/yaml.h"
+#include "lib/net/url.h"
 #include "tests/support/cluster.h"
+#include "tests/support/tunnel_proxy.h"
 
 namespace quarx {
 namespace {
@@ -14,6 +17,26 @@ TEST_F(ConnectionTest, NoCredentialIsLogged) {
   for (const std::string& secret : {server.token(), SplitLines(certificates.client_key)[1]}) {
     EXPECT_THAT(result.out + result.err, Not(HasSubstr(secret)));
   }
+}
+
+// Only the proxy can reach the server here: by the name, which resolves nowhere else, or by the kubeconfig's
+// proxy-url, which wins over the loopback exception of no_proxy.
+TEST_F(ConnectionTest, ReachesTheServerThroughAProxy) {
+  const TunnelProxy proxy;
+  const std::string port = net::ParseUrl(server.url())->port;
+  env["https_proxy"] = proxy.url();
+  EXPECT_THAT(Quarx("clusterdefinition list --server https://kubernetes.default.svc:" + port), Succeeds());
+
+  env["https_proxy"] = "http://127.0.0.1:1";
+  Value kubeconfig = data::ParseYaml(server.Kubeconfig());
+  data::Set(kubeconfig.at("clusters").at(0), {"cluster", "proxy-url"}, Value(proxy.url()));
+  Write(".kube/config", data::ToYaml(kubeconfig));
+  EXPECT_THAT(Quarx("clusterdefinition list"), Succeeds());
+
+  const Strings targets = proxy.Targets();
+  EXPECT_THAT(std::set(targets.begin(), targets.end()),
+              ElementsAre("127.0.0.1:" + port, "kubernetes.default.svc:" + port));
+  for (const std::string& head : proxy.Heads()) EXPECT_THAT(head, Not(HasSubstr(server.token())));
 }
 
 // Without its deadline, each of these would hang.
