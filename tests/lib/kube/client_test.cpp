@@ -204,6 +204,24 @@ TEST_F(PodTest, ExecCarriesLargeStreamsAndTheExitStatus) {
   EXPECT_EQ(err.str(), "sh|-c||a & b");
 }
 
+// As clusters before Kubernetes 1.30 do, which can be told neither the end of the input nor to wait for it.
+TEST_F(PodTest, ExecFallsBackToTheOlderProtocol) {
+  server.OnExec(
+      [](const ExecCall& call) {
+        return ExecResult{"out", Join(call.command, "|"), 2};
+      },
+      ExecProtocol::kV4);
+  const File input(Write("input", "ignored\n"), 0);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(ErrorOf([&] {
+              Exec(client(), {"default", "db", "sql", {"cat", "-"}, input.descriptor(), &out, &err});
+            }),
+            "command terminated with exit code 2");
+  EXPECT_EQ(out.str(), "out");
+  EXPECT_EQ(err.str(), "cat|-");
+}
+
 TEST_F(PodTest, ExecSucceedsOrReportsTheRefusal) {
   server.OnExec([](const ExecCall&) { return ExecResult{"ok"}; });
   std::ostringstream out;

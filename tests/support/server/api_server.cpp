@@ -185,9 +185,10 @@ void ApiServer::OnConvert(std::string_view resource, Conversion conversion) {
   state_->store.conversions[std::string(resource)] = std::move(conversion);
 }
 
-void ApiServer::OnExec(ExecHandler handler) {
+void ApiServer::OnExec(ExecHandler handler, ExecProtocol newest) {
   const auto guard = state_->store.Lock();
   state_->script.exec = Shared(std::move(handler));
+  state_->script.exec_protocol = newest;
 }
 
 void ApiServer::Inject(RequestFilter filter, Fault fault, Turns turns) {

@@ -45,6 +45,10 @@ struct ExecResult {
 
 using ExecHandler = std::function<ExecResult(const ExecCall& call)>;
 
+// The newest exec protocol that the server speaks. Servers before Kubernetes 1.30 have only version 4, which
+// cannot tell the end of the input.
+enum class ExecProtocol { kV4, kV5 };
+
 class ApiServer {
  public:
   // Port 0 takes a free one. The namespaces default, kube-system and kube-public exist from the start.
@@ -89,7 +93,7 @@ class ApiServer {
   // Without one, only the apiVersion differs between the versions of an object.
   void OnConvert(std::string_view resource, Conversion conversion);
   // Plays the commands that clients run in pods.
-  void OnExec(ExecHandler handler);
+  void OnExec(ExecHandler handler, ExecProtocol newest = ExecProtocol::kV5);
 
   // Requests are counted from this call on.
   void Inject(RequestFilter filter, Fault fault, Turns turns = {});

@@ -153,7 +153,7 @@ HttpResponse Dispatcher::ReachPod(const Resource& pods, const ApiRequest& reques
     if (!script.exec) {
       throw StatusError(400, fmt::format("pod {} does not have a host assigned", request.name));
     }
-    return ExecResponse(request, container, script.exec);
+    return ExecResponse(request, container, script.exec, script.exec_protocol);
   }
   const std::string shared = request.name + "/";
   return LogResponse(

@@ -20,6 +20,7 @@ struct Script {
   // By "pod/container".
   StringMap logs;
   ExecHandler exec;
+  ExecProtocol exec_protocol = ExecProtocol::kV5;
   // By plural.
   Map<std::vector<ObjectHook>> write_hooks;
   Map<std::vector<ObjectHook>> delete_hooks;

@@ -114,14 +114,19 @@ HttpResponse LogResponse(std::string_view log, const ApiRequest& request) {
   return {.body = std::string(log.substr(0, limit)), .content_type = "text/plain"};
 }
 
-HttpResponse ExecResponse(const ApiRequest& request, std::string container, ExecHandler handler) {
+HttpResponse ExecResponse(const ApiRequest& request, std::string container, ExecHandler handler,
+                          ExecProtocol newest) {
   if (!EqualFold(request.Header("Upgrade"), "websocket")) throw StatusError(400, "Upgrade request required");
+  const std::string offered = request.Header("Sec-WebSocket-Protocol");
+  // Only the newer protocol can tell that the input has ended.
+  const bool newer = newest == ExecProtocol::kV5 && Contains(offered, kProtocolV5);
+  if (!newer && !Contains(offered, kProtocolV4)) {
+    throw StatusError(400, fmt::format("requested protocol(s) are not supported: {}", offered));
+  }
   ExecCall call{.pod = request.name, .container = std::move(container)};
   for (const auto& [name, value] : request.query) {
     if (name == "command") call.command.push_back(value);
   }
-  // Only the newer protocol can tell that the input has ended.
-  const bool newer = Contains(request.Header("Sec-WebSocket-Protocol"), kProtocolV5);
   const bool awaits_input = newer && Flag(request, "stdin") && !Flag(request, "tty");
   return {.status = 101,
           .headers = {{"Upgrade", "websocket"},

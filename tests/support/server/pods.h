@@ -12,6 +12,7 @@ std::string ChooseContainer(const Value& pod, const ApiRequest& request);
 HttpResponse LogResponse(std::string_view log, const ApiRequest& request);
 
 // Switches to WebSocket and runs the command there.
-HttpResponse ExecResponse(const ApiRequest& request, std::string container, ExecHandler handler);
+HttpResponse ExecResponse(const ApiRequest& request, std::string container, ExecHandler handler,
+                          ExecProtocol newest);
 
 }  // namespace quarx::apiserver
