@@ -1,8 +1,11 @@
 #include "lib/kube/kubeconfig.h"
 
+#include <set>
+
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/process.h"
+#include "lib/data/json.h"
 #include "lib/data/record_fields.h"
 #include "lib/data/yaml.h"
 #include "lib/kube/connection_flags.h"
@@ -58,8 +61,15 @@ template <class Entry>
 void MergeEntries(Map<Entry>& merged, const Value& file, const std::string& key, const std::string& folder) {
   const Value& list = data::Get(file, {key + "s"});
   if (!list.is_null() && !list.is_array()) throw Error("{}s must be a list", key);
+  // Within one file a name is defined once: taking either of two entries could reach the wrong cluster.
+  std::set<std::string> seen;
   for (const Value& item : data::GetArray(list)) {
+    const Value* name_value = data::Find(item, {"name"});
+    if (name_value && !name_value->is_string()) {
+      throw Error("the name of an entry of {}s must be text, not {}", key, data::ToJson(*name_value));
+    }
     const std::string name = data::GetString(item, {"name"});
+    if (!seen.insert(name).second) throw Error("duplicate name {} in {}s", Quote(name), key);
     try {
       const Value& body = data::Get(item, {key});
       Entry entry = body.is_null() ? Entry() : data::Decode<Entry>(body);

@@ -43,6 +43,15 @@ clusters: [{name: c, cluster: {server: "h:6443/k8s/", certificate-authority: ca.
   EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(HomePath("missing")); }), EndsWith("no such file or directory"));
 }
 
+TEST_F(RestConfigTest, ANameStandsForOneEntryOfItsFile) {
+  const std::string twice = Write("twice", R"(
+clusters: [{name: c, cluster: {server: 'https://a'}}, {name: c, cluster: {server: 'https://b'}}])");
+  EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(twice); }), EndsWith(R"(duplicate name "c" in clusters)"));
+  // YAML 1.1 reads a bare y as true.
+  const std::string flag = Write("flag", "contexts: [{name: y, context: {cluster: c}}]");
+  EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(flag); }), EndsWith("must be text, not true"));
+}
+
 TEST_F(RestConfigTest, FlagsOverrideTheFile) {
   const RestConfig config =
       Resolve("server: 'https://h', tls-server-name: name, certificate-authority-data: Q0E=",
