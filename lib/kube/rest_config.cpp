@@ -220,7 +220,10 @@ class Resolver {
     if (plugin.apiVersion.empty()) {
       Report("apiVersion must be specified for {} to use exec authentication plugin", context_.user);
     }
-    if (!Contains(Strings{"", "Never", "IfAvailable", "Always"}, plugin.interactiveMode)) {
+    // Version 1 leaves no default to guess: an older one meant "IfAvailable".
+    if (plugin.interactiveMode.empty() && plugin.apiVersion == "client.authentication.k8s.io/v1") {
+      Report("interactiveMode must be specified for {} to use exec authentication plugin", context_.user);
+    } else if (!Contains(Strings{"", "Never", "IfAvailable", "Always"}, plugin.interactiveMode)) {
       Report("invalid interactiveMode for {}: {}", context_.user, Quote(plugin.interactiveMode));
     }
     config_.exec = plugin;
