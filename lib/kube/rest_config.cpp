@@ -68,6 +68,7 @@ void ApplyFlags(UserEntry& user, const ConnectionFlags& flags) {
     user.token = flags.token;
     user.tokenFile.clear();
     user.username.clear();
+    user.password.clear();
     user.auth_provider = nullptr;
   }
   Override(user.as, flags.as);
@@ -188,6 +189,15 @@ class Resolver {
   }
 
   void ReadCredentials(const UserEntry& user) {
+    // A file with two ways of logging in leaves open which of them the server is meant to see.
+    if (!user.token.empty() && (!user.username.empty() || !user.password.empty())) {
+      throw Error(
+          "more than one authentication method found for {}; found [token basicAuth], only one is allowed",
+          context_.user);
+    }
+    if (!user.tokenFile.empty() && !user.username.empty()) {
+      throw Error("username/password or bearer token may be set, but not both");
+    }
     net::TlsOptions& tls = config_.transport.tls;
     tls.client_certificate =
         ReadPem("client-cert", context_.user, user.client_certificate, user.client_certificate_data);

@@ -55,7 +55,7 @@ clusters: [{name: c, cluster: {server: 'https://a'}}, {name: c, cluster: {server
 TEST_F(RestConfigTest, FlagsOverrideTheFile) {
   const RestConfig config =
       Resolve("server: 'https://h', tls-server-name: name, certificate-authority-data: Q0E=",
-              "tokenFile: t, client-key-data: S0VZ, exec: {command: login}",
+              "token: t, tokenFile: f, password: p, client-key-data: S0VZ, exec: {command: login}",
               {.client_certificate = Write("cert", "my cert"),
                .client_key = Write("key", "my key"),
                .token = "mine",
@@ -67,6 +67,7 @@ TEST_F(RestConfigTest, FlagsOverrideTheFile) {
   EXPECT_THAT(config.transport.tls, ::testing::FieldsAre("", "my cert", "my key", "", true));
   EXPECT_EQ(config.token, "mine");
   EXPECT_EQ(config.token_file, "");
+  EXPECT_EQ(config.password, "");
   EXPECT_FALSE(config.exec);
   EXPECT_FALSE(config.transport.compression);
   EXPECT_EQ(config.timeout, 5s);
@@ -95,6 +96,8 @@ TEST_F(RestConfigTest, SaysWhatIsWrong) {
       {server, "", {.request_timeout = "soon"}, "Invalid timeout value"},
       {server, "", {.as_groups = {"admins"}}, "without impersonating a user"},
       {server, "auth-provider: {name: oidc}", {}, R"(auth-provider "oidc", which is not supported)"},
+      {server, "token: t, password: p", {}, "more than one authentication method found for u"},
+      {server, "tokenFile: t, username: a", {}, "username/password or bearer token may be set, but not both"},
       {server, "client-certificate-data: Q0E=", {}, "client-key-data or client-key must be specified"},
       {server,
        "exec: {apiVersion: client.authentication.k8s.io/v1, command: login}",
