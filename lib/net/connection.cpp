@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
+#include <arpa/inet.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 
 #include "lib/base/format.h"
@@ -33,12 +35,66 @@ std::string DescribeDial(const Url& url, const std::string& proxy) {
   return proxy_url ? "proxyconnect tcp: dial tcp " + HostAndPort(*proxy_url) : "dial tcp " + HostAndPort(url);
 }
 
+bool IsIpAddress(const std::string& host) {
+  std::array<unsigned char, 16> bytes{};
+  return inet_pton(AF_INET, host.c_str(), bytes.data()) == 1 ||
+         inet_pton(AF_INET6, host.c_str(), bytes.data()) == 1;
+}
+
+// The names of the certificate's subject alternative names of one kind, as they are written.
+Strings AlternativeNames(X509* certificate, int type) {
+  Strings names;
+  auto* all =
+      static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
+  for (int i = 0; i < sk_GENERAL_NAME_num(all); ++i) {
+    const GENERAL_NAME* name = sk_GENERAL_NAME_value(all, i);
+    if (name->type != type) continue;
+    const ASN1_STRING* value = type == GEN_DNS ? name->d.dNSName : name->d.iPAddress;
+    const std::string bytes(reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)),
+                            static_cast<size_t>(ASN1_STRING_length(value)));
+    if (type == GEN_DNS) {
+      names.push_back(bytes);
+      continue;
+    }
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    const int family = bytes.size() == 4 ? AF_INET : AF_INET6;
+    if ((bytes.size() == 4 || bytes.size() == 16) &&
+        inet_ntop(family, bytes.data(), text.data(), text.size())) {
+      names.emplace_back(text.data());
+    }
+  }
+  GENERAL_NAMES_free(all);
+  return names;
+}
+
+// Says, as kubectl does, for which names a certificate is made out, or nothing when `host` is among them.
+// The common name does not count: it is ambiguous, and kubectl refuses it too.
+std::string DescribeMismatch(X509* certificate, const std::string& host) {
+  const bool is_address = IsIpAddress(host);
+  const int matched =
+      is_address ? X509_check_ip_asc(certificate, host.c_str(), 0)
+                 : X509_check_host(certificate, host.data(), host.size(),
+                                   X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS,
+                                   nullptr);
+  if (matched == 1) return "";
+  const Strings names = AlternativeNames(certificate, is_address ? GEN_IPADD : GEN_DNS);
+  if (is_address && names.empty()) {
+    return fmt::format("cannot validate certificate for {} because it doesn't contain any IP SANs", host);
+  }
+  if (names.empty()) return "certificate is not valid for any names, but wanted to match " + host;
+  return fmt::format("certificate is valid for {}, not {}", Join(names, ", "), host);
+}
+
 // libcurl loses the reason when an authority has the right name but another key, which is the usual case
-// after a cluster was made anew. So the verdict on the chain is noted as OpenSSL gives it.
-int VerifyChain(X509_STORE_CTX* chain, void* verdict) {
+// after a cluster was made anew, and words a wrong name in its own way. So the verdict on the chain is noted
+// as OpenSSL gives it, and the name is checked here.
+int VerifyChain(X509_STORE_CTX* chain, void* argument) {
+  auto& verdict = *static_cast<CertificateVerdict*>(argument);
   const int trusted = X509_verify_cert(chain);
-  *static_cast<int*>(verdict) = X509_STORE_CTX_get_error(chain);
-  return trusted;
+  verdict.error = X509_STORE_CTX_get_error(chain);
+  if (trusted != 1) return trusted;
+  verdict.mismatch = DescribeMismatch(X509_STORE_CTX_get0_cert(chain), verdict.host);
+  return verdict.mismatch.empty() ? 1 : 0;
 }
 
 CURLcode WatchVerification(CURL*, void* context, void* verdict) {
@@ -126,8 +182,10 @@ void Connection::Prepare(const Request& request, const Url& url, const Transport
   proxy_ = SpellOutProxy(options.proxy_url.empty() ? ProxyFromEnvironment(url) : options.proxy_url);
   Set(CURLOPT_PROXY, proxy_.c_str());
   Set(CURLOPT_NOPROXY, "");
+  const std::string& server_name = url.scheme == "https" ? options.tls.server_name : "";
+  verdict_.host = server_name.empty() ? url.host : server_name;
   SetTls(options.tls);
-  SetAddress(url, url.scheme == "https" ? options.tls.server_name : "");
+  SetAddress(url, server_name);
 }
 
 void Connection::Append(List& list, const std::string& line) {
@@ -182,7 +240,8 @@ void Connection::SetAddress(const Url& url, const std::string& server_name) {
 
 CURLcode Connection::Perform(const Request& request) {
   explanation_.front() = '\0';
-  verdict_ = X509_V_OK;
+  verdict_.error = X509_V_OK;
+  verdict_.mismatch.clear();
   Libcurl().curl_multi_add_handle(multi_.get(), easy_.get());
   while (true) {
     ThrowIfStopped(request);
@@ -218,7 +277,8 @@ Error Connection::Failure(const Request& request, const Url& url, CURLcode resul
   const auto failure = [&](std::string detail, Cause cause = Cause::kOther) {
     return ConnectionError(request, url, std::move(detail), cause);
   };
-  if (verdict_ != X509_V_OK) return failure(kUntrusted + std::string(DescribeVerdict(verdict_)));
+  if (verdict_.error != X509_V_OK) return failure(kUntrusted + std::string(DescribeVerdict(verdict_.error)));
+  if (!verdict_.mismatch.empty()) return failure(kUntrusted + verdict_.mismatch);
   switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return failure(fmt::format("dial tcp: lookup {}: no such host", url.host));

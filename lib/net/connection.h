@@ -31,6 +31,16 @@ void ThrowIfStopped(const Request& request);
 Error ConnectionError(const Request& request, const Url& url, std::string detail,
                       ConnectionFailure::Cause cause = ConnectionFailure::Cause::kOther);
 
+// What the check of a server's certificate found.
+struct CertificateVerdict {
+  // The name that the certificate must carry.
+  std::string host;
+  // OpenSSL's code for what is wrong with the chain.
+  int error = 0;
+  // Set when the chain is trusted but made out for other names.
+  std::string mismatch;
+};
+
 // A libcurl handle with the sockets that it keeps open, for one thread at a time. It is driven through the
 // multi interface, because curl_easy_perform would look at cancellation only once a second.
 class Connection {
@@ -81,8 +91,7 @@ class Connection {
   List headers_;
   List connect_to_;
   std::string proxy_;
-  // OpenSSL's code for what is wrong with the server's certificate chain.
-  int verdict_ = 0;
+  CertificateVerdict verdict_;
   std::array<char, CURL_ERROR_SIZE> explanation_{};
 };
 

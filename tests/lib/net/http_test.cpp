@@ -49,8 +49,13 @@ TEST(Http, VerifiesAuthorityAndHostName) {
   EXPECT_THAT(ErrorOf([&] { fetch({}); }), HasSubstr("unknown authority"));
   EXPECT_THAT(ErrorOf([&] { fetch({.authorities = MakeCertificates().authority}); }),
               HasSubstr("unknown authority"));
-  EXPECT_THAT(ErrorOf([&] { fetch({.authorities = certificates.authority, .server_name = "other.test"}); }),
-              HasSubstr("failed to verify certificate"));
+  const auto mismatch = [&](std::string name) {
+    return ErrorOf([&] { fetch({.authorities = certificates.authority, .server_name = std::move(name)}); });
+  };
+  EXPECT_THAT(mismatch("other.test"),
+              EndsWith("tls: failed to verify certificate: x509: certificate is valid for localhost, "
+                       "kubernetes.default.svc, not other.test"));
+  EXPECT_THAT(mismatch("127.0.0.2"), EndsWith("x509: certificate is valid for 127.0.0.1, not 127.0.0.2"));
 }
 
 TEST(Http, CredentialsFollowARedirectOnlyWithinTheOrigin) {
