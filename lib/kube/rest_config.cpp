@@ -92,6 +92,20 @@ std::chrono::milliseconds ParseTimeout(const std::string& text) {
 // The key of an extra becomes part of a header's name, where few characters may stand.
 std::string EscapeExtraKey(std::string_view key) { return ReplaceAll(net::QueryEscape(key), "+", "%20"); }
 
+// What is not PEM at all would otherwise show only at the first connection, and in libcurl's words.
+void CheckPem(const net::TlsOptions& tls) {
+  if (!tls.authorities.empty() && !Contains(tls.authorities, "-----BEGIN CERTIFICATE-----")) {
+    throw Error("unable to load root certificates: unable to parse bytes as PEM block");
+  }
+  const std::pair<const std::string&, const char*> pems[] = {{tls.client_certificate, "certificate"},
+                                                             {tls.client_key, "key"}};
+  for (const auto& [pem, what] : pems) {
+    if (!pem.empty() && !Contains(pem, "-----BEGIN ")) {
+      throw Error("tls: failed to find any PEM data in {} input", what);
+    }
+  }
+}
+
 // Turns the chosen entries into a RestConfig, and collects all that is wrong with them on the way.
 class Resolver {
  public:
@@ -103,6 +117,7 @@ class Resolver {
     ReadImpersonation(user);
     if (config_.server.starts_with("https:")) ReadCredentials(user);
     if (!problems_.empty()) throw InvalidConfigurationError(problems_);
+    CheckPem(config_.transport.tls);
     return std::move(config_);
   }
 

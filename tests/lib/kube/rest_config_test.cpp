@@ -1,5 +1,6 @@
 #include "lib/kube/rest_config.h"
 
+#include "lib/base/encoding.h"
 #include "tests/lib/kube/client_fixture.h"
 #include "tests/support/scoped_variable.h"
 
@@ -7,6 +8,11 @@ namespace quarx::kube {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Only the frame of a PEM block is looked at before a connection.
+std::string Pem(std::string_view type, std::string_view body) {
+  return fmt::format("-----BEGIN {0}-----\n{1}\n-----END {0}-----\n", type, body);
+}
 
 class RestConfigTest : public ProgramTest {
  protected:
@@ -22,7 +28,7 @@ users: [{{name: u, user: {{{}}}}}])",
 };
 
 TEST_F(RestConfigTest, TheFirstFileWinsAndPathsAreRelativeToTheirOwnFile) {
-  Write("b/ca.pem", "CA of b");
+  Write("b/ca.pem", Pem("CERTIFICATE", "of b"));
   const std::string a = Write("a/config", R"(
 contexts: [{name: x, context: {cluster: c, user: u, namespace: from-a}}]
 users: [{name: u, user: {exec: {apiVersion: v, command: ./login}}}])");
@@ -36,7 +42,7 @@ clusters: [{name: c, cluster: {server: "h:6443/k8s/", certificate-authority: ca.
   const Kubeconfig merged = LoadKubeconfig("");
   const RestConfig config = ResolveRestConfig(merged, {});
   EXPECT_EQ(config.server, "https://h:6443/k8s");
-  EXPECT_EQ(config.transport.tls.authorities, "CA of b");
+  EXPECT_EQ(config.transport.tls.authorities, Pem("CERTIFICATE", "of b"));
   EXPECT_EQ(config.token, "");
   EXPECT_EQ(config.exec.value().command, HomePath("a/login"));
   EXPECT_EQ(ResolveNamespace(merged, {}), "from-a");
@@ -56,15 +62,16 @@ TEST_F(RestConfigTest, FlagsOverrideTheFile) {
   const RestConfig config =
       Resolve("server: 'https://h', tls-server-name: name, certificate-authority-data: Q0E=",
               "token: t, tokenFile: f, password: p, client-key-data: S0VZ, exec: {command: login}",
-              {.client_certificate = Write("cert", "my cert"),
-               .client_key = Write("key", "my key"),
+              {.client_certificate = Write("cert", Pem("CERTIFICATE", "mine")),
+               .client_key = Write("key", Pem("PRIVATE KEY", "mine")),
                .token = "mine",
                .server = "https://other",
                .insecure_skip_tls_verify = true,
                .request_timeout = "5",
                .disable_compression = true});
   EXPECT_EQ(config.server, "https://other");
-  EXPECT_THAT(config.transport.tls, ::testing::FieldsAre("", "my cert", "my key", "", true));
+  EXPECT_THAT(config.transport.tls,
+              ::testing::FieldsAre("", Pem("CERTIFICATE", "mine"), Pem("PRIVATE KEY", "mine"), "", true));
   EXPECT_EQ(config.token, "mine");
   EXPECT_EQ(config.token_file, "");
   EXPECT_EQ(config.password, "");
@@ -105,6 +112,14 @@ TEST_F(RestConfigTest, SaysWhatIsWrong) {
        "interactiveMode must be specified for u"},
       {server, "token: [a]", {}, "error loading config file"},
       {server + ", certificate-authority: empty.pem", "", {}, "the file is empty"},
+      {server + ", certificate-authority-data: Q0E=",
+       "",
+       {},
+       "unable to load root certificates: unable to parse bytes as PEM block"},
+      {server,
+       "client-certificate-data: " + Base64Encode(Pem("CERTIFICATE", "c")) + ", client-key-data: S0VZ",
+       {},
+       "tls: failed to find any PEM data in key input"},
       {server + ", certificate-authority-data: Q0E=, insecure-skip-tls-verify: true",
        "",
        {},
@@ -124,7 +139,7 @@ TEST_F(RestConfigTest, InAPodTheServiceAccountStandsInForAKubeconfig) {
   const ScopedVariable port("KUBERNETES_SERVICE_PORT", "443");
   const ScopedVariable no_namespace("POD_NAMESPACE", "");
   const std::string token = Write("account/token", "t");
-  Write("account/ca.crt", "CA");
+  Write("account/ca.crt", Pem("CERTIFICATE", "CA"));
   Write("account/namespace", "jobs\n");
   const RestConfig config = ResolveRestConfig({}, {}, account);
   EXPECT_EQ(config.server, "https://[fd00::1]:443");
