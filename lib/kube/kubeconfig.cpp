@@ -65,7 +65,7 @@ void MergeEntries(Map<Entry>& merged, const Value& file, const std::string& key,
   std::set<std::string> seen;
   for (const Value& item : data::GetArray(list)) {
     const Value* name_value = data::Find(item, {"name"});
-    if (name_value && !name_value->is_string()) {
+    if (name_value && !name_value->is_string() && !name_value->is_null()) {
       throw Error("the name of an entry of {}s must be text, not {}", key, data::ToJson(*name_value));
     }
     const std::string name = data::GetString(item, {"name"});
@@ -88,6 +88,10 @@ void MergeFile(Kubeconfig& merged, const std::string& path) {
   MergeEntries(merged.clusters, file, "cluster", folder);
   MergeEntries(merged.users, file, "user", folder);
   MergeEntries(merged.contexts, file, "context", folder);
+  const Value* current = data::Find(file, {"current-context"});
+  if (current && !current->is_string() && !current->is_null()) {
+    throw Error("current-context must be text, not {}", data::ToJson(*current));
+  }
   if (merged.current_context.empty()) merged.current_context = data::GetString(file, {"current-context"});
 }
 

@@ -49,13 +49,17 @@ clusters: [{name: c, cluster: {server: "h:6443/k8s/", certificate-authority: ca.
   EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(HomePath("missing")); }), EndsWith("no such file or directory"));
 }
 
-TEST_F(RestConfigTest, ANameStandsForOneEntryOfItsFile) {
+TEST_F(RestConfigTest, NamesAreTextAndEachStandsForOneEntryOfItsFile) {
   const std::string twice = Write("twice", R"(
 clusters: [{name: c, cluster: {server: 'https://a'}}, {name: c, cluster: {server: 'https://b'}}])");
   EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(twice); }), EndsWith(R"(duplicate name "c" in clusters)"));
   // YAML 1.1 reads a bare y as true.
   const std::string flag = Write("flag", "contexts: [{name: y, context: {cluster: c}}]");
   EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(flag); }), EndsWith("must be text, not true"));
+  const std::string listed = Write("listed", "current-context: [x]");
+  EXPECT_THAT(ErrorOf([&] { LoadKubeconfig(listed); }),
+              EndsWith(R"(current-context must be text, not ["x"])"));
+  EXPECT_NO_THROW(LoadKubeconfig(Write("unnamed", "{current-context: null, clusters: [{name: null}]}")));
 }
 
 TEST_F(RestConfigTest, FlagsOverrideTheFile) {
