@@ -1,6 +1,7 @@
 #include "lib/helm/values.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lib/base/error.h"
 #include "lib/data/yaml.h"
@@ -84,12 +85,39 @@ void Coalesce(const Chart& chart, Object& values, Nulls nulls) {
   ShareWithSubcharts(chart, values);
 }
 
+// Values pass through JSON on their way in, which has no infinities.
+void RequireFinite(const Value& value) {
+  if (const Object* object = value.if_object()) {
+    for (const auto& entry : *object) RequireFinite(entry.value());
+  } else if (const Array* items = value.if_array()) {
+    std::ranges::for_each(*items, RequireFinite);
+  } else if (const double* number = value.if_double(); number != nullptr && !std::isfinite(*number)) {
+    throw Error("json: unsupported value: {}", std::isnan(*number) ? "NaN" : *number > 0 ? "+Inf" : "-Inf");
+  }
+}
+
+std::string_view JsonKind(const Value& value) {
+  if (value.is_array()) return "array";
+  if (value.is_string()) return "string";
+  if (value.is_bool()) return "bool";
+  return "number";
+}
+
 }  // namespace
 
 Object ParseValues(std::string_view yaml) {
-  Value values = data::ParseYaml(yaml);
+  Value values = WithContext("error converting YAML to JSON", [&] {
+    Value parsed = data::ParseYaml(yaml);
+    RequireFinite(parsed);
+    return parsed;
+  });
   if (values.is_null()) return {};
-  if (!values.is_object()) throw Error("the values must be a map, not of type {}", data::TypeName(values));
+  if (!values.is_object()) {
+    throw Error(
+        "error unmarshaling JSON: while decoding JSON: json: cannot unmarshal {} into Go value of type "
+        "map[string]interface {{}}",
+        JsonKind(values));
+  }
   FloatNumbers(values);
   return std::move(values.get_object());
 }

@@ -110,6 +110,19 @@ TEST_F(RenderTest, EveryConstructAndFunction) {
   ExpectSameOutput("r probe");
 }
 
+TEST_F(RenderTest, ValuesThatAreNoTable) {
+  // Values pass through JSON, so a file that is no table or holds an infinity is refused as Helm refuses it,
+  // in a file given with -f and in the chart's own values.yaml.
+  for (const std::string_view values :
+       {"[a]", "text", "true", "3", "a: .inf", "a: [1, .nan]", "a: {b: -.Inf}", "a: ["}) {
+    SCOPED_TRACE(values);
+    Write("bad.yaml", values);
+    ExpectSameFailure("r probe -f bad.yaml");
+  }
+  Write("probe/values.yaml", "a: .nan");
+  ExpectSameFailure("r probe");
+}
+
 TEST_F(RenderTest, Failures) {
   for (const std::string& text : ReadCases("failures.txt")) {
     SCOPED_TRACE(text);
