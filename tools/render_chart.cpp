@@ -39,7 +39,17 @@ struct Options {
     helm::Chart chart = helm::LoadChart(path);
     if (chart.IsLibrary()) throw Error("library charts are not installable");
     helm::CheckDependencies(chart);
-    std::cout << helm::FormatRendered(helm::Render(chart, user_values, render));
+    helm::ValidateReleaseName(name);
+    helm::ProcessDependencies(chart, user_values);
+    const Object values = helm::PrepareValues(chart, user_values, render);
+    helm::Rendered rendered;
+    try {
+      rendered = helm::RenderPrepared(chart, values, render);
+    } catch (const Error& error) {
+      // Helm adds this once it has begun to render, whatever went wrong there.
+      throw Error("{}\n\nUse --debug flag to render out invalid YAML", error.message()).CausedBy(error);
+    }
+    std::cout << helm::FormatRendered(std::move(rendered));
     if (!std::cout.flush()) throw Error("cannot write to standard output");
   }
 };

@@ -54,9 +54,17 @@ Rendered Render(Chart& chart, const Object& user_values, const RenderOptions& op
   return RenderProcessed(chart, user_values, options);
 }
 
-Rendered RenderProcessed(const Chart& chart, const Object& user_values, const RenderOptions& options) {
-  const Object values = CoalesceValues(chart, user_values);
+Object PrepareValues(const Chart& chart, const Object& user_values, const RenderOptions& options) {
+  Object values = CoalesceValues(chart, user_values);
   if (!options.skip_schema_validation) ValidateValues(chart, values);
+  return values;
+}
+
+Rendered RenderProcessed(const Chart& chart, const Object& user_values, const RenderOptions& options) {
+  return RenderPrepared(chart, PrepareValues(chart, user_values, options), options);
+}
+
+Rendered RenderPrepared(const Chart& chart, const Object& values, const RenderOptions& options) {
   CheckKubeVersion(chart.metadata, options.capabilities.kube_version);
 
   StringMap texts = RenderTemplates(chart, values, options);

@@ -52,9 +52,14 @@ void ValidateReleaseName(std::string_view name);
 // (which changes `chart`), then renders as RenderProcessed does.
 Rendered Render(Chart& chart, const Object& user_values, const RenderOptions& options);
 
-// For a chart that ProcessDependencies has seen: coalesces and validates the values, checks kubeVersion, runs
-// the templates and sorts their documents.
+// For a chart that ProcessDependencies has seen: PrepareValues, then RenderPrepared.
 Rendered RenderProcessed(const Chart& chart, const Object& user_values, const RenderOptions& options);
+
+// Coalesces the user's values with the chart's and, unless told not to, checks them against the schemas.
+Object PrepareValues(const Chart& chart, const Object& user_values, const RenderOptions& options);
+
+// Checks kubeVersion, runs the templates on prepared values and sorts their documents.
+Rendered RenderPrepared(const Chart& chart, const Object& values, const RenderOptions& options);
 
 // What `helm template` prints: the manifest, then the hooks.
 std::string FormatRendered(Rendered rendered);

@@ -41,7 +41,9 @@ class RenderTest : public ProgramTest {
   void ExpectSameFailure(const std::string& arguments) const {
     const ProgramResult theirs = Helm("template " + arguments);
     ASSERT_THAT(theirs, Fails("Error: "));
-    EXPECT_THAT(Ours(arguments), Fails(theirs.err.substr(0, theirs.err.find('\n') + 1)));
+    const ProgramResult ours = Ours(arguments);
+    EXPECT_THAT(ours, Fails());
+    EXPECT_EQ(ours.err, theirs.err) << arguments;
   }
 };
 
