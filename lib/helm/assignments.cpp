@@ -1,5 +1,6 @@
 // The language of --set and its kin: assignments between commas, in which a backslash takes the next
 // character literally.
+#include <algorithm>
 #include <variant>
 
 #include "lib/base/error.h"
@@ -78,11 +79,30 @@ class Scanner {
   std::string_view rest_;
 };
 
+// Go's %q of a slice of runes: ['a' 'b'].
+std::string QuoteRunes(std::string_view text) {
+  Strings runes;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+      ++length;
+    const std::string_view rune = text.substr(i, length);
+    runes.push_back(rune == "'" ? "'\\''" : rune == "\\" ? "'\\\\'" : fmt::format("'{}'", rune));
+    i += length;
+  }
+  return "[" + Join(runes, " ") + "]";
+}
+
 size_t ReadIndex(Scanner& scanner) {
   const auto [text, stop] = scanner.ReadUntil("]");
   if (stop == kEnd) throw Error("error parsing index: EOF");
   const std::optional<int64_t> index = ParseInt(text);
-  if (!index) throw Error("error parsing index: {} is not a number", Quote(text));
+  if (!index) {
+    const size_t sign = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+    const bool digits = text.size() > sign && text.find_first_not_of("0123456789", sign) == std::string::npos;
+    throw Error("error parsing index: strconv.Atoi: parsing {}: {}", Quote(text),
+                digits ? "value out of range" : "invalid syntax");
+  }
   if (*index < 0) throw Error("negative {} index not allowed", *index);
   if (*index > kMaxIndex) {
     throw Error("index of {} is greater than maximum supported index of {}", *index, kMaxIndex);
@@ -90,24 +110,35 @@ size_t ReadIndex(Scanner& scanner) {
   return static_cast<size_t>(*index);
 }
 
-// Reads up to and with the "=".
-std::vector<Step> ReadPath(Scanner& scanner) {
-  std::vector<Step> path;
+struct Path {
+  std::vector<Step> steps;
+  // False when the text ended right after an index, which Helm takes for the end of all assignments.
+  bool complete = true;
+};
+
+// Reads up to and with the "=". A key may be empty.
+Path ReadPath(Scanner& scanner) {
+  Path path;
   for (char separator = '.'; separator != '=';) {
-    if (path.size() == kMaxValuePathLength) {
+    if (path.steps.size() == kMaxValuePathLength) {
       throw Error("value name nested level is greater than maximum supported nested level of {}",
                   kMaxValuePathLength - 1);
     }
-    if (separator == '[') path.emplace_back(ReadIndex(scanner));
+    if (separator == '[') {
+      path.steps.emplace_back(ReadIndex(scanner));
+      const auto [rest, stop] = scanner.ReadUntil("=[.");
+      if (!rest.empty()) throw Error("unexpected data at end of array index: {}", QuoteRunes(rest));
+      if (stop == kEnd) {
+        path.complete = false;
+        return path;
+      }
+      separator = stop;
+      continue;
+    }
     auto [key, stop] = scanner.ReadUntil("=[,.");
     if (stop == kEnd) throw Error("key {} has no value", Quote(key));
     if (stop == ',') throw Error("key {} has no value (cannot end with ,)", Quote(key));
-    if (separator == '.') {
-      if (key.empty()) throw Error("a key is empty");
-      path.emplace_back(std::move(key));
-    } else if (!key.empty()) {
-      throw Error("unexpected data at end of array index: {}", Quote(key));
-    }
+    path.steps.emplace_back(std::move(key));
     separator = stop;
   }
   return path;
@@ -137,33 +168,95 @@ Value ReadJsonValue(Scanner& scanner) {
   return value;
 }
 
+// How Go names the type of a value that came from YAML or from an assignment.
+std::string_view GoType(const Value& value) {
+  if (value.is_null()) return "nil";
+  if (value.is_object()) return "map[string]interface {}";
+  if (value.is_array()) return "[]interface {}";
+  if (value.is_string()) return "string";
+  if (value.is_bool()) return "bool";
+  if (value.is_double()) return "float64";
+  return "int64";
+}
+
+Error Mismatch(const Value& holder, std::string_view wanted) {
+  return Error("unable to parse key: interface conversion: interface {{}} is {}, not {}", GoType(holder),
+               wanted);
+}
+
 // Makes room for the step in `holder`. Only an item of a list gives way to a map.
 Value& Enter(Value& holder, const Step& step, const Step& previous) {
   if (const std::string* key = std::get_if<std::string>(&step)) {
     if (!holder.is_object() && (holder.is_null() || std::holds_alternative<size_t>(previous))) {
       holder = Object();
     }
-    if (!holder.is_object()) {
-      throw Error("cannot set the key {} in a value of type {}", Quote(*key), data::TypeName(holder));
-    }
+    if (!holder.is_object()) throw Mismatch(holder, "map[string]interface {}");
     return holder.get_object()[*key];
   }
   const size_t index = std::get<size_t>(step);
   if (holder.is_null()) holder = Array();
-  if (!holder.is_array()) {
-    throw Error("cannot set item {} in a value of type {}", index, data::TypeName(holder));
-  }
+  if (!holder.is_array()) throw Mismatch(holder, "[]interface {}");
   Array& items = holder.get_array();
   if (items.size() <= index) items.resize(index + 1);
   return items[index];
 }
 
+// A null that a map holds has no type to be taken for a container; one in a list has.
+Value& Walk(Object& values, const std::vector<Step>& path) {
+  const std::string& first = std::get<std::string>(path.front());
+  bool held_by_map = values.contains(first);
+  Value* place = &values[first];
+  for (size_t i = 1; i < path.size(); ++i) {
+    const std::string* key = std::get_if<std::string>(&path[i]);
+    if (held_by_map && place->is_null())
+      throw Mismatch(*place, key ? "map[string]interface {}" : "[]interface {}");
+    held_by_map = key != nullptr && place->is_object() && place->get_object().contains(*key);
+    place = &Enter(*place, path[i], path[i - 1]);
+  }
+  return *place;
+}
+
+// An assignment to an empty key is dropped. What leads to it stays only where Helm keeps it: the items of a
+// list it made, while a map it made and left empty is an error.
+void AssignToNothing(Object& values, std::vector<Step> path) {
+  if (path.empty()) return;
+  Value& place = Walk(values, path);
+  if (std::holds_alternative<size_t>(path.back())) {
+    if (!place.is_object()) place = Object();
+  } else if (!place.is_null() && !place.is_object()) {
+    throw Mismatch(place, "map[string]interface {}");
+  } else if (place.is_null() || place.get_object().empty()) {
+    throw Error("key map {} has no value", Quote(std::get<std::string>(path.back())));
+  }
+}
+
+// "a.b[0]" at the very end: the list is made, and nothing put in it.
+void AssignToUnfinished(Object& values, std::vector<Step> path) {
+  const auto index =
+      std::ranges::find_if(path, [](const Step& step) { return std::holds_alternative<size_t>(step); });
+  path.erase(index, path.end());
+  if (path.empty() || std::get<std::string>(path.back()).empty()) return;
+  Value& place = Walk(values, path);
+  if (place.is_null()) place = Array();
+  if (!place.is_array()) throw Mismatch(place, "[]interface {}");
+}
+
 void Apply(Object& values, std::string_view assignments, const std::function<Value(Scanner&)>& read_value) {
   for (Scanner scanner(assignments); !scanner.AtEnd();) {
-    const std::vector<Step> path = ReadPath(scanner);
-    Value* place = &values[std::get<std::string>(path.front())];
-    for (size_t i = 1; i < path.size(); ++i) place = &Enter(*place, path[i], path[i - 1]);
-    *place = read_value(scanner);
+    Path path = ReadPath(scanner);
+    const auto empty = std::ranges::find_if(path.steps, [](const Step& step) {
+      const std::string* key = std::get_if<std::string>(&step);
+      return key != nullptr && key->empty();
+    });
+    if (!path.complete) {
+      AssignToUnfinished(values, std::move(path.steps));
+    } else if (empty != path.steps.end()) {
+      read_value(scanner);
+      path.steps.erase(empty, path.steps.end());
+      AssignToNothing(values, std::move(path.steps));
+    } else {
+      Walk(values, path.steps) = read_value(scanner);
+    }
   }
 }
 

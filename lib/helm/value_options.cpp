@@ -49,7 +49,12 @@ Object ValueOptions::Merge(const ValueFileReader& read) const {
     Overlay(merged, WithContext("failed to parse " + location, [&] { return ParseValues(text); }));
   }
   for (const std::string& text : json_values) {
-    WithContext("failed parsing --set-json data " + text, [&] { ApplySetJson(merged, text); });
+    // Helm gives no reason here.
+    try {
+      ApplySetJson(merged, text);
+    } catch (const Error& error) {
+      throw Error("failed parsing --set-json data {}", text).CausedBy(error);
+    }
   }
   for (const std::string& text : values) {
     WithContext("failed parsing --set data", [&] { ApplySet(merged, text); });

@@ -29,15 +29,22 @@ TEST(ValueOptions, ReadsAssignments) {
       {"a[0]=1,a[0].b=2", R"({"a":[{"b":2}]})"},
       {"a", R"(key "a" has no value)"},
       {"a,b=1", "(cannot end with ,)"},
-      {"a..b=1", "a key is empty"},
+      {"a..b=1", R"(key map "a" has no value)"},
+      // Helm drops an assignment to an empty key and stops at an index that ends the text.
+      {"=1,.a=2,b[1].=3,b[0][0]=4,c.d=5,c.=6,e.f[0]", R"({"b":[[4],{}],"c":{"d":5},"e":{"f":[]}})"},
       {"a={x", "list must terminate with '}'"},
-      {"a[x]=1", "error parsing index"},
+      {"a[x]=1", R"(error parsing index: strconv.Atoi: parsing "x": invalid syntax)"},
+      {"a[99999999999999999999]=1", "value out of range"},
       {"a[-1]=1", "negative -1 index not allowed"},
-      {"a[0]b=1", "unexpected data at end of array index"},
+      {"a[0]b'=1", "unexpected data at end of array index: ['b' '\\'']"},
+      {"a[0],b=1", "unexpected data at end of array index: [',' 'b']"},
       {"a[999999999]=1", "failed parsing --set data: index of 999999999 is greater than maximum"},
       {"a" + Repeat("[0]", 1000) + "=1", "nested level is greater"},
-      {"a=1,a.b=2", R"(cannot set the key "b" in a value of type integer)"},
-      {"a.b=1,a[0]=2", "cannot set item 0 in a value of type object"},
+      {"a=1,a.b=2",
+       "unable to parse key: interface conversion: interface {} is int64, not map[string]interface {}"},
+      {"a.b=1,a[0]=2", "interface {} is map[string]interface {}, not []interface {}"},
+      {"a=null,a.b=1", "interface {} is nil, not map"},
+      {"a=x,a[0]", "interface {} is string, not []interface {}"},
   };
   for (const auto& [text, expected] : cases) EXPECT_THAT(Merged({.values = {text}}), HasSubstr(expected));
 }
@@ -47,7 +54,7 @@ TEST(ValueOptions, ReadsTextsFilesAndJson) {
   EXPECT_EQ(Merged({.file_values = {"a.b=note"}}), R"({"a":{"b":"some, text"}})");
   EXPECT_EQ(Merged({.json_values = {R"(a={"b": ["},\""]} ,c=,d[0]= 1)"}}),
             R"({"a":{"b":["},\""]},"c":null,"d":[1]})");
-  EXPECT_THAT(Merged({.json_values = {"a=text"}}), StartsWith("failed parsing --set-json data a=text"));
+  EXPECT_EQ(Merged({.json_values = {"a=text"}}), "failed parsing --set-json data a=text");
 }
 
 TEST(ValueOptions, APipeGivesItsValuesToEveryMerge) {
