@@ -45,6 +45,37 @@ std::string QuoteRune(char32_t code) {
   return fmt::format("'{}'", quoted.substr(1, quoted.size() - 2));
 }
 
+// What Go's %+q makes of a quoted text: every rune beyond ASCII escaped. Quote leaves only printable runes
+// as they are, so each of those becomes \u or \U.
+std::string AsciiOnly(std::string_view quoted) {
+  std::string out;
+  while (!quoted.empty()) {
+    const Rune rune = DecodeRune(quoted);
+    if (rune.size == 1) {
+      out += quoted.front();
+    } else if (rune.code <= 0xFFFF) {
+      out += fmt::format("\\u{:04x}", static_cast<uint32_t>(rune.code));
+    } else {
+      out += fmt::format("\\U{:08x}", static_cast<uint32_t>(rune.code));
+    }
+    quoted.remove_prefix(rune.size);
+  }
+  return out;
+}
+
+// Go's strconv.CanBackquote.
+bool CanBackquote(std::string_view text) {
+  while (!text.empty()) {
+    const Rune rune = DecodeRune(text);
+    if (!rune.valid || rune.code == 0xFEFF || rune.code == '`' || rune.code == 0x7F ||
+        (rune.code < ' ' && rune.code != '\t')) {
+      return false;
+    }
+    text.remove_prefix(rune.size);
+  }
+  return true;
+}
+
 // Prints one operand, applying the directive to everything inside it.
 class Printer {
  public:
@@ -126,7 +157,7 @@ class Printer {
     const auto bits = static_cast<uint64_t>(number);
     const char32_t code = bits > 0x10FFFF ? kReplacementRune : static_cast<char32_t>(bits);
     if (how_.verb == 'c') return Pad(RuneText(code));
-    if (how_.verb == 'q') return Pad(QuoteRune(code));
+    if (how_.verb == 'q') return Pad(how_.plus ? AsciiOnly(QuoteRune(code)) : QuoteRune(code));
     if (how_.verb == 'U') return Pad(fmt::format("U+{:04X}", bits), ' ');
     if (number == 0 && how_.precision == 0) return Pad("", ' ');
     const std::string sign = Sign(number < 0);
@@ -153,9 +184,8 @@ class Printer {
   void Text(std::string_view text) {
     if (verb_in(U"xX")) return Hex(text.substr(0, how_.precision.value_or(text.size())));
     if (how_.precision) text = FirstRunes(text, *how_.precision);
-    if (how_.verb == 'q' && how_.sharp && text.find_first_of("`\n\r") == std::string_view::npos) {
-      return Pad(fmt::format("`{}`", text));
-    }
+    if (how_.verb == 'q' && how_.sharp && CanBackquote(text)) return Pad(fmt::format("`{}`", text));
+    if (how_.verb == 'q' && how_.plus) return Pad(AsciiOnly(Quote(text)));
     return how_.verb == 'q' || go_syntax() ? Pad(Quote(text)) : Pad(text);
   }
 
