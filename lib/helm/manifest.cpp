@@ -75,7 +75,9 @@ StringMap ReadHead(Manifest& manifest) {
   const Value document = ParseDocument(manifest.text);
   RequireObject(document, "value of type releaseutil.SimpleHead");
   const Value& metadata =
-      RequireObject(Member(document, "metadata"), "struct field SimpleHead.metadata of type struct");
+      RequireObject(Member(document, "metadata"),
+                    R"(struct field SimpleHead.metadata of type struct { Name string "json:\"name\""; )"
+                    R"(Annotations map[string]string "json:\"annotations\"" })");
   manifest.kind = ScalarText(Member(document, "kind"), "SimpleHead.kind");
   manifest.name = ScalarText(Member(metadata, "name"), ".metadata.name");
   const Value& given = RequireObject(Member(metadata, "annotations"),
