@@ -38,7 +38,12 @@ struct Options {
     const Object user_values = values.Merge();
     helm::Chart chart = helm::LoadChart(path);
     if (chart.IsLibrary()) throw Error("library charts are not installable");
-    helm::CheckDependencies(chart);
+    if (chart.metadata.deprecated) std::cerr << "WARNING: This chart is deprecated\n";
+    WithContext(
+        "An error occurred while checking for chart dependencies. You may need to run `helm dependency "
+        "build` "
+        "to fetch missing dependencies",
+        [&] { helm::CheckDependencies(chart); });
     helm::ValidateReleaseName(name);
     helm::ProcessDependencies(chart, user_values);
     const Object values = helm::PrepareValues(chart, user_values, render);

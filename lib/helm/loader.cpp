@@ -6,6 +6,7 @@
 #include "lib/archive/reader.h"
 #include "lib/base/files.h"
 #include "lib/base/format.h"
+#include "lib/data/record_fields.h"
 #include "lib/data/yaml.h"
 #include "lib/helm/ignore.h"
 #include "lib/helm/lenient.h"
@@ -93,8 +94,96 @@ class FolderReader {
   std::vector<File> files_;
 };
 
+// Helm reads its YAML files through JSON into Go structs, and its users know the errors of that.
+Value ParseYamlAsHelm(std::string_view text, data::YamlOptions options = {}) {
+  return WithContext("error converting YAML to JSON", [&] { return data::ParseYaml(text, options); });
+}
+
+std::string_view RecordName(data::FieldTable fields) {
+  if (fields.data() == Maintainer::Fields().data()) return "Maintainer";
+  if (fields.data() == Dependency::Fields().data()) return "Dependency";
+  return "Metadata";
+}
+
+std::string GoType(const data::FieldType& type, bool in_container = false) {
+  using Shape = data::FieldType::Shape;
+  switch (type.shape) {
+    case Shape::kBool: return "bool";
+    case Shape::kInteger: return "int";
+    case Shape::kNumber: return "float64";
+    case Shape::kString: return "string";
+    case Shape::kRecord: return fmt::format("{}chart.{}", in_container ? "*" : "", RecordName(type.fields()));
+    case Shape::kOptional: return GoType(*type.element, in_container);
+    case Shape::kList: return "[]" + GoType(*type.element, true);
+    case Shape::kMap: return "map[string]" + GoType(*type.element, true);
+    default: return "interface {}";
+  }
+}
+
+// A text also takes a number or a boolean, which it spells out.
+bool Fits(const data::FieldType& type, const Value& value) {
+  using Shape = data::FieldType::Shape;
+  if (value.is_null()) return true;
+  switch (type.shape) {
+    case Shape::kBool: return value.is_bool();
+    case Shape::kInteger:
+    case Shape::kNumber: return value.is_number();
+    case Shape::kString: return !value.is_structured();
+    case Shape::kRecord:
+    case Shape::kMap: return value.is_object();
+    case Shape::kList: return value.is_array();
+    case Shape::kOptional: return Fits(*type.element, value);
+    default: return true;
+  }
+}
+
+std::string_view JsonKind(const Value& value) {
+  if (value.is_object()) return "object";
+  if (value.is_array()) return "array";
+  if (value.is_string()) return "string";
+  return value.is_bool() ? "bool" : "number";
+}
+
+void RequireGoTypes(data::FieldTable fields, const Value& value, const std::string& prefix);
+
+// `record` is the struct that holds the field; `path` names the field by its keys from the top, leaving out
+// the keys of maps and the indexes of lists, as Go does.
+void RequireGoType(const data::FieldType& type, const Value& value, std::string_view record,
+                   const std::string& path) {
+  using Shape = data::FieldType::Shape;
+  if (!Fits(type, value)) {
+    throw Error(
+        "error unmarshaling JSON: while decoding JSON: json: cannot unmarshal {} into Go struct field {}.{} "
+        "of "
+        "type {}",
+        JsonKind(value), record, path, GoType(type));
+  }
+  if (type.shape == Shape::kOptional) return RequireGoType(*type.element, value, record, path);
+  if (type.shape == Shape::kRecord) return RequireGoTypes(type.fields(), value, path + ".");
+  if (const Array* items = value.if_array(); items != nullptr && type.shape == Shape::kList) {
+    for (const Value& item : *items) RequireGoType(*type.element, item, record, path);
+  }
+  if (const Object* entries = value.if_object(); entries != nullptr && type.shape == Shape::kMap) {
+    for (const auto& entry : *entries) RequireGoType(*type.element, entry.value(), record, path);
+  }
+}
+
+void RequireGoTypes(data::FieldTable fields, const Value& value, const std::string& prefix) {
+  const Object* entries = value.if_object();
+  if (entries == nullptr) return;
+  for (const auto& entry : *entries) {
+    const auto field = std::ranges::find_if(
+        fields, [&](const data::Field& candidate) { return EqualFold(candidate.key, entry.key()); });
+    if (field != fields.end()) {
+      RequireGoType(*field->type, entry.value(), RecordName(fields), prefix + std::string(field->key));
+    }
+  }
+}
+
 Metadata ParseMetadata(const File& file) {
-  return DecodeLeniently<Metadata>(data::ParseYaml(file.data, {.typing = data::YamlTyping::kDirect}));
+  Value value = ParseYamlAsHelm(file.data, {.typing = data::YamlTyping::kDirect});
+  RequireGoTypes(Metadata::Fields(), value, "");
+  return DecodeLeniently<Metadata>(std::move(value));
 }
 
 Metadata ReadMetadata(std::vector<File>& files) {
@@ -109,7 +198,7 @@ Metadata ReadMetadata(std::vector<File>& files) {
 void AddFile(Chart& chart, File& file) {
   const std::string& name = file.name;
   if (name == "Chart.yaml") return;
-  if (name == "Chart.lock" || name == "requirements.lock") chart.lock = data::ParseYaml(file.data);
+  if (name == "Chart.lock" || name == "requirements.lock") chart.lock = ParseYamlAsHelm(file.data);
   if (name == "requirements.yaml") {
     std::vector<Dependency> dependencies = ParseMetadata(file).dependencies;
     if (!dependencies.empty()) chart.metadata.dependencies = std::move(dependencies);

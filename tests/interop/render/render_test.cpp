@@ -112,6 +112,19 @@ TEST_F(RenderTest, EveryConstructAndFunction) {
   ExpectSameOutput("r probe");
 }
 
+TEST_F(RenderTest, ChartYamlOfTheWrongShape) {
+  for (const std::string_view extra :
+       {"maintainers: [x]", "maintainers: [{NAME: [1]}]", "deprecated: 1", "annotations: {a: [1]}",
+        "dependencies: [{name: x, import-values: x}]", "dependencies: [{name: x, tags: [1]}]", "keywords: a",
+        "dependencies: [{name: x}]", ": ["}) {
+    SCOPED_TRACE(extra);
+    Write("probe/Chart.yaml", fmt::format("apiVersion: v2\nname: probe\nversion: 1.0.0\n{}\n", extra));
+    ExpectSameFailure("r probe");
+  }
+  Write("probe/Chart.yaml", "{apiVersion: v2, name: probe, version: 1.0.0, deprecated: true}");
+  EXPECT_EQ(Ours("r probe").err, Helm("template r probe").err);
+}
+
 TEST_F(RenderTest, ValuesThatAreNoTable) {
   // Values pass through JSON, so a file that is no table or holds an infinity is refused as Helm refuses it,
   // in a file given with -f and in the chart's own values.yaml.

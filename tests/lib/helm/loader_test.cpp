@@ -86,7 +86,14 @@ TEST(Loader, ValidatesTheMetadata) {
       {Head("a") + "type: other", "must be application or library"},
       {Head("a") + "dependencies: [{name: b, alias: ../c}]", "disallowed characters in the alias"},
       {Head("a") + "dependencies: [{name: b}, {name: c, alias: b}]", "more than one dependency"},
-      {Head("a") + "keywords: none", "cannot load Chart.yaml: keywords"},
+      {Head("a") + "keywords: none",
+       "cannot load Chart.yaml: error unmarshaling JSON: while decoding JSON: json: cannot unmarshal string "
+       "into "
+       "Go struct field Metadata.keywords of type []string"},
+      {Head("a") + "maintainers: [{name: a}, {Name: {x: 1}}]",
+       "object into Go struct field Maintainer.maintainers.name"},
+      {Head("a") + "dependencies: [{name: b, tags: [[1]]}]",
+       "array into Go struct field Dependency.dependencies.tags of type string"},
   };
   for (const auto& [text, message] : cases) {
     const std::vector<File> files = {{"Chart.yaml", text}};
