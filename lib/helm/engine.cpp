@@ -124,8 +124,11 @@ class Engine {
       set_.Parse(file.path, *file.text);
     } catch (const Error& error) {
       const auto* fault = error.Own<tmpl::SyntaxFault>();
-      throw Error("parse error at ({}): {}", fault != nullptr ? fault->location : file.path,
-                  fault != nullptr ? fault->reason : error.message());
+      if (fault == nullptr) throw Error("parse error at ({}): {}", file.path, error.message());
+      // Helm keeps only what follows the last ": " of the reason.
+      const size_t last = fault->reason.rfind(": ");
+      throw Error("parse error at ({}): {}", fault->location,
+                  last == std::string::npos ? fault->reason : fault->reason.substr(last + 2));
     }
   }
 
