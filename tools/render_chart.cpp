@@ -33,7 +33,13 @@ struct Options {
 
   void Run(const std::string& name, const std::string& path) {
     render.release.name = name;
-    if (!kube_version.empty()) render.capabilities.kube_version = helm::ParseKubeVersion(kube_version);
+    if (!kube_version.empty()) {
+      try {
+        render.capabilities.kube_version = helm::ParseKubeVersion(kube_version);
+      } catch (const Error& error) {
+        throw Error("invalid kube version '{}': {}", kube_version, error.message()).CausedBy(error);
+      }
+    }
     for (const std::string& version : api_versions) render.capabilities.api_versions.push_back(version);
     const Object user_values = values.Merge();
     helm::Chart chart = helm::LoadChart(path);

@@ -62,6 +62,7 @@ TEST_F(RenderTest, SubchartsFilesHooksAndOrder) {
                    " --include-crds --kube-version 1.27.3-eks-1 -n prod -f more.yaml --set db.size=3000000");
   ExpectSameOutput(shop + " --include-crds --set db.enabled=false");
   ExpectSameFailure(shop + " --kube-version 1.24");
+  ExpectSameFailure(shop + " --kube-version 1.x");
   ExpectSameFailure("Web_1 " + TestData("shop"));
 }
 
