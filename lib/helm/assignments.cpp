@@ -84,8 +84,9 @@ std::string QuoteRunes(std::string_view text) {
   Strings runes;
   for (size_t i = 0; i < text.size();) {
     size_t length = 1;
-    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) {
       ++length;
+    }
     const std::string_view rune = text.substr(i, length);
     runes.push_back(rune == "'" ? "'\\''" : rune == "\\" ? "'\\\\'" : fmt::format("'{}'", rune));
     i += length;
@@ -208,8 +209,9 @@ Value& Walk(Object& values, const std::vector<Step>& path) {
   Value* place = &values[first];
   for (size_t i = 1; i < path.size(); ++i) {
     const std::string* key = std::get_if<std::string>(&path[i]);
-    if (held_by_map && place->is_null())
-      throw Mismatch(*place, key ? "map[string]interface {}" : "[]interface {}");
+    if (held_by_map && place->is_null()) {
+      throw Mismatch(*place, key != nullptr ? "map[string]interface {}" : "[]interface {}");
+    }
     held_by_map = key != nullptr && place->is_object() && place->get_object().contains(*key);
     place = &Enter(*place, path[i], path[i - 1]);
   }
@@ -230,12 +232,18 @@ void AssignToNothing(Object& values, std::vector<Step> path) {
   }
 }
 
-// "a.b[0]" at the very end: the list is made, and nothing put in it.
+bool IsEmptyKey(const Step& step) {
+  const std::string* key = std::get_if<std::string>(&step);
+  return key != nullptr && key->empty();
+}
+
+// "a.b[0]" at the very end: the list is made, and nothing put in it. Behind an empty key only maps lie, and
+// they are dropped with it.
 void AssignToUnfinished(Object& values, std::vector<Step> path) {
   const auto index =
       std::ranges::find_if(path, [](const Step& step) { return std::holds_alternative<size_t>(step); });
+  if (std::ranges::find_if(path.begin(), index, IsEmptyKey) != index) return;
   path.erase(index, path.end());
-  if (path.empty() || std::get<std::string>(path.back()).empty()) return;
   Value& place = Walk(values, path);
   if (place.is_null()) place = Array();
   if (!place.is_array()) throw Mismatch(place, "[]interface {}");
@@ -244,10 +252,7 @@ void AssignToUnfinished(Object& values, std::vector<Step> path) {
 void Apply(Object& values, std::string_view assignments, const std::function<Value(Scanner&)>& read_value) {
   for (Scanner scanner(assignments); !scanner.AtEnd();) {
     Path path = ReadPath(scanner);
-    const auto empty = std::ranges::find_if(path.steps, [](const Step& step) {
-      const std::string* key = std::get_if<std::string>(&step);
-      return key != nullptr && key->empty();
-    });
+    const auto empty = std::ranges::find_if(path.steps, IsEmptyKey);
     if (!path.complete) {
       AssignToUnfinished(values, std::move(path.steps));
     } else if (empty != path.steps.end()) {

@@ -141,7 +141,8 @@ TEST_F(RenderTest, ValuesThatAreNoTable) {
 
 TEST_F(RenderTest, OddAssignments) {
   Write("probe/templates/values.yaml", "values: {{ toJson .Values | quote }}");
-  for (const std::string_view set : {"=1,.a=2,b[1].=3,b[0][0]=4,c.d=5,c.=6,e.f[0]", "a[0]=1,a[1]", "[0]"}) {
+  for (const std::string_view set :
+       {"=1,.a=2,b[1].=3,b[0][0]=4,c.d=5,c.=6,e.f[0]", "a[0]=1,a[1]", "[0]", "a..b[0]"}) {
     ExpectSameOutput(fmt::format("r probe --set '{}' --set-json '{}'", set, set));
   }
   for (const std::string_view set : {"a.=1", "a[ 1]=1", "a[0]b,c=1", "a=null,a.b=1", "a=x,a[0]"}) {
