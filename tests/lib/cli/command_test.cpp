@@ -34,6 +34,14 @@ class Cli : public ::testing::Test {
     kinds.flags().StringToString("map", kinds.Own<StringMap>(), "");
     kinds.ExpectArgs(kNoArgs);
 
+    // A local flag takes the place of a global one of the same name, here and in the help.
+    Command& shadow = AddEcho(root_, {.use = "shadow"});
+    shadow.flags().Bool("namespace", shadow.Own<bool>(), "Local").Short('n');
+    shadow.flags().String("secret", shadow.Own<std::string>(), "Unlisted").Hidden();
+
+    Command& raw = AddEcho(root_, {.use = "raw"});
+    raw.DisableFlagParsing();
+
     Command& late = AddEcho(root_, {.use = "late"});
     std::string& provider = late.Own<std::string>();
     late.flags().String("provider", provider, "");
@@ -88,6 +96,9 @@ const Case kParsing[] = {
     {"kinds --map a=1,b=2 --map c=x,y --int 0x10 --wait 90s",
      R"(int=16 map=[a=1,b=2,"c=x,y"] wait=1m30s [])"},
     {"late --s3-key k --provider s3 --as-group g", "as-group=[g] provider=s3 s3-key=k []"},
+    {"shadow -n x --secret=s", "namespace=true secret=s [x]"},
+    {"-n x shadow", "namespace=true [x]"},
+    {"raw -n x --nope -- y", "[-n x --nope -- y]"},
 };
 
 const Case kMistakes[] = {
@@ -124,6 +135,12 @@ TEST_F(Cli, HelpOfACommand) {
             "    -A, --all=false:\n\tEverything\n\n    --dry-run='none':\n\tMode\n\n    -o, "
             "--output='':\n\tFormat\n\n"
             "Usage:\n  app db list [NAME] [flags] [options]\n\n");
+}
+
+TEST_F(Cli, HelpShowsTheLocalFlagInPlaceOfTheGlobalOneAndNoHiddenFlag) {
+  EXPECT_EQ(
+      Run("shadow --help"),
+      "\n\nOptions:\n    -n, --namespace=false:\n\tLocal\n\nUsage:\n  app shadow [flags] [options]\n\n");
 }
 
 TEST_F(Cli, GroupShowsItsHelpAndLeavesLateCommandsAlone) {
