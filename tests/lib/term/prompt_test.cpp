@@ -1,0 +1,94 @@
+#include "lib/term/prompt.h"
+
+#include <csignal>
+#include <iostream>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/matchers.h"
+
+namespace quarx::term {
+namespace {
+
+// Asks in a child whose standard streams are a terminal of 40 columns, and gives the side of that terminal
+// where the user types. The child reports the answer, and whether the terminal was given back as it was.
+std::pair<pid_t, int> AskOnATerminal() {
+  int terminal = -1;
+  winsize size{.ws_row = 24, .ws_col = 40};
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid != 0) return {pid, terminal};
+
+  const auto report = [](std::string_view what) {
+    termios mode{};
+    tcgetattr(STDIN_FILENO, &mode);
+    std::cout << '\n' << what << ((mode.c_lflag & ICANON) != 0 ? " cooked" : " raw") << std::endl;
+  };
+  const Prompt prompt{.label = "Name:", .check = [](const std::string& answer) -> std::optional<std::string> {
+                        if (answer == "añb") return std::nullopt;
+                        return "not " + answer;
+                      }};
+  try {
+    report("got " + Ask(StandardStreams(), prompt));
+  } catch (const Error& error) {
+    report("error " + error.message());
+  }
+  _exit(0);
+}
+
+// All that the terminal shows until the text, or until the child is gone.
+std::string ReadUntil(int terminal, std::string_view text) {
+  std::string screen;
+  for (int attempt = 0; attempt < 100 && screen.find(text) == std::string::npos; ++attempt) {
+    pollfd ready{.fd = terminal, .events = POLLIN};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t size = read(terminal, buffer, sizeof buffer);
+    if (size <= 0) break;
+    screen.append(buffer, size);
+  }
+  return screen;
+}
+
+// The child's status once it has ended. One that still waits for keys is killed, and counts as failed.
+int ExitStatus(pid_t pid) {
+  int status = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    usleep(20'000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+TEST(Ask, EditsTheLineOnATerminalAndRestoresIt) {
+  const struct {
+    const char* keys;
+    std::vector<std::string> shown;
+  } kCases[] = {
+      // Enter on a wrong answer shows the complaint and keeps the line; left, a rune, a letter and backspace.
+      {"ab\r\x1b[D\xc3\xb1z\x7f\r", {"\x1b[31m>> not ab", "got añb cooked"}},
+      {"x\x03", {"error ^C cooked"}},
+      {"\x04", {"error ^D cooked"}},
+      // Home and kill leave nothing, which Enter refuses, so that Control-D ends the input.
+      {"añb\x01\x0b\r\x04", {">> not \x1b[0m", "error ^D cooked"}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.keys);
+    const auto [pid, terminal] = AskOnATerminal();
+    ASSERT_GT(pid, 0);
+    // The keys go in only once the terminal is raw, or it would act on some of them itself.
+    std::string screen = ReadUntil(terminal, "Name:");
+    ASSERT_EQ(write(terminal, row.keys, strlen(row.keys)), static_cast<ssize_t>(strlen(row.keys)));
+    screen += ReadUntil(terminal, row.shown.back());
+    for (const std::string& text : row.shown) EXPECT_THAT(screen, HasSubstr(text));
+    close(terminal);
+    EXPECT_EQ(ExitStatus(pid), 0);
+  }
+}
+
+}  // namespace
+}  // namespace quarx::term
