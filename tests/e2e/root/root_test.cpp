@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include "lib/base/signals.h"
 #include "tests/support/cluster.h"
 
 namespace quarx {
@@ -58,6 +61,79 @@ TEST_F(RootTest, BashScriptCompletesAfterAnEqualsSign) {
       echo "${{COMPREPLY[@]}}")",
                                                          BuiltProgram("quarx")));
   EXPECT_EQ(RunProgram(InHome("bash", script)).out, "prod\n");
+}
+
+// The program's starts that must stay quick: they may touch the home, but neither the network nor a
+// kubeconfig.
+TEST_F(RootTest, HelpAndCompletionScriptsOpenNoSocketAndNoKubeconfig) {
+  if (!LookPath("strace") || !RunProgram({{"strace", "-o", "/dev/null", "true"}}).ok()) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  env["KUBECONFIG"] = Write("config-of-the-cluster", "apiVersion: v1\nkind: Config\n");
+  Write(".kube/config", "apiVersion: v1\nkind: Config\n");
+  for (const char* line : {"", "--help", "completion bash", "completion zsh", "cluster --help"}) {
+    SCOPED_TRACE(line);
+    const std::string trace = HomePath("trace");
+    const ProgramResult result =
+        RunProgram(InHome("strace", fmt::format("-f -qq -e trace=%network,%file -o {} {} {}", trace,
+                                                BuiltProgram("quarx"), line)));
+    EXPECT_THAT(result, Succeeds());
+    const std::string calls = ReadFile(trace);
+    EXPECT_THAT(calls, HasSubstr("execve("));
+    EXPECT_THAT(calls, AllOf(Not(HasSubstr("socket(")), Not(HasSubstr("connect(")),
+                             Not(HasSubstr("config-of-the")), Not(HasSubstr(".kube"))));
+  }
+}
+
+// Types into an interactive bash on a terminal that tmux keeps, and reads back what the screen shows.
+class ShellTest : public RootTest {
+ protected:
+  void SetUp() override {
+    if (!LookPath("tmux")) GTEST_SKIP() << "tmux is missing";
+    MakeDirectories(HomePath("bin"));
+    EXPECT_EQ(symlink(BuiltProgram("quarx").c_str(), HomePath("bin/quarx").c_str()), 0);
+    Write("shell.rc", "PS1='$ '\nsource <(quarx completion bash)\n");
+    EXPECT_THAT(Tmux("new-session -d -s shell -x 120 -y 20 'bash --noprofile --rcfile shell.rc'"),
+                Succeeds());
+  }
+
+  ~ShellTest() override { Tmux("kill-server"); }
+
+  ProgramResult Tmux(std::string_view arguments) const {
+    return RunProgram(
+        InHome("tmux", fmt::format("-f /dev/null -S {} {}", HomePath("tmux.socket"), arguments)));
+  }
+
+  // Waits for the text on the screen, and gives the screen.
+  std::string Await(std::string_view text) const {
+    std::string screen;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      screen = Tmux("capture-pane -p -t shell").out;
+      if (screen.find(text) != std::string::npos) break;
+      Sleep(std::chrono::milliseconds(25));
+    }
+    return screen;
+  }
+
+  void Type(std::string_view keys) const {
+    EXPECT_THAT(Tmux(fmt::format("send-keys -t shell {}", keys)), Succeeds());
+  }
+};
+
+TEST_F(ShellTest, TabCompletesCommandsFlagsAndValues) {
+  Write(".kube/config", "contexts: [{name: prod-east}, {name: prod-west}, {name: test}]");
+  ASSERT_THAT(Await("$\n"), StartsWith("$\n"));
+  Type("'quarx clu' Tab");
+  EXPECT_THAT(Await("$ quarx cluster\n"), HasSubstr("$ quarx cluster\n"));
+  // The first inserts nothing more, and rings; the second lists.
+  Type("Tab Tab");
+  EXPECT_THAT(Await("(ClusterDefinition command.)"),
+              AllOf(HasSubstr("cluster            (Cluster command.)"),
+                    HasSubstr("clusterdefinition  (ClusterDefinition command.)")));
+  Type("' list-backups' Tab '--cont' Tab 't' Tab 'X'");
+  EXPECT_THAT(Await("--context test X"), HasSubstr("$ quarx cluster list-backups --context test X\n"));
+  Type("C-u 'quarx --context=prod' Tab Tab Tab");
+  EXPECT_THAT(Await("prod-west"), AllOf(HasSubstr("prod-east"), HasSubstr("prod-west")));
 }
 
 using VersionTest = ClusterTest;
