@@ -32,6 +32,28 @@ TEST_F(RootTest, MistakesEndWithStatusOne) {
   EXPECT_THAT(Quarx("v watch x"), Fails("error: quarx trace is not available in this version\n"));
 }
 
+TEST_F(RootTest, BadInputEndsWithAClearErrorAndStatusOne) {
+  std::string bomb = "a0: &a0 [x, x, x, x, x, x, x, x, x]\n";
+  for (int i = 1; i < 30; ++i) {
+    bomb += fmt::format("a{}: &a{} [{}]\n", i, i, Repeat(fmt::format("*a{}, ", i - 1), 9));
+  }
+  const std::pair<std::string, std::string> kCases[] = {
+      {Repeat("[", 10'000) + Repeat("]", 10'000), "exceeded max depth"},
+      {"a: " + Repeat("{b: ", 10'000), "exceeded max depth"},
+      {bomb, "excessive aliasing"},
+      {"clusters: [{name: \"\xff\xfe\"}]", "invalid leading UTF-8 octet"},
+      {"{\"clusters\": [", "did not find expected node content"},
+  };
+  for (const auto& [kubeconfig, message] : kCases) {
+    SCOPED_TRACE(message);
+    env["KUBECONFIG"] = Write("kubeconfig", kubeconfig);
+    EXPECT_THAT(
+        Quarx("cluster list"),
+        AllOf(Fails(fmt::format("error: error loading config file \"{}\": yaml: ", env["KUBECONFIG"])),
+              Fails(message)));
+  }
+}
+
 TEST_F(RootTest, DispatchesToThePluginWithTheWholeName) {
   WriteScript("quarx-foo", "echo short");
   WriteScript("quarx-foo-bar", "echo \"own $*\"; cat");
