@@ -1,0 +1,62 @@
+#include "src/printer/printer.h"
+
+#include <sstream>
+
+#include "lib/term/color.h"
+#include "src/printer/format.h"
+#include "tests/support/matchers.h"
+#include "tests/support/scoped_variable.h"
+
+namespace quarx::printer {
+namespace {
+
+// The format that the flag ends with, or the error about the value.
+std::string Chosen(void (*add)(cli::FlagSet&, Format&), std::string_view value) {
+  cli::FlagSet flags;
+  Format format = Format::kJson;
+  add(flags, format);
+  cli::Flag& flag = *flags.Find("output");
+  try {
+    if (!value.empty()) flag.Set(value);
+  } catch (const Error& error) {
+    return error.message();
+  }
+  return fmt::format("-{} {}", flag.shorthand(), String(format));
+}
+
+TEST(OutputFlag, KnowsTheFormatsByTheirExactNames) {
+  EXPECT_EQ(Chosen(AddOutputFlag, ""), "-o table");
+  EXPECT_EQ(Chosen(AddOutputFlag, "wide"), "-o wide");
+  EXPECT_EQ(Chosen(AddOutputFlag, "json"), "-o json");
+  EXPECT_EQ(Chosen(AddOutputFlag, "Table"),
+            "invalid argument \"Table\" for \"-o, --output\" flag: invalid format type");
+  EXPECT_THAT(Chosen(AddOutputFlag, "JSON"), EndsWith("flag: invalid format type"));
+  EXPECT_EQ(Chosen(AddOutputFlagForCreate, ""), "-o yaml");
+  EXPECT_EQ(Chosen(AddOutputFlagForCreate, "wide"), "-o wide");
+}
+
+TEST(Lines, PadNamesAndMarkTitles) {
+  std::ostringstream out;
+  PrintPairStringToLine(out, "Name", "demo");
+  PrintPairStringToLine(out, "Name", "demo", 0);
+  PrintTitle(out, "Conditions");
+  PrintLineWithTabSeparator(out, {"a", "b"});
+  EXPECT_EQ(out.str(), "  Name:               demo\nName:               demo\n\nConditions:\na\tb\t\n");
+}
+
+TEST(Colors, AreLeftOutUnderNoColor) {
+  const ScopedVariable no_color("NO_COLOR", "1");
+  EXPECT_FALSE(term::ColorEnabled());
+  EXPECT_EQ(BoldRed("boom"), "boom");
+}
+
+TEST(PrintFatal, EndsTheMessageWithOneLineFeed) {
+  std::ostringstream err;
+  PrintFatal(err, "");
+  PrintFatal(err, "boom");
+  PrintFatal(err, "bang\n");
+  EXPECT_EQ(err.str(), "boom\nbang\n");
+}
+
+}  // namespace
+}  // namespace quarx::printer
