@@ -115,11 +115,14 @@ class ShellTest : public RootTest {
     MakeDirectories(HomePath("bin"));
     EXPECT_EQ(symlink(BuiltProgram("quarx").c_str(), HomePath("bin/quarx").c_str()), 0);
     Write("shell.rc", "PS1='$ '\nsource <(quarx completion bash)\n");
+    started_ = true;
     EXPECT_THAT(Tmux("new-session -d -s shell -x 120 -y 20 'bash --noprofile --rcfile shell.rc'"),
                 Succeeds());
   }
 
-  ~ShellTest() override { Tmux("kill-server"); }
+  ~ShellTest() override {
+    if (started_) Tmux("kill-server");
+  }
 
   ProgramResult Tmux(std::string_view arguments) const {
     return RunProgram(
@@ -140,6 +143,9 @@ class ShellTest : public RootTest {
   void Type(std::string_view keys) const {
     EXPECT_THAT(Tmux(fmt::format("send-keys -t shell {}", keys)), Succeeds());
   }
+
+ private:
+  bool started_ = false;
 };
 
 TEST_F(ShellTest, TabCompletesCommandsFlagsAndValues) {
