@@ -91,6 +91,8 @@ TEST_F(RootTest, HelpAndCompletionScriptsOpenNoSocketAndNoKubeconfig) {
   if (!LookPath("strace") || !RunProgram({{"strace", "-o", "/dev/null", "true"}}).ok()) {
     GTEST_SKIP() << "strace cannot trace here";
   }
+  // The leak checker cannot work under a tracer.
+  env["ASAN_OPTIONS"] += ":detect_leaks=0";
   env["KUBECONFIG"] = Write("config-of-the-cluster", "apiVersion: v1\nkind: Config\n");
   Write(".kube/config", "apiVersion: v1\nkind: Config\n");
   for (const char* line : {"", "--help", "completion bash", "completion zsh", "cluster --help"}) {
