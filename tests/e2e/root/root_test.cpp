@@ -109,21 +109,30 @@ TEST_F(RootTest, HelpAndCompletionScriptsOpenNoSocketAndNoKubeconfig) {
   }
 }
 
-// Types into an interactive bash on a terminal that tmux keeps, and reads back what the screen shows.
+// Types into an interactive shell on a terminal that tmux keeps, and reads back what the screen shows. Each
+// shell's start-up file loads the completion script, and makes the prompt "$ ".
 class ShellTest : public RootTest {
  protected:
   void SetUp() override {
     if (!LookPath("tmux")) GTEST_SKIP() << "tmux is missing";
     MakeDirectories(HomePath("bin"));
     EXPECT_EQ(symlink(BuiltProgram("quarx").c_str(), HomePath("bin/quarx").c_str()), 0);
-    Write("shell.rc", "PS1='$ '\nsource <(quarx completion bash)\n");
-    started_ = true;
-    EXPECT_THAT(Tmux("new-session -d -s shell -x 120 -y 20 'bash --noprofile --rcfile shell.rc'"),
-                Succeeds());
+    Write(".kube/config", "contexts: [{name: prod-east}, {name: prod-west}, {name: test}]");
+    Write("bash.rc", "PS1='$ '\nsource <(quarx completion bash)\n");
+    Write(".zshrc", "PS1='$ '\nautoload -U compinit\ncompinit -u\nsource <(quarx completion zsh)\n");
+    Write(".config/fish/config.fish",
+          "set -g fish_greeting\nfunction fish_prompt; echo -n '$ '; end\nquarx completion fish | source\n");
   }
 
   ~ShellTest() override {
     if (started_) Tmux("kill-server");
+  }
+
+  // Ends the shell that runs, if any, and waits for the prompt of the new one.
+  void Start(std::string_view shell) {
+    if (std::exchange(started_, true)) Tmux("kill-server");
+    ASSERT_THAT(Tmux(fmt::format("new-session -d -s shell -x 120 -y 20 '{}'", shell)), Succeeds());
+    ASSERT_THAT(Await("$"), StartsWith("$"));
   }
 
   ProgramResult Tmux(std::string_view arguments) const {
@@ -151,8 +160,7 @@ class ShellTest : public RootTest {
 };
 
 TEST_F(ShellTest, TabCompletesCommandsFlagsAndValues) {
-  Write(".kube/config", "contexts: [{name: prod-east}, {name: prod-west}, {name: test}]");
-  ASSERT_THAT(Await("$\n"), StartsWith("$\n"));
+  Start("bash --noprofile --rcfile bash.rc");
   Type("'quarx clu' Tab");
   EXPECT_THAT(Await("$ quarx cluster\n"), HasSubstr("$ quarx cluster\n"));
   // The first inserts nothing more, and rings; the second lists.
@@ -164,6 +172,22 @@ TEST_F(ShellTest, TabCompletesCommandsFlagsAndValues) {
   EXPECT_THAT(Await("--context test X"), HasSubstr("$ quarx cluster list-backups --context test X\n"));
   Type("C-u 'quarx --context=prod' Tab Tab Tab");
   EXPECT_THAT(Await("prod-west"), AllOf(HasSubstr("prod-east"), HasSubstr("prod-west")));
+}
+
+TEST_F(ShellTest, ZshAndFishListCandidatesWithTheirDescriptions) {
+  const std::pair<const char*, const char*> kShells[] = {
+      {"zsh", "clusterdefinition  -- ClusterDefinition command."},
+      {"fish", "clusterdefinition  (ClusterDefinition command.)"},
+  };
+  for (const auto& [shell, listed] : kShells) {
+    SCOPED_TRACE(shell);
+    if (!LookPath(shell)) continue;
+    Start(shell);
+    Type("'quarx clu' Tab Tab");
+    EXPECT_THAT(Await(listed), HasSubstr(listed));
+    Type("C-u 'quarx cluster list-backups --context pr' Tab Tab");
+    EXPECT_THAT(Await("prod-west"), AllOf(HasSubstr("prod-east"), HasSubstr("prod-west")));
+  }
 }
 
 using VersionTest = ClusterTest;
