@@ -125,19 +125,21 @@ class ShellTest : public RootTest {
   }
 
   ~ShellTest() override {
-    if (started_) Tmux("kill-server");
+    if (shells_ > 0) Tmux("kill-server");
   }
 
-  // Ends the shell that runs, if any, and waits for the prompt of the new one.
+  // Ends the shell that runs, if any, and waits for the prompt of the new one. Each has a server of its own,
+  // since one that is told to end may still be on its way out.
   void Start(std::string_view shell) {
-    if (std::exchange(started_, true)) Tmux("kill-server");
+    if (shells_ > 0) Tmux("kill-server");
+    ++shells_;
     ASSERT_THAT(Tmux(fmt::format("new-session -d -s shell -x 120 -y 20 '{}'", shell)), Succeeds());
     ASSERT_THAT(Await("$"), StartsWith("$"));
   }
 
   ProgramResult Tmux(std::string_view arguments) const {
     return RunProgram(
-        InHome("tmux", fmt::format("-f /dev/null -S {} {}", HomePath("tmux.socket"), arguments)));
+        InHome("tmux", fmt::format("-f /dev/null -S {}/tmux-{} {}", HomePath(), shells_, arguments)));
   }
 
   // Waits for the text on the screen, and gives the screen.
@@ -156,7 +158,7 @@ class ShellTest : public RootTest {
   }
 
  private:
-  bool started_ = false;
+  int shells_ = 0;
 };
 
 TEST_F(ShellTest, TabCompletesCommandsFlagsAndValues) {
