@@ -85,8 +85,9 @@ TEST(Ask, EditsTheLineOnATerminalAndRestoresIt) {
     ASSERT_EQ(write(terminal, row.keys, strlen(row.keys)), static_cast<ssize_t>(strlen(row.keys)));
     screen += ReadUntil(terminal, row.shown.back());
     for (const std::string& text : row.shown) EXPECT_THAT(screen, HasSubstr(text));
-    close(terminal);
+    // Closing the terminal first would hang up on a child that is still on its way out.
     EXPECT_EQ(ExitStatus(pid), 0);
+    close(terminal);
   }
 }
 
