@@ -1,5 +1,6 @@
 #include "lib/kube/storage.h"
 #include "src/apis/operations/v1alpha1/ops_request_spec.h"
+#include "src/cluster/lookup.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/ops/operations.h"
 #include "src/printer/printer.h"
@@ -25,8 +26,10 @@ struct VolumeExpansionOptions {
                                                        std::string_view vct_name) {
     const bool is_sharding = ops.cluster().spec.GetShardingByName(component) != nullptr;
     const std::string selector =
-        fmt::format("{}={},{}={},{}={}", types::kAppInstanceLabel, ops.cluster_name(),
-                    is_sharding ? types::kShardingNameLabel : types::kComponentNameLabel, component,
+        fmt::format("{},{}={}",
+                    quarx::cluster::InstanceSelector(
+                        ops.cluster_name(),
+                        is_sharding ? types::kShardingNameLabel : types::kComponentNameLabel, component),
                     types::kVolumeClaimTemplateLabel, vct_name);
     for (auto& claim : ops.client().List<kube::PersistentVolumeClaim>(
              ops.namespace_name(), {.label_selector = selector, .limit = kClaimsLookedAt})) {

@@ -64,8 +64,7 @@ void RelatedObjects::ConvertAccounts() const {
 }
 
 void RelatedObjects::ConvertServices(std::ostream& out) const {
-  const std::string managed =
-      fmt::format("{},{}={}", InstanceSelector(cluster), types::kAppManagedByLabel, kManager);
+  const std::string managed = InstanceSelector(cluster, types::kAppManagedByLabel, kManager);
   for (Value& service : client.List(kube::kServices, ns, {.label_selector = managed})) {
     Print(out, "{}\n", NameOf(service));
     if (!data::Remove(service, {"spec", "selector", types::kAppNameLabel})) continue;
