@@ -170,13 +170,8 @@ Error NoResourceMatchError(const GroupVersionResource& resource) {
 bool IsNotFound(const Error& error) { return HasReason(error, "NotFound", 404); }
 bool IsConflict(const Error& error) { return HasReason(error, "Conflict", 409); }
 bool IsInvalid(const Error& error) { return HasReason(error, "Invalid", 422); }
-bool IsBadRequest(const Error& error) { return HasReason(error, "BadRequest", 400); }
 bool IsForbidden(const Error& error) { return HasReason(error, "Forbidden", 403); }
-bool IsUnauthorized(const Error& error) { return HasReason(error, "Unauthorized", 401); }
 bool IsUnsupportedMediaType(const Error& error) { return HasReason(error, "UnsupportedMediaType", 415); }
-bool IsExpired(const Error& error) {
-  return HasReason(error, "Expired", 410) || HasReason(error, "Gone", 410);
-}
 bool IsNoMatch(const Error& error) { return error.Is<NoResourceMatch>() || error.Is<NoKindMatch>(); }
 
 bool IsAlreadyExists(const Error& error) {

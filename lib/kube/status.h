@@ -67,12 +67,8 @@ bool IsNotFound(const Error& error);
 bool IsAlreadyExists(const Error& error);
 bool IsConflict(const Error& error);
 bool IsInvalid(const Error& error);
-bool IsBadRequest(const Error& error);
 bool IsForbidden(const Error& error);
-bool IsUnauthorized(const Error& error);
 bool IsUnsupportedMediaType(const Error& error);
-// The resource version or continue token is too old.
-bool IsExpired(const Error& error);
 // NoResourceMatch or NoKindMatch.
 bool IsNoMatch(const Error& error);
 
