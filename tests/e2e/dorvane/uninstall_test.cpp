@@ -1,5 +1,7 @@
+#include <chrono>
 #include <csignal>
 #include <future>
+#include <thread>
 
 #include "tests/support/platform.h"
 
@@ -118,6 +120,9 @@ TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
   server.OnRequest({.verb = "update", .resource = "secrets"},
                    [process = started.get_future().share()](const ApiRequest&) {
                      process.get()->Signal(SIGINT);
+                     // The answer waits, so that the signal is taken while Helm is still at work, however
+                     // slowly the program's signal thread is scheduled.
+                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                      return std::nullopt;
                    });
   Process process(InHome(BuiltProgram("quarx"), kUninstall));
