@@ -147,6 +147,11 @@ std::vector<Vertex*> ListedAlternatives(const Vertex& vertex) {
   return listed;
 }
 
+bool IsTop(const Conjunct& conjunct) {
+  return conjunct.datum == nullptr && conjunct.expr != nullptr && conjunct.expr->form == Form::kType &&
+         conjunct.expr->kinds == kAnyKind;
+}
+
 bool IsNull(const Expr& term) {
   if (term.form == Form::kDefault) return IsNull(*term.operands[0]);
   return term.form == Form::kLiteral && term.datum->kind == kNull;
@@ -186,10 +191,15 @@ class Exporter {
   Object Reference(Vertex& definition) { return {{"$ref", "#/components/schemas/" + NameOf(definition)}}; }
 
   // For `#A` and `#A | null`, which are how a definition may contain itself.
+  // A pattern such as `[string]: _` adds nothing to the reference.
   std::optional<Object> AsReference(const Vertex& vertex) {
-    if (vertex.conjuncts.size() != 1 || vertex.conjuncts[0].datum != nullptr) return std::nullopt;
-    const Expr& expr = *vertex.conjuncts[0].expr;
-    const Environment* environment = vertex.conjuncts[0].environment;
+    std::vector<const Conjunct*> others;
+    for (const Conjunct& conjunct : vertex.conjuncts) {
+      if (!IsTop(conjunct)) others.push_back(&conjunct);
+    }
+    if (others.size() != 1 || others[0]->datum != nullptr) return std::nullopt;
+    const Expr& expr = *others[0]->expr;
+    const Environment* environment = others[0]->environment;
     if (Vertex* definition = DefinitionOf(expr, environment)) return Reference(*definition);
     if (expr.form != Form::kDisjunction || expr.operands.size() != 2) return std::nullopt;
     const bool null_first = IsNull(*expr.operands[0]);
@@ -286,7 +296,7 @@ class Exporter {
     for (const auto& [key, conjunct] : value.members->patterns) {
       const bool narrows =
           !key->alternatives.empty() || key->is_concrete() || !key->constraint.rules().empty();
-      if (!narrows && (key->kinds() & kString)) for_any_name.push_back(conjunct);
+      if (!narrows && (key->kinds() & kString) && !IsTop(conjunct)) for_any_name.push_back(conjunct);
     }
     if (!for_any_name.empty()) {
       schema["additionalProperties"] = SchemaOfOthers(value, std::move(for_any_name));

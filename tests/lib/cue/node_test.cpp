@@ -130,7 +130,8 @@ TEST(CueNode, ExportsOneFieldToOpenApiWithWhatItRefersTo) {
       more?: #Base & {b?: string}
       tags?: [...string] & list.MinItems(1) & list.UniqueItems()
       byName?: [Name=string]: {name: Name}
-    })");
+    }
+    #Open: {base?: #Base, [string]: _})");
   const Value document = root.OpenApiOf("#Main", "title", "1");
   const Value& schemas = data::Get(document, {"components", "schemas"});
   const Value& properties = data::Get(schemas, {"Main", "properties"});
@@ -144,6 +145,10 @@ TEST(CueNode, ExportsOneFieldToOpenApiWithWhatItRefersTo) {
       data::Get(properties, {"tags"}),
       ParseJson(R"({"type": "array", "items": {"type": "string"}, "minItems": 1, "uniqueItems": true})"));
   EXPECT_EQ(data::GetString(properties, {"byName", "additionalProperties", "type"}), "object");
+  // A pattern that allows anything neither hides the reference nor limits other members.
+  EXPECT_EQ(
+      data::Get(root.OpenApiOf("#Open", "", ""), {"components", "schemas", "Open"}),
+      ParseJson(R"({"type": "object", "properties": {"base": {"$ref": "#/components/schemas/Base"}}})"));
   EXPECT_EQ(data::GetString(Compile("plain: {a: int}").OpenApiOf("plain", "", ""),
                             {"components", "schemas", "plain", "type"}),
             "object");
