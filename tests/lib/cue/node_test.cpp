@@ -58,6 +58,12 @@ TEST(CueNode, ReportsEveryProblemWithPathReasonAndPosition) {
             "mysqld.max_connections: 2 errors in empty disjunction:\n"
             "mysqld.max_connections: invalid value 0 (out of bound >=1) (line 3:26)\n"
             "mysqld.max_connections: conflicting values 151 and 0 (line 3:44)");
+  // The default repeats a term, and fails as that term does.
+  EXPECT_EQ(
+      ErrorOf([] { Compile(R"(mode: "ON" | "OFF" | *"ON", mode: "on")").Validate(Check::kConsistent); }),
+      "mode: 2 errors in empty disjunction:\n"
+      "mode: conflicting values \"ON\" and \"on\" (line 1:7)\n"
+      "mode: conflicting values \"OFF\" and \"on\" (line 1:14)");
 }
 
 TEST(CueNode, AsksForConcreteValuesOnlyWhenToldTo) {
