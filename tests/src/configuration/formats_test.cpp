@@ -145,6 +145,13 @@ TEST(Formats, MalformedTextsAreRefused) {
        "the keys are too long"},
       {"yaml", "- a", "expected a map"},
       {"yaml", "a: " + Repeat("[", 1000), "yaml: "},
+      {"yaml",
+       "a: &a [1, 1, 1, 1, 1, 1, 1, 1]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a]\nc: &c [*b, *b, *b, *b, *b, "
+       "*b, *b, *b]\n"
+       "d: &d [*c, *c, *c, *c, *c, *c, *c, *c]\ne: &e [*d, *d, *d, *d, *d, *d, *d, *d]\n"
+       "f: &f [*e, *e, *e, *e, *e, *e, *e, *e]\ng: &g [*f, *f, *f, *f, *f, *f, *f, *f]\n"
+       "h: [*g, *g, *g, *g, *g, *g, *g, *g]\n",
+       "excessive aliasing"},
   };
   for (const auto& [format, text, message] : cases) {
     EXPECT_THAT(ErrorOf([&] { LoadConfig(text, format); }), HasSubstr(message)) << text.substr(0, 40);
@@ -201,6 +208,12 @@ TEST(Xml, EntitiesOpenNoFiles) {
   const std::string file = SourcePath("tests/src/configuration/testdata/my.cnf");
   const auto xml = LoadConfig("<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + file + "\">]><a>&e;</a>", "xml");
   EXPECT_EQ(xml->GetString("a"), "&e;");
+
+  // Nor do they grow: a text of ten references to ten references stays as it stands.
+  const auto bomb = LoadConfig(
+      "<!DOCTYPE a [<!ENTITY e \"xxxxxxxxxx\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><a>&f;&f;</a>",
+      "xml");
+  EXPECT_EQ(bomb->GetString("a"), "&f;&f;");
 }
 
 TEST(Yaml, KeysBecomeTextAndUpdatesReplaceWhatIsInTheWay) {
