@@ -169,6 +169,15 @@ TEST(Formats, EveryFormatReadsAnEmptyFileButNoBinaryOrHugeOne) {
   }
 }
 
+TEST(Formats, AFirstKeyThatBeginsWithAByteOrderMarkKeepsIt) {
+  // Only at the start of the file is the mark taken for one.
+  const std::string text = "\n\xEF\xBB\xBF\"x = v\n";
+  for (const char* format : {"ini", "properties", "props-plus", "props-ultra"}) {
+    const auto object = LoadConfig(text, format);
+    EXPECT_EQ(Json(*LoadConfig(object->Marshal(), format)), Json(*object)) << format;
+  }
+}
+
 TEST(Store, UpdatesOverrideAFileThatIsReadLaterUntilTheyAreRemoved) {
   const auto ini = LoadConfig("top=1\n[mysqld]\nport=1", "ini");
   ini->Update("MYSQLD.Port", 1e6);
