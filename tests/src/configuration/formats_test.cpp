@@ -98,6 +98,7 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
   const std::tuple<const char*, const char*, Value, const char*> cases[] = {
       {"ini", "a.b", "`\n\"\"\"", R"(ini: cannot write the parameter "b")"},
       {"ini", "a]\n[b.c", "1", "cannot write the section"},
+      {"ini", " .c", "1", "cannot write the section"},
       {"ini", "a.b", Array{1}, "an array has no text form"},
       {"dotenv", "a=b", "1", "is not a valid name"},
       {"props-ultra", "a", Value(std::string(1, '\0')), "binary, not text"},
