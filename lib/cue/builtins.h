@@ -21,6 +21,8 @@ struct Builtin {
   std::string_view parameters;
   Datum (*function)(Arguments);
   Role role = kFunction;
+  // An argument that is part of the function: the comparator of list.Sort.
+  std::string_view fixed_argument;
 
   Kinds first_parameter() const;
   // Throws when an argument is of the wrong kind or the function fails. There must be one for each parameter.
@@ -29,6 +31,8 @@ struct Builtin {
 
 bool IsBuiltinPackage(std::string_view path);
 const Builtin* FindBuiltin(std::string_view name);
+// list.Sort or list.IsSorted, for the comparator list.Ascending or list.Descending; null for another.
+const Builtin* FindOrderedBuiltin(std::string_view name, std::string_view comparator);
 
 // The tables that FindBuiltin searches.
 std::span<const Builtin> TextBuiltins();

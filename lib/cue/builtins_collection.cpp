@@ -78,6 +78,40 @@ Datum SortStrings(Arguments args) {
   return sorted;
 }
 
+// The comparators compare numbers with numbers and strings with strings.
+bool InOrder(const Datum& left, const Datum& right, bool descending) {
+  for (const Datum* item : {&left, &right}) {
+    if (!(item->kind & (kNumber | kString))) {
+      throw Error("cannot use {} (type {}) as number|string", Describe(*item), KindName(item->kind));
+    }
+  }
+  return Apply(Op::kLess, descending ? right : left, descending ? left : right).truth;
+}
+
+template <bool descending>
+Datum Sorted(Arguments args) {
+  Datum sorted = args[0];
+  std::ranges::stable_sort(sorted.items,
+                           [](const Datum& a, const Datum& b) { return InOrder(a, b, descending); });
+  return sorted;
+}
+
+template <bool descending>
+Datum IsSorted(Arguments args) {
+  const auto& items = args[0].items;
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (InOrder(items[i], items[i - 1], descending)) return Datum::Bool(false);
+  }
+  return Datum::Bool(true);
+}
+
+constexpr Builtin kOrderedBuiltins[] = {
+    {"list.Sort", "l", Sorted<false>, Builtin::kFunction, "list.Ascending"},
+    {"list.Sort", "l", Sorted<true>, Builtin::kFunction, "list.Descending"},
+    {"list.IsSorted", "l", IsSorted<false>, Builtin::kValidator, "list.Ascending"},
+    {"list.IsSorted", "l", IsSorted<true>, Builtin::kValidator, "list.Descending"},
+};
+
 constexpr Builtin kBuiltins[] = {
     {"list.Avg", "N", Average},
     {"list.Concat", "L", [](Arguments a) { return Flatten(a[0], 1); }},
@@ -107,5 +141,12 @@ constexpr Builtin kBuiltins[] = {
 }  // namespace
 
 std::span<const Builtin> CollectionBuiltins() { return kBuiltins; }
+
+const Builtin* FindOrderedBuiltin(std::string_view name, std::string_view comparator) {
+  const auto found = std::ranges::find_if(kOrderedBuiltins, [&](const Builtin& builtin) {
+    return builtin.name == name && builtin.fixed_argument == comparator;
+  });
+  return found == std::end(kOrderedBuiltins) ? nullptr : &*found;
+}
 
 }  // namespace quarx::cue

@@ -18,6 +18,7 @@ std::string DescribeRule(const Rule& rule) {
   if (rule.validator == nullptr) return fmt::format("{}{}", Spelling(rule.op), Describe(*rule.operand));
   Strings arguments;
   for (const Datum& argument : rule.operand->items) arguments.push_back(Describe(argument));
+  if (!rule.validator->fixed_argument.empty()) arguments.emplace_back(rule.validator->fixed_argument);
   return fmt::format("{}({})", rule.validator->name, Join(arguments, ", "));
 }
 

@@ -46,10 +46,12 @@ void WriteType(Kinds kinds, Object& schema) {
   if (kinds == kBytes) schema["format"] = "binary";
 }
 
-std::string Description(const Vertex& field) {
+// A pattern's comment describes the fields that only the pattern declares, not those it adds to.
+std::string Description(const Vertex& field, bool of_pattern) {
   Strings paragraphs;
   for (const Conjunct& conjunct : field.conjuncts) {
-    if (conjunct.declaration == nullptr || conjunct.declaration->type == Declaration::Type::kPattern) {
+    if (conjunct.declaration == nullptr ||
+        (conjunct.declaration->type == Declaration::Type::kPattern) != of_pattern) {
       continue;
     }
     Strings lines;
@@ -147,6 +149,11 @@ std::vector<Vertex*> ListedAlternatives(const Vertex& vertex) {
   return listed;
 }
 
+bool IsTop(const Conjunct& conjunct) {
+  return conjunct.datum == nullptr && conjunct.expr != nullptr && conjunct.expr->form == Form::kType &&
+         conjunct.expr->kinds == kAnyKind;
+}
+
 bool IsNull(const Expr& term) {
   if (term.form == Form::kDefault) return IsNull(*term.operands[0]);
   return term.form == Form::kLiteral && term.datum->kind == kNull;
@@ -186,10 +193,15 @@ class Exporter {
   Object Reference(Vertex& definition) { return {{"$ref", "#/components/schemas/" + NameOf(definition)}}; }
 
   // For `#A` and `#A | null`, which are how a definition may contain itself.
+  // A pattern such as `[string]: _` adds nothing to the reference.
   std::optional<Object> AsReference(const Vertex& vertex) {
-    if (vertex.conjuncts.size() != 1 || vertex.conjuncts[0].datum != nullptr) return std::nullopt;
-    const Expr& expr = *vertex.conjuncts[0].expr;
-    const Environment* environment = vertex.conjuncts[0].environment;
+    std::vector<const Conjunct*> others;
+    for (const Conjunct& conjunct : vertex.conjuncts) {
+      if (!IsTop(conjunct)) others.push_back(&conjunct);
+    }
+    if (others.size() != 1 || others[0]->datum != nullptr) return std::nullopt;
+    const Expr& expr = *others[0]->expr;
+    const Environment* environment = others[0]->environment;
     if (Vertex* definition = DefinitionOf(expr, environment)) return Reference(*definition);
     if (expr.form != Form::kDisjunction || expr.operands.size() != 2) return std::nullopt;
     const bool null_first = IsNull(*expr.operands[0]);
@@ -203,11 +215,11 @@ class Exporter {
     return schema;
   }
 
-  Object Schema(Vertex& vertex) {
+  Object Schema(Vertex& vertex, bool of_pattern = false) {
     if (vertex.depth > kMaxSchemaDepth) throw Error("{}: schema is nested too deeply", vertex.Path());
     if (std::optional<Object> reference = AsReference(vertex)) return *std::move(reference);
     Object schema;
-    if (const std::string description = Description(vertex); !description.empty()) {
+    if (const std::string description = Description(vertex, of_pattern); !description.empty()) {
       schema["description"] = description;
     }
     Evaluate(context_, vertex);
@@ -259,7 +271,7 @@ class Exporter {
   }
 
   // The schema of any further member that these conjuncts describe.
-  Object SchemaOfOthers(Vertex& holder, std::vector<Conjunct> conjuncts) {
+  Object SchemaOfOthers(Vertex& holder, std::vector<Conjunct> conjuncts, bool of_pattern) {
     Vertex& other = context_.NewMember(holder, {"*"});
     other.presence = Presence::kOptional;
     other.conjuncts = std::move(conjuncts);
@@ -268,7 +280,7 @@ class Exporter {
         conjunct.environment = context_.Keep(Environment{conjunct.environment, &other});
       }
     }
-    return Schema(other);
+    return Schema(other, of_pattern);
   }
 
   void WriteProperties(Vertex& value, Object& schema) {
@@ -286,10 +298,13 @@ class Exporter {
     for (const auto& [key, conjunct] : value.members->patterns) {
       const bool narrows =
           !key->alternatives.empty() || key->is_concrete() || !key->constraint.rules().empty();
-      if (!narrows && (key->kinds() & kString)) for_any_name.push_back(conjunct);
+      // A pattern that allows anything says nothing, unless it has a comment.
+      const bool says_something = !IsTop(conjunct) || (conjunct.declaration != nullptr &&
+                                                       !Trim(conjunct.declaration->comment).empty());
+      if (!narrows && (key->kinds() & kString) && says_something) for_any_name.push_back(conjunct);
     }
     if (!for_any_name.empty()) {
-      schema["additionalProperties"] = SchemaOfOthers(value, std::move(for_any_name));
+      schema["additionalProperties"] = SchemaOfOthers(value, std::move(for_any_name), true);
     }
   }
 
@@ -299,7 +314,7 @@ class Exporter {
     const bool leading = !items.empty();
     if (leading) schema["items"] = std::move(items);
     if (!value.is_open_list()) return;
-    schema[leading ? "additionalItems" : "items"] = SchemaOfOthers(value, value.members->tail);
+    schema[leading ? "additionalItems" : "items"] = SchemaOfOthers(value, value.members->tail, false);
   }
 
   Context& context_;

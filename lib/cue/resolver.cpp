@@ -142,13 +142,19 @@ class Resolver {
     }
   }
 
-  // What `package.Name` names, or null when the expression has another shape.
-  const Builtin* ImportedBy(const Expr& expr) const {
-    if (expr.form != Form::kSelector) return nullptr;
+  // "list.Sort" for `list.Sort`, or empty when the expression has another shape.
+  std::string ImportedName(const Expr& expr) const {
+    if (expr.form != Form::kSelector) return "";
     const std::string_view package = FreeName(*expr.operands[0]);
     const Import* import = package.empty() ? nullptr : FindByName(imports_, package);
-    if (import == nullptr) return nullptr;
-    const std::string name = fmt::format("{}.{}", import->path, expr.label.name);
+    if (import == nullptr) return "";
+    return fmt::format("{}.{}", import->path, expr.label.name);
+  }
+
+  // What `package.Name` names, or null when the expression has another shape.
+  const Builtin* ImportedBy(const Expr& expr) const {
+    const std::string name = ImportedName(expr);
+    if (name.empty()) return nullptr;
     const Builtin* builtin = FindBuiltin(name);
     if (builtin == nullptr) {
       throw SyntaxError(fmt::format("builtin {} is not supported", name), expr.position);
@@ -168,6 +174,11 @@ class Resolver {
   void VisitCall(Expr& call) {
     const Expr& function = *call.operands[0];
     call.operands.erase(call.operands.begin());
+    if (const Builtin* ordered = TakeOrder(function, call)) {
+      VisitOperands(call);
+      call.builtin = ordered;
+      return CheckArguments(call);
+    }
     VisitOperands(call);
     const std::string_view name = TrimPrefix(FreeName(function), "__");
     for (const auto& [special, form] : kSpecialCalls) {
@@ -184,6 +195,29 @@ class Resolver {
                         call.position);
     }
     CheckArguments(call);
+  }
+
+  // list.Sort and list.IsSorted take their comparator as the last argument, and know only the two of the
+  // package; those are not values that can be used elsewhere.
+  const Builtin* TakeOrder(const Expr& function, Expr& call) const {
+    const std::string name = ImportedName(function);
+    if (name != "list.Sort" && name != "list.IsSorted") return nullptr;
+    const size_t wanted = name == "list.Sort" ? 2 : 1;
+    if (call.operands.size() < wanted || call.operands.size() > 2) {
+      throw SyntaxError(fmt::format("wrong number of arguments in call to {} (have {}, want 2)", name,
+                                    call.operands.size()),
+                        call.position);
+    }
+    const Builtin* ordered = FindOrderedBuiltin(name, ImportedName(*call.operands.back()));
+    if (ordered == nullptr) {
+      throw SyntaxError(
+          fmt::format("{} with a comparator other than list.Ascending or list.Descending is not "
+                      "supported",
+                      name),
+          call.operands.back()->position);
+    }
+    call.operands.pop_back();
+    return ordered;
   }
 
   static void CheckArguments(Expr& call) {

@@ -13,15 +13,29 @@ namespace {
 class Report {
  public:
   void Add(const Problem& problem) {
-    if (problem.causes.size() == 1) return Add(*problem.causes[0]);
+    const std::vector<const Problem*> causes = Distinct(problem.causes);
+    if (causes.size() == 1) return Add(*causes[0]);
     if (lines_.size() >= kMaxLines) return;
     const std::string path = problem.where->Path();
-    const std::string reason = problem.causes.empty()
+    const std::string reason = causes.empty()
                                    ? AtPosition(problem.message, problem.position)
-                                   : fmt::format("{} errors in {}:", problem.causes.size(), problem.message);
+                                   : fmt::format("{} errors in {}:", causes.size(), problem.message);
     std::string line = path.empty() ? reason : path + ": " + reason;
     if (seen_.insert(line).second) lines_.push_back(std::move(line));
-    for (const Problem* cause : problem.causes) Add(*cause);
+    for (const Problem* cause : causes) Add(*cause);
+  }
+
+  // A default that repeats a term of its disjunction fails in the same way twice: `"a" | *"a"`.
+  static std::vector<const Problem*> Distinct(const std::vector<const Problem*>& causes) {
+    std::vector<const Problem*> distinct;
+    for (const Problem* cause : causes) {
+      const auto same = [&](const Problem* other) {
+        return other->where->Path() == cause->where->Path() && other->message == cause->message &&
+               other->causes.empty() && cause->causes.empty();
+      };
+      if (std::ranges::none_of(distinct, same)) distinct.push_back(cause);
+    }
+    return distinct;
   }
 
   Error ToError() const { return Error(Join(lines_, "\n") + (lines_.size() >= kMaxLines ? "\n..." : "")); }

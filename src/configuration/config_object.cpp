@@ -16,6 +16,8 @@ bool IsBinary(std::string_view text) {
          (std::ranges::any_of(text, is_control) && !IsValidUtf8(text));
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 std::string ConfigObject::GetString(std::string_view key) const { return TextForm(Get(key)); }
@@ -23,7 +25,6 @@ std::string ConfigObject::GetString(std::string_view key) const { return TextFor
 void ConfigObject::Unmarshal(std::string_view text) { Parse(ReadableText(text)); }
 
 std::string_view ReadableText(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.size() > kMaxConfigSize) throw Error("the file is larger than {} MiB", kMaxConfigSize >> 20);
   if (IsBinary(text)) throw Error("the file is binary, not text");
   return TrimPrefix(text, kByteOrderMark);
@@ -32,6 +33,8 @@ std::string_view ReadableText(std::string_view text) {
 std::string ConfigObject::Marshal() const {
   std::string text = Write();
   if (IsBinary(text)) throw Error("a key or a value is binary, not text");
+  // Reading drops a byte order mark that begins the file, so a first key that begins with one needs another.
+  if (text.starts_with(kByteOrderMark)) text.insert(0, kByteOrderMark);
   return text;
 }
 

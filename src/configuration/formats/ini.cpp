@@ -122,7 +122,7 @@ std::string Encode(const Object& settings) {
       AppendSetting(head, name, value);
     } else if (name == kDefaultSection) {
       AppendSettings(head, value.get_object(), "");
-    } else if (name.empty() || name.find_first_of("]\n") != std::string_view::npos) {
+    } else if (name.empty() || name.find_first_of("]\n") != std::string_view::npos || Trim(name) != name) {
       throw Error("ini: cannot write the section {}", Quote(name));
     } else {
       sections += fmt::format("\n[{}]\n", name);

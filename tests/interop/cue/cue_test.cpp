@@ -28,6 +28,61 @@ std::vector<Case> ReadSections(std::string_view file) {
   return cases;
 }
 
+// A parameter schema as add-on authors write them: a field for each setting of the server, most optional, of
+// the kinds below in turn, and a configuration that sets some of them.
+struct Setting {
+  const char* type;
+  const char* valid;
+  const char* invalid;
+};
+
+constexpr Setting kSettings[] = {
+    {"int & >=1 & <=65535 | *3306", "5432", "0"},
+    {R"(string & "on" | "off" | "auto" | *"off")", R"("auto")", R"("maybe")"},
+    {"float & >=0 & <=100 | *0.5", "0.25", "-0.5"},
+    {"int & >=0 & <=18446744073709551615 @storeResource(1KB)", "1024", "18446744073709551616"},
+    {"bool | *false", "true", R"("yes")"},
+    {R"(string & =~"^[a-z_]+(,[a-z_]+)*$")", R"("a_b,c")", R"("A,")"},
+    {"int & >=-1 & <=2147483647 @timeDurationResource(1s)", "-1", "-2"},
+    {"[...string]", R"(["x", "y"])", "[1]"},
+    {R"("0" | "1" | "OFF" | "ON")", R"("ON")", R"("on")"},
+    {"uint32 & >0 | *4000", "17", "0"},
+    {R"(string & strings.MinRunes(1) & strings.MaxRunes(64) | *"utf8")", R"("latin1")", R"("")"},
+    {"number & >=0.0 & <=1.0", "1", "1.5"},
+    {"int & 0 | 1 | 2 | *1", "2", "3"},
+    {"string | null", R"("/var/lib")", "1"},
+    {"int64 & >=0", "9223372036854775807", "-1"},
+};
+
+std::string SettingName(int number) {
+  // Some names are dotted, as those of plug-ins are.
+  return number % 5 == 0 ? fmt::format("\"plugin{}.setting_{}\"", number % 7, number)
+                         : fmt::format("setting_{}", number);
+}
+
+std::string ParameterSchema(int count) {
+  std::string text =
+      "import \"strings\"\n\n"
+      "// The parameters of the server.\n#Parameters: {\n";
+  for (int i = 0; i < count; ++i) {
+    if (i % 2 == 0) text += fmt::format("\t// Setting {}: what it does, in a sentence.\n", i);
+    text += fmt::format("\t{}{}: {}\n", SettingName(i), i % 3 == 0 ? "" : "?",
+                        kSettings[i % std::size(kSettings)].type);
+  }
+  return text + "\n\t[string]: string | number | bool | [...string]\n}\n";
+}
+
+// The schema, and a configuration that sets every required field and a third of the others.
+std::string ParameterConfiguration(int count) {
+  std::string text = ParameterSchema(count) + "\nconfiguration: #Parameters & {\n\tcustom_knob: \"x\"\n";
+  for (int i = 0; i < count; ++i) {
+    if (i % 3 == 0 || i % 4 == 1) {
+      text += fmt::format("\t{}: {}\n", SettingName(i), kSettings[i % std::size(kSettings)].valid);
+    }
+  }
+  return text + "}\n";
+}
+
 class CueInterop : public ProgramTest {
  protected:
   void SetUp() override {
@@ -112,6 +167,30 @@ TEST_F(CueInterop, RejectsTheSameTexts) {
   for (size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(data::GetInt(theirs[i], {"code"}), 1) << cases[i].name;
     EXPECT_THAT(RunOurs(cases[i]), Fails("(line ")) << cases[i].name;
+  }
+}
+
+TEST_F(CueInterop, LargeParameterSchemasEvaluateTheSame) {
+  constexpr int kFields = 2000;
+  const std::vector<Case> exports = {{"configuration", ParameterConfiguration(kFields)}};
+  ExpectSameOutput(exports, RunCue(exports, "export", "json"), "", {});
+  const std::vector<Case> schemas = {{"schema", ParameterSchema(kFields)}};
+  ExpectSameOutput(schemas, RunCue(schemas, "def", "openapi"), "--openapi", {"components", "schemas"});
+
+  // Each kind of setting, given a value it does not allow, near the end of a large schema.
+  constexpr int kCount = 500;
+  std::vector<Case> refusals;
+  for (int i = kCount - std::ssize(kSettings); i < kCount; ++i) {
+    const Setting& setting = kSettings[i % std::size(kSettings)];
+    refusals.push_back(
+        {SettingName(i), fmt::format("{}configuration: {}: {}\n", ParameterConfiguration(kCount),
+                                     SettingName(i), setting.invalid)});
+  }
+  const Array theirs = RunCue(refusals, "export", "json");
+  ASSERT_EQ(theirs.size(), refusals.size());
+  for (size_t i = 0; i < refusals.size(); ++i) {
+    EXPECT_EQ(data::GetInt(theirs[i], {"code"}), 1) << refusals[i].name;
+    EXPECT_THAT(RunOurs(refusals[i]), Fails("configuration." + refusals[i].name)) << refusals[i].name;
   }
 }
 

@@ -47,7 +47,9 @@ TEST(CueLanguage, NamesWhatItRejects) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"import \"encoding/yaml\"\nx: 1", R"(package "encoding/yaml" is not supported (line 1:8))"},
       {"import \"list\"\n#A: {a?: list.Sort([], {})}, x: 1",
-       "builtin list.Sort is not supported (line 2:10)"},
+       "list.Sort with a comparator other than list.Ascending or list.Descending is not supported (line "
+       "2:24)"},
+      {"import \"list\"\nx: list.Ascending", "builtin list.Ascending is not supported (line 2:4)"},
       {"#A: {a?: integer}, x: 1", R"(reference "integer" not found (line 1:10))"},
       {"x: matchN(1, [])", R"(cannot call "matchN")"},
       {"x: div(1)", "wrong number of arguments in call to div (have 1, want 2)"},

@@ -58,6 +58,12 @@ TEST(CueNode, ReportsEveryProblemWithPathReasonAndPosition) {
             "mysqld.max_connections: 2 errors in empty disjunction:\n"
             "mysqld.max_connections: invalid value 0 (out of bound >=1) (line 3:26)\n"
             "mysqld.max_connections: conflicting values 151 and 0 (line 3:44)");
+  // The default repeats a term, and fails as that term does.
+  EXPECT_EQ(
+      ErrorOf([] { Compile(R"(mode: "ON" | "OFF" | *"ON", mode: "on")").Validate(Check::kConsistent); }),
+      "mode: 2 errors in empty disjunction:\n"
+      "mode: conflicting values \"ON\" and \"on\" (line 1:7)\n"
+      "mode: conflicting values \"OFF\" and \"on\" (line 1:14)");
 }
 
 TEST(CueNode, AsksForConcreteValuesOnlyWhenToldTo) {
@@ -130,7 +136,8 @@ TEST(CueNode, ExportsOneFieldToOpenApiWithWhatItRefersTo) {
       more?: #Base & {b?: string}
       tags?: [...string] & list.MinItems(1) & list.UniqueItems()
       byName?: [Name=string]: {name: Name}
-    })");
+    }
+    #Open: {base?: #Base, [string]: _})");
   const Value document = root.OpenApiOf("#Main", "title", "1");
   const Value& schemas = data::Get(document, {"components", "schemas"});
   const Value& properties = data::Get(schemas, {"Main", "properties"});
@@ -144,6 +151,10 @@ TEST(CueNode, ExportsOneFieldToOpenApiWithWhatItRefersTo) {
       data::Get(properties, {"tags"}),
       ParseJson(R"({"type": "array", "items": {"type": "string"}, "minItems": 1, "uniqueItems": true})"));
   EXPECT_EQ(data::GetString(properties, {"byName", "additionalProperties", "type"}), "object");
+  // A pattern that allows anything neither hides the reference nor limits other members.
+  EXPECT_EQ(
+      data::Get(root.OpenApiOf("#Open", "", ""), {"components", "schemas", "Open"}),
+      ParseJson(R"({"type": "object", "properties": {"base": {"$ref": "#/components/schemas/Base"}}})"));
   EXPECT_EQ(data::GetString(Compile("plain: {a: int}").OpenApiOf("plain", "", ""),
                             {"components", "schemas", "plain", "type"}),
             "object");

@@ -98,6 +98,7 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
   const std::tuple<const char*, const char*, Value, const char*> cases[] = {
       {"ini", "a.b", "`\n\"\"\"", R"(ini: cannot write the parameter "b")"},
       {"ini", "a]\n[b.c", "1", "cannot write the section"},
+      {"ini", " .c", "1", "cannot write the section"},
       {"ini", "a.b", Array{1}, "an array has no text form"},
       {"dotenv", "a=b", "1", "is not a valid name"},
       {"props-ultra", "a", Value(std::string(1, '\0')), "binary, not text"},
@@ -145,6 +146,13 @@ TEST(Formats, MalformedTextsAreRefused) {
        "the keys are too long"},
       {"yaml", "- a", "expected a map"},
       {"yaml", "a: " + Repeat("[", 1000), "yaml: "},
+      {"yaml",
+       "a: &a [1, 1, 1, 1, 1, 1, 1, 1]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a]\nc: &c [*b, *b, *b, *b, *b, "
+       "*b, *b, *b]\n"
+       "d: &d [*c, *c, *c, *c, *c, *c, *c, *c]\ne: &e [*d, *d, *d, *d, *d, *d, *d, *d]\n"
+       "f: &f [*e, *e, *e, *e, *e, *e, *e, *e]\ng: &g [*f, *f, *f, *f, *f, *f, *f, *f]\n"
+       "h: [*g, *g, *g, *g, *g, *g, *g, *g]\n",
+       "excessive aliasing"},
   };
   for (const auto& [format, text, message] : cases) {
     EXPECT_THAT(ErrorOf([&] { LoadConfig(text, format); }), HasSubstr(message)) << text.substr(0, 40);
@@ -159,6 +167,15 @@ TEST(Formats, EveryFormatReadsAnEmptyFileButNoBinaryOrHugeOne) {
       EXPECT_EQ(ErrorOf([&] { LoadConfig(binary, sample.format); }), "the file is binary, not text");
     }
     EXPECT_EQ(ErrorOf([&] { LoadConfig(huge, sample.format); }), "the file is larger than 16 MiB");
+  }
+}
+
+TEST(Formats, AFirstKeyThatBeginsWithAByteOrderMarkKeepsIt) {
+  // Only at the start of the file is the mark taken for one.
+  const std::string text = "\n\xEF\xBB\xBF\"x = v\n";
+  for (const char* format : {"ini", "properties", "props-plus", "props-ultra"}) {
+    const auto object = LoadConfig(text, format);
+    EXPECT_EQ(Json(*LoadConfig(object->Marshal(), format)), Json(*object)) << format;
   }
 }
 
@@ -201,6 +218,12 @@ TEST(Xml, EntitiesOpenNoFiles) {
   const std::string file = SourcePath("tests/src/configuration/testdata/my.cnf");
   const auto xml = LoadConfig("<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + file + "\">]><a>&e;</a>", "xml");
   EXPECT_EQ(xml->GetString("a"), "&e;");
+
+  // Nor do they grow: a text of ten references to ten references stays as it stands.
+  const auto bomb = LoadConfig(
+      "<!DOCTYPE a [<!ENTITY e \"xxxxxxxxxx\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><a>&f;&f;</a>",
+      "xml");
+  EXPECT_EQ(bomb->GetString("a"), "&f;&f;");
 }
 
 TEST(Yaml, KeysBecomeTextAndUpdatesReplaceWhatIsInTheWay) {

@@ -34,6 +34,7 @@ TEST(CueTypes, TextsTakeTheTypesOfTheirFields) {
 	size?:    int @storeResource(1KB)
 	wait?:    int @timeDurationResource(1s)
 	memory?:  int @k8sResource()
+	cpu?:     int @k8sResource()
 	fast:     bool | *false
 	mode?:    "on" | "off"
 	note?:    string
@@ -42,12 +43,14 @@ TEST(CueTypes, TextsTakeTheTypesOfTheirFields) {
 	pool?: {size?: int}
 	tree?: #Node
 })");
-  Value parameters = data::ParseJson(R"({"s": {"size": "1M", "wait": "'1h'"}, "memory": "1Gi", "fast": "T",
+  Value parameters =
+      data::ParseJson(R"({"s": {"size": "1M", "wait": "'1h'"}, "memory": "1Gi", "cpu": "500m", "fast": "T",
       "mode": "'on'", "note": "'half", "unset": "", "either": "1", "pool": {"size": "7"}, "other": "1",
       "tree": {"left": {"weight": "0.5"}}, "list": [{"fast": "0"}, "1"]})");
   ConvertToSchemaTypes(parameters, schema, Quotes::kTrim);
-  EXPECT_EQ(parameters,
-            data::ParseJson(R"({"s": {"size": 1024, "wait": 3600}, "memory": 1073741824, "fast": true,
+  EXPECT_EQ(
+      parameters,
+      data::ParseJson(R"({"s": {"size": 1024, "wait": 3600}, "memory": 1073741824, "cpu": 1, "fast": true,
       "mode": "on", "note": "'half", "either": "1", "pool": {"size": 7}, "other": "1",
       "tree": {"left": {"weight": 0.5}}, "list": [{"fast": false}, "1"]})"));
 }
