@@ -60,6 +60,9 @@ constexpr Case kCases[] = {
 
     {kOps, "cluster restart solo --auto-approve"},
     {kOps, "cluster scale-out c1 --components mysql --replicas 1 --auto-approve"},
+    {kOps, "cluster vscale c1 --components mysql --cpu 500m --memory 1Gi --auto-approve"},
+    {kOps, "cluster volume-expand c1 --components mysql -t data --storage 10Gi --auto-approve"},
+    {kOps, "cluster stop solo --auto-approve"},
     {kOps, "cluster custom-ops set-quota solo --byte-rate 1"},
     {kOps, "cluster list-ops"},
     {kOps, "cluster describe-ops grow"},
