@@ -25,11 +25,14 @@ seconds_of() {
   cat seconds
 }
 
+# The machine's load average over the last minute. Other work on it slows both sides, but rarely by the same share.
+load() { cut -d ' ' -f 1 /proc/loadavg; }
+
 # compare WORK PEER 'time=RATIO cpu=RATIO memory=RATIO'
 #
 # Adds a row for the latest measurements of both sides. Any of the budgets may be left out.
 compare() {
-  paste ours.figures peer.figures | awk -v work="$1" -v peer="$2" -v budgets="$3" '{
+  paste ours.figures peer.figures | awk -v work="$1" -v peer="$2" -v budgets="$3" -v load="$(load)" '{
     for (count = split(budgets, words, /[ =]/); count > 0; count -= 2) budget[words[count - 1]] = words[count]
     split("time cpu memory", names)
     for (i = 1; i <= 3; i++) {
@@ -39,15 +42,16 @@ compare() {
       cell[i] = cell[i] " (" budget[names[i]] ")"
       if (ratio > budget[names[i]] + 0) over = "OVER"
     }
-    printf "%s|%s|%s|%s|%s|%.1f / %.1f|%.0f / %.0f|%s\n", work, peer, cell[1], cell[2], cell[3], $1, $4, $3, $6,
-      over ? over : "ok"
+    printf "%s|%s|%s|%s|%s|%.1f / %.1f|%.0f / %.0f|%s|%s\n", work, peer, cell[1], cell[2], cell[3], $1, $4, $3, $6,
+      load, over ? over : "ok"
   }' >>ratios
 }
 
 # limit WHAT FIGURE BUDGET
 limit() {
-  awk -v what="$1" -v figure="$2" -v budget="$3" \
-    'BEGIN { printf "%s|%s (%s)|%s\n", what, figure, budget, (figure + 0 > budget + 0 ? "OVER" : "ok") }' >>limits
+  awk -v what="$1" -v figure="$2" -v budget="$3" -v load="$(load)" 'BEGIN {
+    printf "%s|%s (%s)|%s|%s\n", what, figure, budget, load, (figure + 0 > budget + 0 ? "OVER" : "ok")
+  }' >>limits
 }
 
 # print_table FILE HEADER: aligns the cells, which are separated by "|".
@@ -67,8 +71,9 @@ print_table() {
 
 # Fails when a figure is over its budget.
 report() {
-  print_table ratios 'WORK|BESIDE|TIME|CPU|MEMORY|MS|MIB|VERDICT'
-  print_table limits 'LIMIT|FIGURE|VERDICT'
-  printf '\nTIME, CPU and MEMORY are ratios, ours to theirs. Budgets are in brackets.\n'
+  print_table ratios 'WORK|BESIDE|TIME|CPU|MEMORY|MS|MIB|LOAD|VERDICT'
+  print_table limits 'LIMIT|FIGURE|LOAD|VERDICT'
+  printf '\nTIME, CPU and MEMORY are ratios, ours to theirs. Budgets are in brackets. LOAD is the machine'"'"'s\n'
+  printf 'load average when the row was measured: repeat a row that is over its budget on a busy machine.\n'
   ! grep -qs 'OVER$' ratios limits
 }
