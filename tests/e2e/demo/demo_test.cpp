@@ -28,9 +28,11 @@ TEST_F(DemoTest, RunsTheWholeTour) {
   const ProgramResult result = Demo(built_);
   ASSERT_THAT(result, Succeeds("That was the tour"));
   for (const char* line :
-       {"No operator runs there", "installed to namespace dv-system SUCCESSFULLY",
-        "one-more-replica default HorizontalScaling shop", "more-connections default Reconfiguring shop",
-        "Backup before-the-sale created", "Cluster shop deleted"}) {
+       {"No operator runs there", "installed to namespace dv-system SUCCESSFULLY", "Cluster shop created",
+        "shop default mysql Delete", "mysql 8.0.39 shop-mysql-1 secondary Running",
+        "larger-servers default VerticalScaling shop", "one-more-replica default HorizontalScaling shop",
+        "more-connections default Reconfiguring shop", "Backup before-the-sale created",
+        "Cluster shop deleted"}) {
     EXPECT_THAT(Squeezed(result.out), HasSubstr(line));
   }
 }
