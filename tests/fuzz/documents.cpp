@@ -41,8 +41,7 @@ void RequireKeepsParameters(const configuration::ConfigObject& config, std::stri
   const Value before = config.GetAllParameters();
   const Value after = Rewritten(config, format);
   const std::string shown = data::FormatValue(before);
-  // A byte order mark is dropped when its key comes to stand first.
-  if (!IsValidUtf8(shown) || Contains(shown, "\uFEFF")) return;
+  if (!IsValidUtf8(shown)) return;
   // The texts make NaN equal to itself, the values -0 to 0.
   if (shown == data::FormatValue(after) || data::Equal(before, after)) return;
   Fail(fmt::format("{} turns {} into {}", format, Quote(shown), Quote(data::FormatValue(after))));
