@@ -155,6 +155,12 @@ std::optional<int64_t> ParseInt(std::string_view text, int base) {
   return static_cast<int64_t>(negative ? 0 - *magnitude : *magnitude);
 }
 
+std::string_view ParseIntFailure(std::string_view text) {
+  if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  return digits ? "value out of range" : "invalid syntax";
+}
+
 std::optional<double> ParseFloat(std::string_view text) {
   if (text.starts_with("+-")) return std::nullopt;
   return ParseWhole<double>(TrimPrefix(text, "+"));

@@ -99,10 +99,7 @@ size_t ReadIndex(Scanner& scanner) {
   if (stop == kEnd) throw Error("error parsing index: EOF");
   const std::optional<int64_t> index = ParseInt(text);
   if (!index) {
-    const size_t sign = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
-    const bool digits = text.size() > sign && text.find_first_not_of("0123456789", sign) == std::string::npos;
-    throw Error("error parsing index: strconv.Atoi: parsing {}: {}", Quote(text),
-                digits ? "value out of range" : "invalid syntax");
+    throw Error("error parsing index: strconv.Atoi: parsing {}: {}", Quote(text), ParseIntFailure(text));
   }
   if (*index < 0) throw Error("negative {} index not allowed", *index);
   if (*index > kMaxIndex) {

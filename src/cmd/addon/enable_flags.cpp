@@ -34,8 +34,8 @@ struct Setting {
 void SetReplicas(const Setting& setting, Item& item) {
   const std::optional<int64_t> count = ParseInt(setting.text);
   if (!count) {
-    throw setting.Wrong(
-        fmt::format(", with error strconv.Atoi: parsing {}: invalid syntax", Quote(setting.text)));
+    throw setting.Wrong(fmt::format(", with error strconv.Atoi: parsing {}: {}", Quote(setting.text),
+                                    ParseIntFailure(setting.text)));
   }
   if (*count < 0) throw setting.Wrong(" replica count value");
   if (*count > INT32_MAX) {

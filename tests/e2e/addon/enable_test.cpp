@@ -73,6 +73,7 @@ TEST_F(EnableTest, ABadSettingChangesNothing) {
       {"--replicas x", "wrong flag value --replicas=x, with error "},
       {"--replicas -1", "wrong flag value --replicas=-1 replica count value"},
       {"--replicas 2147483648", "replica count exceed max. value (2147483647) "},
+      {"--replicas 99999999999999999999", "parsing \"99999999999999999999\": value out of range"},
       {"--replicas 1 --cpu foo:1/2", "invalid extra item name [foo]"},
       {"--dry-run=maybe", "maybe"},
   };

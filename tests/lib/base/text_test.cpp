@@ -30,6 +30,10 @@ TEST(Strings, NumbersAreReadWholeOrNotAtAll) {
   for (const char* text : {"", " 1", "1x", "--1", "+-1", "9223372036854775808", "1_0"}) {
     EXPECT_EQ(ParseInt(text), std::nullopt) << text;
   }
+  EXPECT_EQ(ParseIntFailure("-9223372036854775809"), "value out of range");
+  for (const char* text : {"", "-", "1x", "1.0", "+-1"}) {
+    EXPECT_EQ(ParseIntFailure(text), "invalid syntax") << text;
+  }
   EXPECT_EQ(ParseFloat("+1e3"), 1000.0);
   EXPECT_EQ(ParseFloat("1e999"), std::nullopt);
 }
