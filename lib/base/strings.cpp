@@ -155,10 +155,26 @@ std::optional<int64_t> ParseInt(std::string_view text, int base) {
   return static_cast<int64_t>(negative ? 0 - *magnitude : *magnitude);
 }
 
-std::string_view ParseIntFailure(std::string_view text) {
-  if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
-  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-  return digits ? "value out of range" : "invalid syntax";
+std::string_view ParseIntFailure(std::string_view text, int base) {
+  // A text that only overflows still parses with each of its digits read as a zero.
+  std::string zeros = ToLower(text);
+  size_t start = zeros.starts_with('-') || zeros.starts_with('+') ? 1 : 0;
+  int radix = base;
+  if (base == 0) {
+    const std::string prefix = zeros.substr(start, 2);
+    if (prefix == "0x" || prefix == "0o" || prefix == "0b") {
+      radix = prefix == "0x" ? 16 : prefix == "0o" ? 8 : 2;
+      start += 2;
+    } else {
+      radix = prefix.starts_with('0') ? 8 : 10;
+    }
+  }
+  for (size_t i = start; i < zeros.size(); ++i) {
+    const char c = zeros[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10 : radix;
+    if (digit < radix) zeros[i] = '0';
+  }
+  return ParseInt(zeros, base) ? "value out of range" : "invalid syntax";
 }
 
 std::optional<double> ParseFloat(std::string_view text) {

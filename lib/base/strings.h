@@ -103,9 +103,9 @@ auto* FindByName(Range& items, std::string_view name) {
 // Base 0 reads the prefixes 0x, 0o, 0b and 0, and allows "_" between digits.
 std::optional<int64_t> ParseInt(std::string_view text, int base = 10);
 std::optional<uint64_t> ParseUint(std::string_view text, int base = 10);
-// Why ParseInt gave nothing for a decimal text, in the words of Go's strconv: "value out of range" for
-// digits that do not fit, "invalid syntax" for anything else.
-std::string_view ParseIntFailure(std::string_view text);
+// Why ParseInt gave nothing for the text, in the words of Go's strconv: "value out of range" for a whole
+// number that does not fit, "invalid syntax" for anything else.
+std::string_view ParseIntFailure(std::string_view text, int base = 10);
 std::optional<double> ParseFloat(std::string_view text);
 // 1, t, T, true, True, TRUE and their opposites.
 std::optional<bool> ParseBool(std::string_view text);

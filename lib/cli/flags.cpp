@@ -43,27 +43,6 @@ std::string CsvField(const std::string& text) {
   return plain ? text : '"' + ReplaceAll(text, "\"", "\"\"") + '"';
 }
 
-// Whether the text is written as a whole number, whatever its size: read with every digit as a zero, it
-// parses.
-bool WrittenAsWhole(std::string_view text) {
-  std::string zeros = ToLower(text);
-  size_t start = zeros.starts_with('-') || zeros.starts_with('+') ? 1 : 0;
-  int radix = 10;
-  const std::string prefix = zeros.substr(start, 2);
-  if (prefix == "0x" || prefix == "0o" || prefix == "0b") {
-    radix = prefix == "0x" ? 16 : prefix == "0o" ? 8 : 2;
-    start += 2;
-  } else if (prefix.starts_with('0')) {
-    radix = 8;
-  }
-  for (size_t i = start; i < zeros.size(); ++i) {
-    const char c = zeros[i];
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10 : radix;
-    if (digit < radix) zeros[i] = '0';
-  }
-  return ParseInt(zeros, 0).has_value();
-}
-
 template <class T>
 T Checked(std::optional<T> value, std::string_view parser, std::string_view text) {
   if (!value) throw Error("strconv.{}: parsing {}: invalid syntax", parser, Quote(text));
@@ -75,12 +54,12 @@ T Read(std::string_view text) {
   if constexpr (std::is_same_v<T, bool>) {
     return Checked(ParseBool(text), "ParseBool", text);
   } else if constexpr (std::is_integral_v<T>) {
-    const std::optional<int64_t> parsed = ParseInt(text, 0);
-    const int64_t number = parsed || !WrittenAsWhole(text) ? Checked(parsed, "ParseInt", text) : 0;
-    if (!parsed || !std::in_range<T>(number)) {
+    const std::optional<int64_t> number = ParseInt(text, 0);
+    if (!number) throw Error("strconv.ParseInt: parsing {}: {}", Quote(text), ParseIntFailure(text, 0));
+    if (!std::in_range<T>(*number)) {
       throw Error("strconv.ParseInt: parsing {}: value out of range", Quote(text));
     }
-    return static_cast<T>(number);
+    return static_cast<T>(*number);
   } else if constexpr (std::is_same_v<T, double>) {
     return Checked(ParseFloat(text), "ParseFloat", text);
   } else if constexpr (std::is_same_v<T, Duration>) {

@@ -34,6 +34,12 @@ TEST(Strings, NumbersAreReadWholeOrNotAtAll) {
   for (const char* text : {"", "-", "1x", "1.0", "+-1"}) {
     EXPECT_EQ(ParseIntFailure(text), "invalid syntax") << text;
   }
+  // With the base taken from the prefix.
+  EXPECT_EQ(ParseIntFailure("0x1ffffffffffffffff", 0), "value out of range");
+  EXPECT_EQ(ParseIntFailure("-0b1" + std::string(70, '1'), 0), "value out of range");
+  for (const char* text : {"0x1g", "09", "0x", "1__0"}) {
+    EXPECT_EQ(ParseIntFailure(text, 0), "invalid syntax") << text;
+  }
   EXPECT_EQ(ParseFloat("+1e3"), 1000.0);
   EXPECT_EQ(ParseFloat("1e999"), std::nullopt);
 }
