@@ -52,7 +52,10 @@ Completions CompleteArgument(const CompletionRequest& request) {
     candidates = CompleteSubcommands(command, request.typed);
     if (!command.completer()) completions.directive = Completions::kNoFiles;
   }
-  std::ranges::copy(CompleteFlagNames(request, Wanted::kRequired), std::back_inserter(candidates));
+  // A command that reads its own flags knows them only when it runs.
+  if (command.parses_flags()) {
+    std::ranges::copy(CompleteFlagNames(request, Wanted::kRequired), std::back_inserter(candidates));
+  }
   completions.candidates.insert(completions.candidates.begin(), candidates.begin(), candidates.end());
   return completions;
 }
@@ -81,7 +84,7 @@ Completions Complete(Command& root, Strings words) {
   std::string typed = std::move(words.back());
   words.pop_back();
   const Command& command = root.Resolve(words);
-  if (!command.parses_flags()) return Ask(command.completer(), {command, words, typed});
+  if (!command.parses_flags()) return CompleteArgument({command, words, typed});
 
   const bool flags_ended = Contains(words, "--");
   const Flag* flag = nullptr;

@@ -72,6 +72,7 @@ TEST_F(RootTest, CompletesPluginsAndAsksTheirCompanions) {
   WriteScript("quarx-my_tool-run", "");
   WriteScript("quarx_complete-my_tool-run", "echo \"got $*\"; echo :4");
   EXPECT_EQ(Quarx("__completeNoDesc my").out, "my-tool\n:4\n");
+  EXPECT_EQ(Quarx("__completeNoDesc my-tool ''").out, "run\n:0\n");
   EXPECT_EQ(Quarx("__complete my-tool run --a b").out, "got --a b\n:4\n");
 }
 

@@ -41,6 +41,11 @@ class Cli : public ::testing::Test {
 
     Command& raw = AddEcho(root_, {.use = "raw"});
     raw.DisableFlagParsing();
+    // Nested like the words of a plug-in's name.
+    Command& plug = root_.Add(NewCommand({.use = "plug"}));
+    plug.DisableFlagParsing();
+    plug.Add(NewCommand({.use = "in", .summary = "Inner."})).DisableFlagParsing();
+    plug.CompleteArgs([](const CompletionRequest& request) { return Strings{FormatList(request.args)}; });
 
     Command& late = AddEcho(root_, {.use = "late"});
     std::string& provider = late.Own<std::string>();
@@ -130,6 +135,9 @@ const Case kCompletion[] = {
     {"__complete db list -n ''", ":0\n"},
     {"__complete late --provider s3 -", "--s3-key\tKey\n:4\n"},
     {"__complete help db ''", "list\tList.\n:4\n"},
+    {"__complete plug ''", "in\tInner.\n[]\n:4\n"},
+    {"__complete plug in -x ''", ":0\n"},
+    {"__complete plug a ''", "[a]\n:4\n"},
 };
 
 const auto kByIndex = [](const auto& info) { return std::to_string(info.index); };
