@@ -1,6 +1,7 @@
 # Writes OUTPUT, a C++ source that holds every file below FOLDER. See src/assets/assets.h.
 
-file(GLOB_RECURSE names RELATIVE ${FOLDER} ${FOLDER}/*)
+# A chart's link to the library chart is followed, so that the chart holds a copy of it.
+file(GLOB_RECURSE names FOLLOW_SYMLINKS RELATIVE ${FOLDER} ${FOLDER}/*)
 list(SORT names)
 
 set(entries "")

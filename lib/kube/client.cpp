@@ -199,9 +199,10 @@ void Client::Watch(const GroupVersionResource& resource, std::string_view ns, co
 
   std::string line;
   request.sink = [&](std::string_view piece) {
-    for (auto cut = Cut(piece, "\n"); cut && !stop.stop_requested(); cut = Cut(piece, "\n")) {
-      const std::string whole = std::exchange(line, {}).append(cut->first);
-      piece = cut->second;
+    for (size_t end = piece.find('\n'); end != std::string_view::npos && !stop.stop_requested();
+         end = piece.find('\n')) {
+      const std::string whole = std::exchange(line, {}).append(piece.substr(0, end));
+      piece.remove_prefix(end + 1);
       std::optional<WatchEvent> event = Trim(whole).empty() ? std::nullopt : ReadWatchEvent(whole);
       if (event && handle(std::move(*event)) == Watching::kStop) stop.request_stop();
     }
