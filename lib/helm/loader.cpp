@@ -154,8 +154,7 @@ void RequireGoType(const data::FieldType& type, const Value& value, std::string_
   if (!Fits(type, value)) {
     throw Error(
         "error unmarshaling JSON: while decoding JSON: json: cannot unmarshal {} into Go struct field {}.{} "
-        "of "
-        "type {}",
+        "of type {}",
         JsonKind(value), record, path, GoType(type));
   }
   if (type.shape == Shape::kOptional) return RequireGoType(*type.element, value, record, path);
