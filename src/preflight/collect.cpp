@@ -146,9 +146,12 @@ Collected CollectPreflight(kube::Factory& factory, const Specs& specs, const Pro
       return CollectClusterData(factory, specs.cluster->spec, progress);
     });
   }
-  if (!specs.host) return collected;
-  if (HasCollectors(specs.host->spec)) collected.host = CollectHostData(factory, specs.host->spec, progress);
-  if (!specs.host->spec.remoteCollectors.empty()) {
+  if (specs.host && HasCollectors(specs.host->spec)) {
+    collected.host = CollectHostData(factory, specs.host->spec, progress);
+  }
+  // Either kind may name remote collectors.
+  if ((specs.cluster && !specs.cluster->spec.remoteCollectors.empty()) ||
+      (specs.host && !specs.host->spec.remoteCollectors.empty())) {
     WithContext("failed to collect data remotely", RefuseRemoteCollection);
   }
   return collected;

@@ -138,9 +138,15 @@ TEST_F(PreflightTest, SaysWhyItCannotChooseOrCollect) {
   EXPECT_THAT(result,
               Fails("error: failed to collect data in cluster: failed to check RBAC for collectors: down"));
   EXPECT_THAT(result.out, EndsWith(" FAIL\n"));
-  EXPECT_THAT(Check(Rules("remoteCollectors: [{cpu: {}}]", "HostPreflight")),
-              Fails("error: failed to collect data remotely: failed to collect from remote: remote "
-                    "collectors are not supported"));
+  for (const std::string_view kind : {"HostPreflight", "Preflight"}) {
+    // Whatever the kind, checks that need remote collection must not pass.
+    EXPECT_THAT(Check(Rules("remoteCollectors: [{cpu: {}}], analyzers: [{clusterVersion: {outcomes: [{pass: "
+                            "{message: m}}]}}]",
+                            kind)),
+                Fails("error: failed to collect data remotely: failed to collect from remote: remote "
+                      "collectors are not supported"))
+        << kind;
+  }
 }
 
 TEST_F(PreflightTest, MissingRightsSkipACollectorUnlessFlagOrSettingSayOtherwise) {
