@@ -53,16 +53,27 @@ std::string FloatText(double number, YamlTyping typing) {
   return number == 0 ? "0" : FormatDecimal(number);
 }
 
-// Whether a character may stand in quotes as it is. Those that YAML takes for line breaks may not.
+// Whether a character may stand in double quotes as it is. Those that YAML takes for line breaks may not.
 bool IsWritable(const Rune& rune) {
   const char32_t c = rune.code;
   if (c < 0xA0) return c >= ' ' && c <= '~';
   return rune.valid && c <= 0xFFFD && c != 0xFEFF && c != 0x2028 && c != 0x2029;
 }
 
+// The line and paragraph separators end a line for YAML, yet stand as they are in single quotes and blocks.
+size_t SeparatorSize(std::string_view text) {
+  return text.starts_with("\u2028") || text.starts_with("\u2029") ? std::string_view("\u2028").size() : 0;
+}
+
+bool HasSeparator(std::string_view text) {
+  return text.find("\u2028") != std::string_view::npos || text.find("\u2029") != std::string_view::npos;
+}
+
+constexpr std::string_view kByteOrderMark = "\uFEFF";
+
 std::string Escape(char32_t code) {
-  constexpr std::u32string_view kNamed = {U"\0\a\b\t\n\v\f\r\x1B\"\\\x85\u2028\u2029", 14};
-  constexpr std::string_view kNames = "0abtnvfre\"\\NLP";
+  constexpr std::u32string_view kNamed = {U"\0\a\b\t\n\v\f\r\x1B\"\\\x85\u00A0\u2028\u2029", 15};
+  constexpr std::string_view kNames = "0abtnvfre\"\\N_LP";
   if (const size_t at = kNamed.find(code); at != std::u32string_view::npos) return {'\\', kNames[at]};
   const auto number = static_cast<uint32_t>(code);
   if (number <= 0xFF) return fmt::format("\\x{:02X}", number);
@@ -87,6 +98,8 @@ Quoting ChooseQuoting(std::string_view text, YamlLayout layout) {
   bool lines = false;
   bool tabs = false;
   bool marked = false;
+  bool separators = false;
+  bool blank_after_separator = false;
   char previous = 0;
   for (size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
@@ -98,12 +111,20 @@ Quoting ChooseQuoting(std::string_view text, YamlLayout layout) {
       tabs = true;
     } else {
       const Rune rune = DecodeRune(text.substr(at));
-      if (!IsWritable(rune)) return Quoting::kDouble;
+      if (SeparatorSize(text.substr(at)) > 0) {
+        // A blank before a separator leaves only double quotes; one after it rules out single quotes.
+        if (previous == ' ') return Quoting::kDouble;
+        separators = true;
+        blank_after_separator |= text.substr(at + rune.size).starts_with(' ');
+      } else if (!IsWritable(rune)) {
+        return Quoting::kDouble;
+      }
       at += rune.size - 1;
     }
     previous = c;
   }
   if (lines) return previous == ' ' ? Quoting::kDouble : Quoting::kBlock;
+  if (separators) return blank_after_separator ? Quoting::kDouble : Quoting::kSingle;
   if (tabs || LooksTyped(text)) return Quoting::kDouble;
   return marked || HasMarkedEnds(text) ? Quoting::kSingle : Quoting::kPlain;
 }
@@ -172,14 +193,15 @@ class Writer {
     const std::string_view key = entry.key();
     const Value& value = entry.value();
     if (key.size() > kLongestSimpleKey || key.find('\n') != std::string_view::npos ||
-        key.find('\r') != std::string_view::npos) {
+        key.find('\r') != std::string_view::npos || HasSeparator(key)) {
       out_ += "? ";
       WriteText(key, indent + kIndent);
       StartLine(indent);
       return WriteMarked(": ", value, indent);
     }
     // Without quotes, "<<" would be read as a merge.
-    WriteFlowText(key, key == "<<" ? Quoting::kDouble : ChooseQuoting(key, style_.layout), std::nullopt);
+    WriteFlowText(key, key == "<<" ? Quoting::kDouble : ChooseQuoting(key, style_.layout), indent,
+                  std::nullopt);
     const bool list = value.is_array() && !value.get_array().empty();
     if (!list && (!value.is_object() || value.get_object().empty())) return WriteMarked(": ", value, indent);
     if (!list || style_.layout == YamlLayout::kPretty) indent += kIndent;
@@ -192,48 +214,73 @@ class Writer {
     const Quoting quoting = ChooseQuoting(text, style_.layout);
     if (quoting == Quoting::kDouble && !IsValidUtf8(text)) return WriteText(FromRunes(ToRunes(text)), indent);
     if (quoting == Quoting::kBlock) return WriteBlockText(text, indent);
-    WriteFlowText(text, quoting,
+    WriteFlowText(text, quoting, indent,
                   style_.layout == YamlLayout::kCompact ? std::optional(indent) : std::nullopt);
   }
 
   void WriteBlockText(std::string_view text, size_t indent) {
-    out_ += IsSpace(text.front()) ? "|2" : "|";
+    out_ += IsSpace(text.front()) || SeparatorSize(text) > 0 ? "|2" : "|";
     if (!text.ends_with('\n')) out_ += '-';
     if (text == "\n" || text.ends_with("\n\n")) out_ += '+';
     EndLine();
     while (!text.empty()) {
       const std::string_view line = text.substr(0, text.find('\n'));
-      if (!line.empty()) out_.append(indent, ' ').append(line);
+      if (!line.empty()) {
+        out_.append(indent, ' ');
+        WriteSeparatedLine(line, indent);
+      }
       NewLine();
       text.remove_prefix(std::min(line.size() + 1, text.size()));
     }
   }
 
-  // With `fold_indent`, a blank beyond the fold column becomes a line break.
-  void WriteFlowText(std::string_view text, Quoting quoting, std::optional<size_t> fold_indent) {
+  // Text after a separator goes on at `indent`, as after a line break.
+  void WriteSeparatedLine(std::string_view text, size_t indent) {
+    while (!text.empty()) {
+      const size_t separator = std::min(text.find("\u2028"), text.find("\u2029"));
+      if (separator == std::string_view::npos) break;
+      const size_t end = separator + SeparatorSize(text.substr(separator));
+      out_ += text.substr(0, end);
+      text.remove_prefix(end);
+      if (text.empty() || SeparatorSize(text) > 0) continue;
+      line_start_ = out_.size();
+      out_.append(indent, ' ');
+    }
+    out_ += text;
+  }
+
+  // With `fold_indent`, a blank beyond the fold column becomes a line break. A text that begins with a byte
+  // order mark has every character escaped, and never folds.
+  void WriteFlowText(std::string_view text, Quoting quoting, size_t indent,
+                     std::optional<size_t> fold_indent) {
     const std::string_view quote = quoting == Quoting::kPlain ? "" : quoting == Quoting::kSingle ? "'" : "\"";
     out_ += quote;
+    if (quoting == Quoting::kDouble && text.starts_with(kByteOrderMark)) {
+      for (const char32_t code : ToRunes(text)) out_ += Escape(code);
+      out_ += quote;
+      return;
+    }
     size_t written = 0;
     for (size_t blank = text.find(' ', 1); fold_indent && blank < text.size() - 1;
          blank = text.find(' ', blank + 1)) {
       const bool doubled = text[blank + 1] == ' ';
       if (text[blank - 1] == ' ' || (doubled && quoting != Quoting::kDouble)) continue;
-      WriteEscaped(text.substr(written, blank - written), quoting);
+      WriteEscaped(text.substr(written, blank - written), quoting, indent);
       written = blank;
       if (!BeyondFoldColumn()) continue;
       StartLine(*fold_indent);
       if (doubled) out_ += '\\';
       ++written;
     }
-    WriteEscaped(text.substr(written), quoting);
+    WriteEscaped(text.substr(written), quoting, indent);
     out_ += quote;
   }
 
-  void WriteEscaped(std::string_view text, Quoting quoting) {
+  void WriteEscaped(std::string_view text, Quoting quoting, size_t indent) {
     if (quoting == Quoting::kPlain) {
       out_ += text;
     } else if (quoting == Quoting::kSingle) {
-      out_ += ReplaceAll(text, "'", "''");
+      WriteSeparatedLine(ReplaceAll(text, "'", "''"), indent);
     } else {
       while (!text.empty()) {
         const Rune rune = DecodeRune(text);

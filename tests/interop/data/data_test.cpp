@@ -35,7 +35,7 @@ class Generator {
   std::string Text() {
     static const Strings kSyntax =
         Split(R"(0 1 9 60 . _ - + : e x 0b # ' " \ ? , [ } & * ! | > % @ ` ~ = --- ... )"
-              "y no null .inf 2024-01-02 T03:04:05Z é 😀 \t \r \x01 \u00A0",
+              "y no null .inf 2024-01-02 T03:04:05Z é 😀 \t \r \x01 \u00A0 \u2028 \uFEFF",
               " ");
     static const Strings kProse = {"word", "längeres", " ", " ", "it's", ": "};
     static const Strings kLines = {"line", "line", " ", "\n", "\t"};

@@ -76,6 +76,13 @@ TEST(Yaml, QuotesAsKubectlDoes) {
       {"a \nb", R"("a \nb")"},
       {Repeat("word ", 17) + "end", Repeat("word ", 16) + "word\n  end"},
       {Repeat("x", 80) + "\t  y", '"' + Repeat("x", 80) + "\\t\n  \\ y\""},
+      // The separators end a line, so that what follows is indented, but need no escape.
+      {"a\u2028b", "'a\u2028  b'"},
+      {"'\u2029", "'''\u2029'"},
+      {"a\u2028 b", R"("a\L b")"},
+      {"a\nb\u2029c", "|-\n  a\n  b\u2029  c"},
+      // Behind a byte order mark, every character is escaped.
+      {"\uFEFFé\u00A0b c", R"("\uFEFF\xE9\_\x62\x20\x63")"},
   };
   for (const auto& [text, yaml] : kCases) {
     EXPECT_EQ(ToYaml(Value(text)), yaml + "\n");
