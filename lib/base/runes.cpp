@@ -1,5 +1,7 @@
 #include "lib/base/runes.h"
 
+#include <utf8proc.h>
+
 #include "lib/base/strings.h"
 #include "lib/base/utf8.h"
 
@@ -19,6 +21,17 @@ std::string_view LastRune(std::string_view text) {
 }  // namespace
 
 bool IsSpaceRune(char32_t code) { return Contains(kSpaces, FromRunes({&code, 1})); }
+
+bool IsLetterRune(char32_t code) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(code))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO: return true;
+    default: return false;
+  }
+}
 
 std::string_view TrimSpace(std::string_view text) { return TrimRunes(text, kSpaces); }
 

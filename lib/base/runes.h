@@ -7,6 +7,9 @@ namespace quarx {
 
 bool IsSpaceRune(char32_t code);
 
+// A letter of any script: an upper-case, lower-case, title-case, modifier or other letter.
+bool IsLetterRune(char32_t code);
+
 // Without Unicode white space at either end.
 std::string_view TrimSpace(std::string_view text);
 

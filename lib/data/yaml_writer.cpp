@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "lib/base/format.h"
+#include "lib/base/runes.h"
 #include "lib/base/utf8.h"
 #include "lib/data/yaml.h"
 #include "lib/data/yaml_scalar.h"
@@ -19,9 +20,6 @@ constexpr size_t kLongestSimpleKey = 128;
 
 using Entry = Object::value_type;
 
-// Characters beyond ASCII count as letters.
-bool IsLetter(char c) { return IsAlpha(c) || static_cast<signed char>(c) < 0; }
-
 // The number that the digits from `at` on make after those of `number`, and where they end.
 std::pair<uint64_t, size_t> ReadDigits(std::string_view key, size_t at, uint64_t number) {
   for (; at < key.size() && IsDigit(key[at]); ++at) {
@@ -30,18 +28,23 @@ std::pair<uint64_t, size_t> ReadDigits(std::string_view key, size_t at, uint64_t
   return {number, at};
 }
 
+// Compares by characters: letters of any script after all others, runs of digits as numbers.
 bool KeyBefore(std::string_view a, std::string_view b, YamlLayout layout) {
-  const auto at = static_cast<size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
+  auto at = static_cast<size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
   if (at == a.size() || at == b.size()) return a.size() < b.size();
-  if (IsLetter(a[at]) && IsLetter(b[at])) return a < b;
-  if (IsLetter(a[at]) || IsLetter(b[at])) {
+  while (at > 0 && (a[at] & 0xC0) == 0x80) --at;
+  const char32_t first = DecodeRune(a.substr(at)).code;
+  const char32_t second = DecodeRune(b.substr(at)).code;
+  const bool letter = IsLetterRune(first);
+  if (letter && IsLetterRune(second)) return first < second;
+  if (letter || IsLetterRune(second)) {
     const bool letters_first = layout == YamlLayout::kPretty && at > 0 && IsDigit(a[at - 1]);
-    return IsLetter(letters_first ? a[at] : b[at]);
+    return letters_first ? letter : !letter;
   }
   // Zeros count when they continue a number.
   const std::string_view shared = TrimRight(a.substr(0, at), "0");
   const uint64_t lead = !shared.empty() && IsDigit(shared.back()) ? 1 : 0;
-  return std::pair(ReadDigits(a, at, lead), a[at]) < std::pair(ReadDigits(b, at, lead), b[at]);
+  return std::pair(ReadDigits(a, at, lead), first) < std::pair(ReadDigits(b, at, lead), second);
 }
 
 std::string FloatText(double number, YamlTyping typing) {

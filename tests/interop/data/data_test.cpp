@@ -54,7 +54,7 @@ class Generator {
       case 7: return Object{{Text(), Any(depth - 1)}};
       case 8: {
         // Two keys, since the order of more can depend on how they are sorted.
-        static const Strings kKeys = {"a", "B", "0", "1", "9", "-", "_", "é"};
+        static const Strings kKeys = {"a", "B", "0", "1", "9", "-", "_", "é", "😀"};
         return Object{{Pieces(kKeys, Below(5)), Any(depth - 1)}, {Pieces(kKeys, Below(5)), Any(depth - 1)}};
       }
       default: return boost::json::string(Text());

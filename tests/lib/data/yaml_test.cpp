@@ -97,6 +97,8 @@ TEST(Yaml, Styles) {
             "_: |-\n  x\n  \ty\na9: {}\na10:\n  - k: []\n    l: 1e+06\n  - - null\n");
   EXPECT_THAT(ToYaml(value, {.keys = KeyOrder::kAsGiven}), StartsWith("a10:"));
   EXPECT_EQ(ToYaml(ParseJson(R"({"<<":"<<"})")), "\"<<\": <<\n");
+  // Letters of every script come last; other characters, whatever their script, before them.
+  EXPECT_EQ(ToYaml(ParseJson(R"({"é":1,"a":2,"😀":3,"-":4})")), "'-': 4\n\"\\U0001F600\": 3\na: 2\né: 1\n");
 
   std::string list = "items:\n";
   AppendYamlItem(list, value);
