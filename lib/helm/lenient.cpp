@@ -48,4 +48,11 @@ void FitToFields(Value& value, data::FieldTable fields) {
   }
 }
 
+std::string_view JsonKind(const Value& value) {
+  if (value.is_object()) return "object";
+  if (value.is_array()) return "array";
+  if (value.is_string()) return "string";
+  return value.is_bool() ? "bool" : "number";
+}
+
 }  // namespace quarx::helm

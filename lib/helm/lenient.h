@@ -9,6 +9,9 @@ namespace quarx::helm {
 // Rewrites `value` to what the codec expects of a record with these fields.
 void FitToFields(Value& value, data::FieldTable fields);
 
+// The kind of a value in the words of Go's JSON decoder, which Helm's errors repeat.
+std::string_view JsonKind(const Value& value);
+
 template <data::Record T>
 T DecodeLeniently(Value value) {
   FitToFields(value, T::Fields());

@@ -137,13 +137,6 @@ bool Fits(const data::FieldType& type, const Value& value) {
   }
 }
 
-std::string_view JsonKind(const Value& value) {
-  if (value.is_object()) return "object";
-  if (value.is_array()) return "array";
-  if (value.is_string()) return "string";
-  return value.is_bool() ? "bool" : "number";
-}
-
 void RequireGoTypes(data::FieldTable fields, const Value& value, const std::string& prefix);
 
 // `record` is the struct that holds the field; `path` names the field by its keys from the top, leaving out

@@ -5,6 +5,7 @@
 
 #include "lib/base/error.h"
 #include "lib/data/yaml.h"
+#include "lib/helm/lenient.h"
 
 namespace quarx::helm {
 namespace {
@@ -94,13 +95,6 @@ void RequireFinite(const Value& value) {
   } else if (const double* number = value.if_double(); number != nullptr && !std::isfinite(*number)) {
     throw Error("json: unsupported value: {}", std::isnan(*number) ? "NaN" : *number > 0 ? "+Inf" : "-Inf");
   }
-}
-
-std::string_view JsonKind(const Value& value) {
-  if (value.is_array()) return "array";
-  if (value.is_string()) return "string";
-  if (value.is_bool()) return "bool";
-  return "number";
 }
 
 }  // namespace
