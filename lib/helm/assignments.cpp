@@ -5,6 +5,7 @@
 
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/base/utf8.h"
 #include "lib/data/json.h"
 #include "lib/helm/value_options.h"
 #include "lib/helm/values.h"
@@ -83,13 +84,9 @@ class Scanner {
 std::string QuoteRunes(std::string_view text) {
   Strings runes;
   for (size_t i = 0; i < text.size();) {
-    size_t length = 1;
-    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) {
-      ++length;
-    }
-    const std::string_view rune = text.substr(i, length);
+    const std::string_view rune = text.substr(i, DecodeRune(text.substr(i)).size);
     runes.push_back(rune == "'" ? "'\\''" : rune == "\\" ? "'\\\\'" : fmt::format("'{}'", rune));
-    i += length;
+    i += rune.size();
   }
   return "[" + Join(runes, " ") + "]";
 }
