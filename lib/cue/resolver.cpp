@@ -210,11 +210,10 @@ class Resolver {
     }
     const Builtin* ordered = FindOrderedBuiltin(name, ImportedName(*call.operands.back()));
     if (ordered == nullptr) {
-      throw SyntaxError(
-          fmt::format("{} with a comparator other than list.Ascending or list.Descending is not "
-                      "supported",
-                      name),
-          call.operands.back()->position);
+      throw SyntaxError(fmt::format("{} with a comparator other than list.Ascending or list.Descending "
+                                    "is not supported",
+                                    name),
+                        call.operands.back()->position);
     }
     call.operands.pop_back();
     return ordered;
