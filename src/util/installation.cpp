@@ -3,6 +3,7 @@
 #include "lib/base/log.h"
 #include "lib/net/http.h"
 #include "lib/net/url.h"
+#include "src/types/labels.h"
 #include "src/util/addresses.h"
 #include "src/util/errors.h"
 #include "src/util/lookups.h"
@@ -43,12 +44,6 @@ void FindReleaseNamespace(const kube::Client& client, std::string_view ns, std::
         }
       });
   if (found.empty()) throw Error("failed to get Dorvane installation namespace");
-}
-
-Value ReplaceHelmAnnotation(std::string_view name, std::string_view value) {
-  return Object{{"op", "replace"},
-                {"path", fmt::format("/metadata/annotations/meta.helm.sh~1{}", name)},
-                {"value", value}};
 }
 
 }  // namespace
@@ -99,12 +94,18 @@ DorvaneNamespace GetDorvaneNamespace(const kube::Client& client, std::string_vie
   }
 }
 
-void SetHelmOwner(const kube::Client& client, const kube::GroupVersionResource& resource,
-                  std::string_view release_name, std::string_view release_namespace, const Strings& names) {
-  const Value patch = Array{ReplaceHelmAnnotation("release-name", release_name),
-                            ReplaceHelmAnnotation("release-namespace", release_namespace)};
+// A merge patch, since an object that another tool made may lack the annotations, and a JSON patch cannot
+// replace what is not there.
+void SetHelmOwner(const kube::Client& client, const kube::Resource& resource, std::string_view release_name,
+                  std::string_view release_namespace, const Strings& names) {
+  Value patch;
+  data::Set(patch, {"metadata", "annotations", types::kHelmReleaseNameAnnotation}, Value(release_name));
+  data::Set(patch, {"metadata", "annotations", types::kHelmReleaseNamespaceAnnotation},
+            Value(release_namespace));
   for (const std::string& name : names) {
-    IgnoreNotFound([&] { client.Patch(resource, "", name, kube::PatchType::kJson, patch); });
+    WithContext(fmt::format("failed to change the release owner of {} {}", resource.kind, name), [&] {
+      IgnoreNotFound([&] { client.Patch(resource, "", name, kube::PatchType::kMerge, patch); });
+    });
   }
 }
 

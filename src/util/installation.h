@@ -33,8 +33,8 @@ struct DorvaneNamespace {
 DorvaneNamespace GetDorvaneNamespace(const kube::Client& client, std::string_view ns = {});
 
 // Hands cluster-scoped objects over to a Helm release. Those that do not exist are skipped.
-void SetHelmOwner(const kube::Client& client, const kube::GroupVersionResource& resource,
-                  std::string_view release_name, std::string_view release_namespace, const Strings& names);
+void SetHelmOwner(const kube::Client& client, const kube::Resource& resource, std::string_view release_name,
+                  std::string_view release_namespace, const Strings& names);
 
 // Without surrounding white space and one leading "v" or "V".
 std::string TrimVersionPrefix(std::string_view version);

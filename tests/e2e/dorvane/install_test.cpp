@@ -232,5 +232,23 @@ TEST_F(InstallTest, TheNewLineGoesBesideTheOldOneWhichAloneCanBeUninstalled) {
   EXPECT_THAT(Quarx("version"), Succeeds("Dorvane: 1.1.0\n"));
 }
 
+TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake) {
+  Install("--version 0.9.5");
+  Apply("{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: qdrant}}");
+  const std::string beside = "dorvane install --force -n new --create-namespace";
+  server.Inject({.verb = "patch", .resource = "addons", .name = "redis"}, Fault::Refuse(500, "etcd is away"));
+  Apply("{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: redis}}");
+  EXPECT_THAT(Quarx(beside, "Yes\n"),
+              Fails("failed to change the release owner of Addon redis: etcd is away"));
+  server.ClearFaults();
+
+  ASSERT_THAT(Quarx(beside, "Yes\n"), Succeeds("Change the release owner for the global resources\n"));
+  for (const char* addon : {"qdrant", "redis"}) {
+    EXPECT_THAT(Get("addons", addon), Holds("metadata: {annotations: {meta.helm.sh/release-name: dorvane, "
+                                            "meta.helm.sh/release-namespace: new}}"))
+        << addon;
+  }
+}
+
 }  // namespace
 }  // namespace quarx

@@ -85,9 +85,13 @@ TEST_F(LookupTest, ASecondInstallationIsFatalButStillGivesANamespace) {
 TEST_F(LookupTest, HandsOverWhatExists) {
   Apply(R"({apiVersion: storage.k8s.io/v1, kind: StorageClass, metadata: {name: sc, annotations:
             {meta.helm.sh/release-name: old, meta.helm.sh/release-namespace: old}}})");
-  SetHelmOwner(client, kube::kStorageClasses, "dorvane", "dv", {"gone", "sc"});
-  EXPECT_THAT(Get("storageclasses", "sc"), Holds("metadata: {annotations: {meta.helm.sh/release-name: "
-                                                 "dorvane, meta.helm.sh/release-namespace: dv}}"));
+  Apply("{apiVersion: storage.k8s.io/v1, kind: StorageClass, metadata: {name: bare}}");
+  SetHelmOwner(client, kube::kStorageClasses, "dorvane", "dv", {"gone", "sc", "bare"});
+  for (const char* name : {"sc", "bare"}) {
+    EXPECT_THAT(Get("storageclasses", name), Holds("metadata: {annotations: {meta.helm.sh/release-name: "
+                                                   "dorvane, meta.helm.sh/release-namespace: dv}}"))
+        << name;
+  }
 }
 
 TEST_F(LookupTest, TheRegistryFollowsProviderAndRegion) {
