@@ -99,6 +99,17 @@ void UpgradeChart(const InstallOptions& options) {
   chart.Upgrade(options.helm_cfg);
 }
 
+[[noreturn]] void RefusePending(std::string_view ns, std::string_view status, std::string_view version) {
+  const std::string remedy =
+      status == helm::kStatusPendingInstall
+          ? "run \"quarx dorvane uninstall\" and install it again"
+          : fmt::format("roll it back with \"helm rollback {} -n {}\" and upgrade again", kReleaseName, ns);
+  throw Error(
+      "release {} in namespace {} is {} at version {}: wait until the operation in progress ends, or, if "
+      "none is running any more, {}",
+      kReleaseName, ns, status, version, remedy);
+}
+
 }  // namespace
 
 void Upgrade(InstallOptions& options) {
@@ -114,10 +125,15 @@ void Upgrade(InstallOptions& options) {
     return;
   }
   if (current.empty()) throw Error("Dorvane does not exist, try to run \"quarx dorvane install\" to install");
-  // An upgrade that failed has recorded its version too, and has left the operators stopped.
-  if (target == current && !HasValues(options.value_opts) && release.info.status != helm::kStatusFailed) {
-    Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
-    return;
+  // An operation that failed, or that never ended, has recorded its version too, and has left the operators
+  // stopped. A failed one is run again; a pending one may still be running, so it is left to the user.
+  if (target == current && !HasValues(options.value_opts)) {
+    const std::string& status = release.info.status;
+    if (helm::IsPending(status)) RefusePending(options.helm_cfg.namespace_, status, current);
+    if (status == helm::kStatusDeployed) {
+      Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
+      return;
+    }
   }
   Print(out, "Current Dorvane version {}.\n", current);
   options.CheckVersion(RequireVersions(options.client()));

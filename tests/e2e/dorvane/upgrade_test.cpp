@@ -80,6 +80,30 @@ TEST_F(UpgradeTest, CanBeRunAgainAfterARefusalOrASignal) {
               Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 1}}"));
 }
 
+TEST_F(UpgradeTest, AReleaseLeftPendingAtTheVersionIsNotUpToDate) {
+  Install();
+  const std::string upgrade = "dorvane upgrade --version 1.1.0 --auto-approve";
+  Interrupt(upgrade, {.verb = "patch", .resource = "clusterroles"}, SIGKILL);
+  ASSERT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v2", "dv-system"),
+              Holds("metadata: {labels: {status: pending-upgrade}}"));
+  server.ClearRequests();
+
+  const ProgramResult again = Quarx(upgrade);
+  EXPECT_THAT(again, Fails("release dorvane in namespace dv-system is pending-upgrade at version 1.1.0"));
+  EXPECT_THAT(again, Fails("helm rollback dorvane -n dv-system"));
+  EXPECT_THAT(again.out, Not(HasSubstr("no need to upgrade")));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(UpgradeTest, AnInstallLeftPendingIsToBeMadeAgain) {
+  Interrupt("dorvane install --force", {.verb = "create", .resource = "deployments"}, SIGKILL);
+  EXPECT_THAT(Quarx("dorvane upgrade --version 1.0.2 --auto-approve"),
+              AllOf(Fails("release dorvane in namespace dv-system is pending-install at version 1.0.2"),
+                    Fails("run \"quarx dorvane uninstall\" and install it again")));
+  EXPECT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+  EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
+}
+
 TEST_F(UpgradeTest, MigratesTheConfigurationConstraints) {
   Install("--version 0.8.3");
   Apply(R"(
