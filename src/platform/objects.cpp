@@ -1,5 +1,8 @@
 #include "src/platform/objects.h"
 
+#include <set>
+#include <tuple>
+
 #include "lib/base/log.h"
 #include "lib/kube/storage.h"
 #include "src/platform/crds.h"
@@ -74,8 +77,10 @@ class Collector {
     for (Value& object : client_.List(resource, ns, {selector})) Add(resource, std::move(object));
   }
 
+  // The selectors overlap, so that a list may hold an object that an earlier one held: it is kept once.
   void Add(const kube::GroupVersionResource& resource, Value object) {
     const kube::ObjectMeta metadata = MetadataOf(object);
+    if (!seen_.emplace(resource, metadata.namespace_, metadata.name).second) return;
     log::V(1, "\tget object: {}, {}, {}", metadata.namespace_, data::GetString(object, {"kind"}),
            metadata.name);
     objects_[resource].push_back(std::move(object));
@@ -84,6 +89,7 @@ class Collector {
   const kube::Client& client_;
   std::string_view namespace_;
   DVObjects objects_;
+  std::set<std::tuple<kube::GroupVersionResource, std::string, std::string>> seen_;
   std::vector<Error> errors_;
 };
 

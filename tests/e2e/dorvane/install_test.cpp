@@ -108,6 +108,22 @@ TEST_F(InstallTest, WhatAFailedInstallLeavesMustBeUninstalledFirst) {
   EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
 }
 
+TEST_F(InstallTest, AnObjectLeftBehindIsNamedOnceThoughTwoSelectorsFindIt) {
+  Apply(R"(
+{apiVersion: v1, kind: Namespace, metadata: {name: dv-system}}
+---
+apiVersion: v1
+kind: ConfigMap
+metadata:
+  name: dorvane-left
+  namespace: dv-system
+  labels: {config.dorvane.io/config-type: tpl, app.kubernetes.io/instance: dorvane, app.kubernetes.io/name: dorvane}
+---
+{apiVersion: v1, kind: ConfigMap, metadata: {name: dorvane-tpl, namespace: dv-system,
+ labels: {config.dorvane.io/config-type: tpl}}})");
+  EXPECT_THAT(Quarx("dorvane install --force"), Fails("up\n  configmaps: dorvane-left,dorvane-tpl\n"));
+}
+
 TEST_F(InstallTest, ASignalCancelsTheStepAndSetsTheStatus) {
   ProgramResult result = Interrupt("dorvane install --force",
                                    {.verb = "create", .resource = "customresourcedefinitions"}, SIGINT);
