@@ -29,6 +29,9 @@ inline constexpr char kSkipPreTerminateAnnotation[] = "apps.dorvane.io/skip-pre-
 // Of backups, their policies and their repositories.
 inline constexpr char kBackupNameLabel[] = "dataprotection.dorvane.io/backup-name";
 inline constexpr char kBackupRepoNameLabel[] = "dataprotection.dorvane.io/backup-repo-name";
+// Marks the credential Secret of a repository until the repository owns it, with a value of its own to each
+// run of `backuprepo create`, so that a run whose answer was lost can find what it wrote.
+inline constexpr char kBackupRepoCredentialLabel[] = "dataprotection.dorvane.io/backup-repo-credential";
 inline constexpr char kBackupTypeLabel[] = "dataprotection.dorvane.io/backup-type";
 inline constexpr char kBackupClusterUidLabel[] = "dataprotection.dorvane.io/cluster-uid";
 inline constexpr char kDefaultBackupPolicyAnnotation[] = "dataprotection.dorvane.io/is-default-policy";

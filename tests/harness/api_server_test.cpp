@@ -89,15 +89,28 @@ TEST_F(ApiServerTest, AFaultMeetsItsTurnOnly) {
   EXPECT_EQ(Send("GET ~").status, 200);
 }
 
-TEST_F(ApiServerTest, OnlyACutRequestTakesEffect) {
-  for (const Fault& fault : {Fault::Drop(), Fault::Stall(), Fault::Cut()}) {
+TEST_F(ApiServerTest, OnlyACutOrAFaultAfterTheEffectLetsARequestTakeEffect) {
+  const std::vector<std::pair<Fault, size_t>> cases = {
+      {Fault::Drop(), 0},
+      {Fault::Stall(), 0},
+      {Fault::Cut(), 1},
+      {Fault::AfterEffect(Fault::Drop()), 1},
+  };
+  for (const auto& [fault, clusters] : cases) {
     server.ClearFaults();
+    if (!Names("clusters").empty()) server.Remove("clusters", "a");
     server.Inject({}, fault);
     net::Request request = Request("POST ~", kCluster);
     if (fault.response.delivery == Delivery::kStalled) request.timeout = std::chrono::milliseconds(50);
     EXPECT_THROW(client.Send(request), Error);
-    EXPECT_EQ(Names("clusters").size(), fault.response.delivery == Delivery::kCut ? 1 : 0);
+    EXPECT_EQ(Names("clusters").size(), clusters);
   }
+
+  server.ClearFaults();
+  server.Remove("clusters", "a");
+  server.Inject({}, Fault::AfterEffect(Fault::Refuse(500, "lost")));
+  EXPECT_THAT(Read("POST ~", kCluster), Holds("{code: 500, message: lost}"));
+  EXPECT_THAT(Names("clusters"), ElementsAre("a"));
 }
 
 TEST_F(ApiServerTest, HooksPlayTheOperator) {

@@ -1,3 +1,4 @@
+#include "lib/base/encoding.h"
 #include "lib/base/signals.h"
 #include "lib/kube/secret.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
@@ -194,10 +195,24 @@ class CreateOptions {
     kube::Secret secret;
     secret.metadata.generateName = "dv-backuprepo-";
     secret.metadata.namespace_ = platform_namespace.empty() ? factory_.Namespace() : platform_namespace;
+    secret.metadata.labels[types::kBackupRepoCredentialLabel] = run_mark_;
     secret.type = kube::kSecretTypeOpaque;
     for (const auto& [field, text] : credential_) secret.data[field] = {text};
-    const kube::Secret created = client.Create(std::move(secret));
-    return {.name = created.metadata.name, .namespace_ = created.metadata.namespace_};
+    const std::string namespace_ = secret.metadata.namespace_;
+    try {
+      const kube::Secret created = client.Create(std::move(secret));
+      return {.name = created.metadata.name, .namespace_ = created.metadata.namespace_};
+    } catch (const Error&) {
+      // The Secret may have been written although its answer was lost.
+      util::IgnoreFailure([&] {
+        const kube::ListOptions marked{
+            .label_selector = fmt::format("{}={}", types::kBackupRepoCredentialLabel, run_mark_)};
+        for (const kube::Secret& written : client.List<kube::Secret>(namespace_, marked)) {
+          client.Delete(kube::kSecrets, namespace_, written.metadata.name);
+        }
+      });
+      throw;
+    }
   }
 
   dp::BackupRepo CreateRepo() const {
@@ -206,18 +221,44 @@ class CreateOptions {
       return client.Create(repo_);
     } catch (const Error& error) {
       if (const auto& secret = repo_.spec.credential) {
+        // The repository may have been written although its answer was lost, and then it needs the Secret.
+        if (std::optional<dp::BackupRepo> written = FindRepoNaming(*secret)) return std::move(*written);
         util::IgnoreFailure([&] { client.Delete(kube::kSecrets, secret->namespace_, secret->name); });
       }
       throw error.Wrap("create BackupRepo object failed");
     }
   }
 
+  // The repository of this run, found by its name or, for a generated one, by the Secret that only this run
+  // made. Where the lookup fails too, there is taken to be none.
+  std::optional<dp::BackupRepo> FindRepoNaming(const kube::SecretReference& secret) const {
+    const kube::Client& client = factory_.client();
+    const auto names_secret = [&](const dp::BackupRepo& repo) {
+      const std::optional<kube::SecretReference>& credential = repo.spec.credential;
+      return credential && credential->name == secret.name && credential->namespace_ == secret.namespace_;
+    };
+    std::optional<dp::BackupRepo> found;
+    util::IgnoreFailure([&] {
+      if (const std::string& name = repo_.metadata.name; !name.empty()) {
+        found = client.Find<dp::BackupRepo>("", name);
+      } else {
+        for (dp::BackupRepo& repo : client.List<dp::BackupRepo>()) {
+          if (names_secret(repo)) found = std::move(repo);
+        }
+      }
+    });
+    if (!found || !names_secret(*found)) return std::nullopt;
+    return found;
+  }
+
   // The repository works without that, so a failure is only a warning.
   void SetSecretOwnership(const kube::SecretReference& secret, const dp::BackupRepo& owner) const {
-    const kube::OwnerReference reference{owner.apiVersion, owner.kind, owner.metadata.name,
+    const kube::Resource& repos = dp::BackupRepo::kResource;
+    const kube::OwnerReference reference{repos.ApiVersion(), std::string(repos.kind), owner.metadata.name,
                                          owner.metadata.uid};
     Value patch;
     data::Set(patch, {"metadata", "ownerReferences"}, data::Encode(std::vector{reference}));
+    data::Set(patch, {"metadata", "labels", types::kBackupRepoCredentialLabel}, Value(nullptr));
     try {
       factory_.client().Patch(kube::kSecrets, secret.namespace_, secret.name, kube::PatchType::kMerge, patch);
     } catch (const Error& error) {
@@ -235,6 +276,8 @@ class CreateOptions {
   dp::StorageProviderSpec provider_;
   dp::BackupRepo repo_;
   StringMap credential_;
+  // The value of the label that marks the Secret of this run.
+  std::string run_mark_ = HexEncode(RandomBytes(8));
 };
 
 }  // namespace

@@ -129,6 +129,52 @@ TEST_F(CreateRepo, RemovesTheSecretWhenTheRepositoryIsRefused) {
   EXPECT_THAT(Names("secrets"), IsEmpty());
 }
 
+// Each writes the request and loses its answer.
+const std::vector<std::pair<std::string_view, Fault>> kLostAnswers = {
+    {"cut 201", Fault::Cut()},
+    {"500 after the write", Fault::AfterEffect(Fault::Refuse(500))},
+    {"connection dropped after the write", Fault::AfterEffect(Fault::Drop())},
+};
+
+TEST_F(CreateRepo, FinishesARepositoryWhoseAnswerWasLost) {
+  server.Remove("backuprepos", "main");
+  for (const auto& [name, fault] : kLostAnswers) {
+    for (const std::string_view repo_name : {"r1", ""}) {
+      SCOPED_TRACE(fmt::format("{}, named \"{}\"", name, repo_name));
+      server.ClearFaults();
+      server.Inject({.verb = "create", .resource = "backuprepos"}, fault);
+      const ProgramResult result = Quarx(fmt::format(
+          "backuprepo create {} --provider s3 --bucket b --access-key-id K3y --secret-access-key S3cr3t",
+          repo_name));
+      const Value repo = Only("backuprepos");
+      const Value secret = Only("secrets");
+      const std::string repo_uid = data::GetString(repo, {"metadata", "uid"});
+      const std::string created = data::GetString(repo, {"metadata", "name"});
+      EXPECT_THAT(result, Succeeds(fmt::format("Successfully create backup repo \"{}\".", created)));
+      EXPECT_EQ(data::GetString(repo, {"spec", "credential", "name"}),
+                data::GetString(secret, {"metadata", "name"}));
+      EXPECT_THAT(
+          secret,
+          Holds(fmt::format(
+              "metadata: {{labels: null, ownerReferences: [{{kind: BackupRepo, name: {}, uid: {}}}]}}",
+              created, repo_uid)));
+      server.Remove("backuprepos", created);
+      server.Remove("secrets", data::GetString(secret, {"metadata", "name"}));
+    }
+  }
+}
+
+TEST_F(CreateRepo, LeavesNoSecretWhoseAnswerWasLost) {
+  for (const auto& [name, fault] : kLostAnswers) {
+    SCOPED_TRACE(name);
+    server.ClearFaults();
+    server.Inject({.verb = "create", .resource = "secrets"}, fault);
+    EXPECT_THAT(CreateS3(), Fails("create credential secret failed: "));
+    EXPECT_THAT(Names("secrets"), IsEmpty());
+    EXPECT_THAT(Names("backuprepos"), ElementsAre("main"));
+  }
+}
+
 TEST_F(CreateRepo, WarnsOfASecretWithoutAnOwner) {
   server.Inject({.verb = "patch", .resource = "secrets"}, Fault::Refuse(403, "not today"));
   const ProgramResult result = CreateS3();

@@ -55,6 +55,12 @@ struct Fault {
   static Fault Drop() { return {{.delivery = Delivery::kDropped}}; }
   // Unlike the others, this lets the request take effect: only its answer breaks off half-way.
   static Fault Cut() { return {{.delivery = Delivery::kCut}, true}; }
+  // Lets the request take effect, and then answers as `fault` does, as a proxy might after a write: a 500
+  // in place of the 201, say, or a connection dropped before any answer.
+  static Fault AfterEffect(Fault fault) {
+    fault.takes_effect = true;
+    return fault;
+  }
 
   HttpResponse response;
   bool takes_effect = false;

@@ -54,8 +54,13 @@ HttpResponse Dispatcher::Answer(const HttpRequest& http) {
   } catch (const Error& error) {
     response = StatusResponse(error);
   }
-  if (fault) response.delivery = fault->response.delivery;
-  return response;
+  if (!fault) return response;
+  // A cut breaks off the proper answer; any other fault takes its place.
+  if (fault->response.delivery == Delivery::kCut) {
+    response.delivery = Delivery::kCut;
+    return response;
+  }
+  return fault->response;
 }
 
 std::optional<Fault> Dispatcher::Admit(const ApiRequest& request) {
