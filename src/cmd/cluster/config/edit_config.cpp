@@ -124,6 +124,9 @@ struct EditConfigOptions : ConfigOpsOptions {
     refuse(changes.left_out, "the values of parameters" + where);
     refuse(configuration::UnexpressedIniChanges(stored, edited, *format(), changes.parameters),
            "one value, the last, for each parameter" + where);
+    refuse(configuration::UnexpressedRedisChanges(stored, edited, *format(), changes.parameters),
+           "changes of lines that differ from the others of their name in their first words, and new lines "
+           "that come after those of their name");
   }
 
   // Only informs: the request is the same either way, and the operator decides how to apply it.
