@@ -51,6 +51,7 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
       {"s/3306/3307/; s/=100/=300/", "", "the change of [client.port] cannot be submitted"},
       {"3,$d", "--enable-delete", "the change of [mysqld] cannot be submitted"},
       {"s/1/2/", "--config-spec=server --config-file=init.sql", "[init.sql] cannot be changed by parameters"},
+      {"s/1/2/", "--config-file=init.sql", "[init.sql] cannot be changed by parameters"},
   };
   for (const auto& [script, flags, message] : cases) {
     const ProgramResult result = Edit(script, flags);
@@ -63,6 +64,10 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
   EXPECT_THAT(Edit("", "--config-spec=server --config-file=x"),
               Fails("cannot find config file[name=x] in the configspec[name=server], all configfiles: "
                     "[init.sql my.cnf]"));
+  EXPECT_THAT(
+      Edit("", "--config-file=other.cnf"),
+      Fails("cannot find config file[name=other.cnf] in the configspecs[server proxy], all configfiles: "
+            "[init.sql my.cnf proxy.yaml]"));
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
