@@ -23,6 +23,10 @@ class ConfigObject {
   // The TextForm of Get.
   std::string GetString(std::string_view key) const;
   virtual Object GetAllParameters() const = 0;
+  // The parameters keyed for a comparison with another version of the file, `other`, of the same format: a
+  // merge patch between the two names only what changed, in keys that Update and RemoveKey of the one
+  // version find. Those of GetAllParameters, but where the keys of a version depend on its whole content.
+  virtual Object ParametersBeside(const ConfigObject& /*other*/) const { return GetAllParameters(); }
   // The nested part of that name, such as an INI section. Null when there is none.
   virtual std::unique_ptr<ConfigObject> SubConfig(std::string_view /*name*/) { return nullptr; }
 

@@ -3,15 +3,17 @@
 #include "lib/data/json.h"
 #include "lib/data/patch.h"
 #include "src/configuration/formats/ini.h"
+#include "src/configuration/formats/redis_words.h"
+#include "src/configuration/registry.h"
 #include "src/configuration/values.h"
 #include "src/util/errors.h"
 
 namespace quarx::configuration {
 namespace {
 
-Object LoadParameters(const ConfigSource& source, const CfgOption& option) {
+ConfigLoader Load(const ConfigSource& source, const CfgOption& option) {
   try {
-    return ConfigLoader(source, option).GetAllParameters();
+    return ConfigLoader(source, option);
   } catch (const Error& error) {
     throw util::WrapError(error, "failed to create config: [{}]", Describe(source));
   }
@@ -72,8 +74,10 @@ ConfigPatchInfo CreateMergePatch(const ConfigSource& before, const ConfigSource&
   const auto* raw_after = std::get_if<RawConfig>(&after);
   if (raw_before != nullptr && raw_after != nullptr && raw_before->text == raw_after->text) return {};
 
-  const Object old_files = LoadParameters(before, option);
-  const Object new_files = LoadParameters(after, option);
+  const ConfigLoader old_loader = Load(before, option);
+  const ConfigLoader new_loader = Load(after, option);
+  const Object old_files = old_loader.ParametersBeside(new_loader);
+  const Object new_files = new_loader.ParametersBeside(old_loader);
   ConfigPatchInfo patch;
   for (const auto& [name, parameters] : new_files) {
     const Value* old_parameters = old_files.if_contains(name);
@@ -142,6 +146,36 @@ Strings UnexpressedIniChanges(std::string_view before, std::string_view after, c
     }
   }
   return keys;
+}
+
+Strings UnexpressedRedisChanges(std::string_view before, std::string_view after,
+                                const FileFormatConfig& format, const ParameterTexts& parameters) {
+  if (format.format != apps::v1beta1::kFormatRedis) return {};
+  const std::unique_ptr<ConfigObject> applied = LoadConfig(before, format.format);
+  StringSet failed;
+  for (const auto& [key, text] : parameters) {
+    try {
+      if (text) {
+        applied->Update(key, Value(*text));
+      } else {
+        applied->RemoveKey(key);
+      }
+    } catch (const Error&) {
+      // The platform fails on it too; the name is reported with the others.
+      failed.emplace(Split(key, " ").front());
+    }
+  }
+  const auto results = formats::ReadRedisDirectives(applied->Marshal());
+  const auto wanted = formats::ReadRedisDirectives(ReadableText(after));
+  const auto lines_of = [](const auto& directives, const std::string& name) {
+    return directives.contains(name) ? directives.at(name) : std::vector<Strings>();
+  };
+  StringSet names = util::ToSet(results);
+  names.merge(util::ToSet(wanted));
+  for (const std::string& name : names) {
+    if (lines_of(results, name) != lines_of(wanted, name)) failed.insert(name);
+  }
+  return {failed.begin(), failed.end()};
 }
 
 void ValidateConfigPatch(const ConfigPatchInfo& patch, const ConfigDescriptions& descriptions) {

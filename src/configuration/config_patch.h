@@ -51,6 +51,12 @@ std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo&
 Strings UnexpressedIniChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
                               const ParameterTexts& parameters);
 
+// The names of the redis directives whose lines `parameters`, applied to `before` as the platform applies
+// them, do not turn into those of `after`, in their order among the lines of the name. None for other
+// formats.
+Strings UnexpressedRedisChanges(std::string_view before, std::string_view after,
+                                const FileFormatConfig& format, const ParameterTexts& parameters);
+
 // Throws when the patch removes a parameter.
 void ValidateConfigPatch(const ConfigPatchInfo& patch, const ConfigDescriptions& descriptions);
 

@@ -93,6 +93,16 @@ Object ConfigLoader::GetAllParameters() const {
   return parameters;
 }
 
+Object ConfigLoader::ParametersBeside(const ConfigLoader& other) const {
+  Object parameters;
+  for (const auto& [name, file] : files_) {
+    const auto found = other.files_.find(name);
+    parameters.emplace(name, found == other.files_.end() ? file->GetAllParameters()
+                                                         : file->ParametersBeside(*found->second));
+  }
+  return parameters;
+}
+
 StringMap ConfigLoader::ToCfgContent() const {
   StringMap contents;
   for (const auto& [name, file] : files_) contents[name] = file->Marshal();

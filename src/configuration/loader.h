@@ -65,8 +65,10 @@ class ConfigLoader {
   // See RetrievalWithJSONPath.
   std::string Query(std::string_view json_path, const CfgOpOption& target) const;
 
-  // These two go by the name of the file.
+  // These three go by the name of the file.
   Object GetAllParameters() const;
+  // With the keys of ParametersBeside for the files that `other` has too.
+  Object ParametersBeside(const ConfigLoader& other) const;
   StringMap ToCfgContent() const;
 
  private:

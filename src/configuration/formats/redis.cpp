@@ -1,5 +1,7 @@
 // redis.conf: a directive a line, whose name may be repeated. The lines keep their order and their comments.
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <span>
 
 #include "src/configuration/formats/formats.h"
@@ -42,6 +44,29 @@ size_t KeyLength(std::vector<Words> namesakes) {
   return std::min(length, whole);
 }
 
+bool TellApart(const std::vector<Words>& namesakes, size_t length) {
+  std::set<std::string, std::less<>> keys;
+  for (const Words words : namesakes) {
+    if (!keys.insert(Join(words.first(std::min(length, words.size())), " ")).second) return false;
+  }
+  return true;
+}
+
+// How many leading words key the directives of one name in two versions of a file alike. A single line is
+// keyed by its name, which finds it only while it is the one of its name; of several, the fewest words that
+// tell them apart in each version, so that a line that stays keeps its key.
+size_t SharedKeyLength(const std::vector<Words>& one, const std::vector<Words>& other) {
+  if (one.size() <= 1 && other.size() <= 1) return 1;
+  size_t longest = 0;
+  for (const auto* namesakes : {&one, &other}) {
+    for (const Words words : *namesakes) longest = std::max(longest, words.size());
+  }
+  for (size_t length = 2; length < longest; ++length) {
+    if (TellApart(one, length) && TellApart(other, length)) return length;
+  }
+  return longest;
+}
+
 class RedisConfig final : public ConfigObject {
  public:
   Value Get(std::string_view key) const override {
@@ -56,19 +81,17 @@ class RedisConfig final : public ConfigObject {
   }
 
   Object GetAllParameters() const override {
-    Map<std::vector<Words>> by_name;
-    for (const Directive& directive : directives_) {
-      by_name[directive.words.front()].emplace_back(directive.words);
-    }
-    Object parameters;
-    for (const auto& [name, namesakes] : by_name) {
-      const size_t key_length = KeyLength(namesakes);
-      for (const Words words : namesakes) {
-        const size_t length = std::min(key_length, words.size());
-        parameters.insert_or_assign(Join(words.first(length), " "), EncodeWords(words.subspan(length)));
-      }
-    }
-    return parameters;
+    return Parameters([](const std::vector<Words>& namesakes) { return KeyLength(namesakes); });
+  }
+
+  Object ParametersBeside(const ConfigObject& other) const override {
+    const auto* beside = dynamic_cast<const RedisConfig*>(&other);
+    if (beside == nullptr) return GetAllParameters();
+    const Map<std::vector<Words>> theirs = beside->ByName();
+    return Parameters([&](const std::vector<Words>& namesakes) {
+      const auto found = theirs.find(namesakes.front().front());
+      return SharedKeyLength(namesakes, found == theirs.end() ? std::vector<Words>() : found->second);
+    });
   }
 
   void Update(std::string_view key, const Value& value) override {
@@ -106,6 +129,27 @@ class RedisConfig final : public ConfigObject {
   }
 
  private:
+  Map<std::vector<Words>> ByName() const {
+    Map<std::vector<Words>> by_name;
+    for (const Directive& directive : directives_) {
+      by_name[directive.words.front()].emplace_back(directive.words);
+    }
+    return by_name;
+  }
+
+  // Each directive keyed by as many of its words as `key_length` gives for those of its name.
+  Object Parameters(const std::function<size_t(const std::vector<Words>&)>& key_length) const {
+    Object parameters;
+    for (const auto& [name, namesakes] : ByName()) {
+      const size_t length_of_name = key_length(namesakes);
+      for (const Words words : namesakes) {
+        const size_t length = std::min(length_of_name, words.size());
+        parameters.insert_or_assign(Join(words.first(length), " "), EncodeWords(words.subspan(length)));
+      }
+    }
+    return parameters;
+  }
+
   void Parse(std::string_view text) override {
     std::vector<Directive> directives;
     Strings comments;
@@ -139,6 +183,17 @@ class RedisConfig final : public ConfigObject {
 };
 
 }  // namespace
+
+Map<std::vector<Strings>> ReadRedisDirectives(std::string_view text) {
+  Map<std::vector<Strings>> directives;
+  for (const std::string& untrimmed : SplitLines(text)) {
+    const std::string_view line = Trim(untrimmed, kRedisSeparators);
+    if (line.empty() || line.starts_with('#')) continue;
+    Strings words = SplitRedisWords(line);
+    directives[words.front()].push_back(std::move(words));
+  }
+  return directives;
+}
 
 std::unique_ptr<ConfigObject> NewRedisConfig() { return std::make_unique<RedisConfig>(); }
 

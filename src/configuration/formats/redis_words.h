@@ -1,8 +1,9 @@
-// The words of one line of a redis.conf.
+// The words of the lines of a redis.conf.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/base/strings.h"
 
@@ -15,5 +16,8 @@ Strings SplitRedisWords(std::string_view line);
 
 // The word, in double quotes where SplitRedisWords would not give it back otherwise.
 std::string EncodeRedisWord(std::string_view word);
+
+// The words of every directive of the text, by name, in the order of the lines. Throws as SplitRedisWords.
+Map<std::vector<Strings>> ReadRedisDirectives(std::string_view text);
 
 }  // namespace quarx::configuration::formats

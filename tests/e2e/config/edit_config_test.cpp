@@ -9,10 +9,12 @@ class EditConfig : public ConfigTest {
   ProgramResult Edit(const std::string& script, const std::string& flags = "",
                      std::string_view answer = "yes\n") {
     env["EDITOR"] = WriteScript("editor", "printf %s \"$1\" > edited; sed -i '" + script + "' \"$1\"");
-    return Quarx("cluster edit-config mycluster " + flags, answer);
+    return Quarx("cluster edit-config " + cluster + " " + flags, answer);
   }
 
   std::string EditedPath() const { return ReadFile(HomePath("edited")); }
+
+  std::string cluster = "mycluster";
 };
 
 TEST_F(EditConfig, SubmitsExactlyTheChangedParameters) {
@@ -49,6 +51,7 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
       {"s/3306/3307/; s/=100/=300/", "", "the change of [client.port] cannot be submitted"},
       {"3,$d", "--enable-delete", "the change of [mysqld] cannot be submitted"},
       {"s/1/2/", "--config-spec=server --config-file=init.sql", "[init.sql] cannot be changed by parameters"},
+      {"s/1/2/", "--config-file=init.sql", "[init.sql] cannot be changed by parameters"},
   };
   for (const auto& [script, flags, message] : cases) {
     const ProgramResult result = Edit(script, flags);
@@ -61,6 +64,10 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
   EXPECT_THAT(Edit("", "--config-spec=server --config-file=x"),
               Fails("cannot find config file[name=x] in the configspec[name=server], all configfiles: "
                     "[init.sql my.cnf]"));
+  EXPECT_THAT(
+      Edit("", "--config-file=other.cnf"),
+      Fails("cannot find config file[name=other.cnf] in the configspecs[server proxy], all configfiles: "
+            "[init.sql my.cnf proxy.yaml]"));
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
@@ -72,6 +79,60 @@ TEST_F(EditConfig, ALocalFileMayRemoveParametersAndChangeLists) {
       Reconfigures(),
       Holds(
           R"(- parameters: [{key: "@pool.users", value: '["root","app"]'}, {key: pool.size, value: null}])"));
+}
+
+class EditRedisConfig : public EditConfig {
+ protected:
+  EditRedisConfig() {
+    Apply(ReadFile(SourcePath("tests/e2e/config/testdata/redis.yaml")));
+    cluster = "cache";
+  }
+
+  void Store(const std::string& text) {
+    server.Patch("configmaps", "cache-redis-redis-config",
+                 data::ToJson(Object{{"data", Object{{"redis.conf", text}}}}));
+  }
+
+  // The parameters of the one request, which is then removed.
+  Value TakeParameters() {
+    const Value request = Only("opsrequests");
+    server.Remove("opsrequests", data::GetString(request, {"metadata", "name"}));
+    return data::Get(request, {"spec", "reconfigures"}).as_array().at(0).at("parameters");
+  }
+};
+
+TEST_F(EditRedisConfig, SubmitsTheLinesThatChangedAmongThoseOfOneName) {
+  const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+      {"save 900 1\nsave 300 10\n", "2d", "--enable-delete", "[{key: save 300, value: null}]"},
+      {"save 900 1\n", "$a save 300 10", "", "[{key: save 300, value: '10'}]"},
+      {"save 900 1\nsave 300 10\n", "s/300 10/300 20/", "", "[{key: save 300, value: '20'}]"},
+      {"save 900 1\n", "s/900 1/60 5/", "", "[{key: save, value: 60 5}]"},
+      {"save 900 1\nsave 300 10\nmaxmemory 1gb\n", "/save/d; s/1gb/2gb/", "--enable-delete",
+       "[{key: maxmemory, value: 2gb}, {key: save 300, value: null}, {key: save 900, value: null}]"},
+      {"# snapshots\nsave 900 1\nsave 300 10\nport 6379\n", "3a save 600 5", "",
+       "[{key: save 600, value: '5'}]"},
+  };
+  for (const auto& [stored, script, flags, parameters] : cases) {
+    Store(stored);
+    const ProgramResult result = Edit(script, flags);
+    EXPECT_THAT(result, Succeeds("created successfully")) << script;
+    EXPECT_THAT(TakeParameters(), Holds(parameters)) << script;
+  }
+}
+
+TEST_F(EditRedisConfig, RefusesWhatTheLinesOfParametersCannotSay) {
+  const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+      {"save 900 1\nsave 300 10\n", "2d", "", "delete config parameter [save 300] is not support!"},
+      {"save 900 1\nsave 900 1\n", "2d", "--enable-delete", "the change of [save] cannot be submitted"},
+      {"save 900 1\nsave 300 10\n", "1i save 60 5", "", "the change of [save] cannot be submitted"},
+  };
+  for (const auto& [stored, script, flags, message] : cases) {
+    Store(stored);
+    const ProgramResult result = Edit(script, flags);
+    EXPECT_THAT(result, Fails(message)) << script;
+    EXPECT_THAT(result.out, Not(HasSubstr("Warning:"))) << script;
+  }
+  EXPECT_THAT(Names("opsrequests"), IsEmpty());
 }
 
 }  // namespace

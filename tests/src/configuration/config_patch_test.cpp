@@ -89,5 +89,37 @@ TEST(ConfigPatch, FindsTheIniChangesThatParametersDoNotExpress) {
   }
 }
 
+TEST(ConfigPatch, NamesTheRedisLinesThatChangedAmongThoseOfOneName) {
+  const std::tuple<const char*, const char*, const char*, Strings> cases[] = {
+      {"save 900 1\nsave 300 10", "save 900 1", R"({"save 300":null})", {}},
+      {"save 900 1", "save 900 1\nsave 300 10", R"({"save 300":"10"})", {}},
+      {"save 900 1", "save 60 5", R"({"save":"60 5"})", {}},
+      {"save 900 1\nsave 300 10", "# none", R"({"save 300":null,"save 900":null})", {}},
+      {"maxmemory 1gb\nmaxmemory 2gb", "maxmemory 2gb", R"({"maxmemory 1gb":null})", {}},
+      {"u a x 1\nu a y 2", "u a x 1\nu a y 3\nu b z 4", R"({"u a y":"3","u b z":"4"})", {}},
+      {"save 900 1\nsave 900 1", "save 900 1", "{}", {"save"}},
+      // A new line goes after the others of its name.
+      {"save 900 1\nsave 300 10", "save 60 5\nsave 900 1\nsave 300 10", R"({"save 60":"5"})", {"save"}},
+      {"save 900 1\nsave 300 10",
+       "save 300 5\nsave 300 10",
+       R"({"save 300 5":"","save 900 1":null})",
+       {"save"}},
+  };
+  const ConfigDescriptions descriptions = {{"redis.conf", "redis", FileFormatConfig{.format = "redis"}}};
+  for (const auto& [before, after, patch, names] : cases) {
+    const ConfigPatchInfo info =
+        CreateConfigPatch({{"redis.conf", before}}, {{"redis.conf", after}}, descriptions);
+    EXPECT_EQ(
+        info.update_config.contains("redis.conf") ? data::ToJson(info.update_config.at("redis.conf")) : "{}",
+        patch)
+        << after;
+    const auto views = GenerateVisualizedParamsList(info, descriptions);
+    EXPECT_EQ(UnexpressedRedisChanges(before, after, descriptions.front().fileFormatConfig.value(),
+                                      views.empty() ? ParameterTexts() : views.front().parameters),
+              names)
+        << after;
+  }
+}
+
 }  // namespace
 }  // namespace quarx::configuration

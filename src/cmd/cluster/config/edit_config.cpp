@@ -45,16 +45,39 @@ struct EditConfigOptions : ConfigOpsOptions {
     RemoveAll(edited.path);
   }
 
-  std::string ReadStoredFile() const {
-    const std::string name =
-        configuration::GetComponentCfgName(context.cluster_name, context.comp_name, config_spec);
-    const StringMap files =
-        util::GetResourceObjectFromGVR<kube::ConfigMap>(ops.client(), ops.namespace_name(), name).data;
+  // Without a template, in the first of the component's templates whose file has that name.
+  std::string ReadStoredFile() {
+    if (config_spec.empty()) return FindStoredFile();
+    const StringMap files = util::GetResourceObjectFromGVR<kube::ConfigMap>(
+                                ops.client(), ops.namespace_name(), StoredName(config_spec))
+                                .data;
     if (!files.contains(config_file)) {
       throw Error("cannot find config file[name={}] in the configspec[name={}], all configfiles: {}",
                   config_file, config_spec, FormatList(Keys(files)));
     }
     return ValueOf(files, config_file);
+  }
+
+  std::string FindStoredFile() {
+    Strings specs;
+    util::StringSet known;
+    for (const apps::v1::ComponentFileTemplate& spec : context.cmpd.spec.configs) {
+      specs.push_back(spec.name);
+      const auto stored = ops.client().Find<kube::ConfigMap>(ops.namespace_name(), StoredName(spec.name));
+      if (!stored) continue;
+      if (const auto file = stored->data.find(config_file); file != stored->data.end()) {
+        config_spec = spec.name;
+        return file->second;
+      }
+      for (const auto& [name, text] : stored->data) known.insert(name);
+    }
+    throw Error("cannot find config file[name={}] in the configspecs{}, all configfiles: {}", config_file,
+                FormatList(specs), FormatList(Strings(known.begin(), known.end())));
+  }
+
+  // The config map that holds the files of the component's template.
+  std::string StoredName(std::string_view spec) const {
+    return configuration::GetComponentCfgName(context.cluster_name, context.comp_name, spec);
   }
 
   void Apply(const std::string& stored, const term::EditedText& edited) {
@@ -124,6 +147,9 @@ struct EditConfigOptions : ConfigOpsOptions {
     refuse(changes.left_out, "the values of parameters" + where);
     refuse(configuration::UnexpressedIniChanges(stored, edited, *format(), changes.parameters),
            "one value, the last, for each parameter" + where);
+    refuse(configuration::UnexpressedRedisChanges(stored, edited, *format(), changes.parameters),
+           "changes of lines that differ from the others of their name in their first words, and new lines "
+           "that come after those of their name");
   }
 
   // Only informs: the request is the same either way, and the operator decides how to apply it.
