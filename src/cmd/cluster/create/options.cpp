@@ -46,9 +46,9 @@ CreateSubCmdsOptions::CreateSubCmdsOptions(kube::Factory& factory, const term::S
       chart_(std::move(chart)),
       scheduling_{.tenancy = kSharedNodeTenancy, .pod_anti_affinity = kPreferredAntiAffinity} {}
 
-void CreateSubCmdsOptions::AddFlags(cli::Command& command) {
+void CreateSubCmdsOptions::AddFlags(cli::Command& command, const cli::Command& parent) {
   create_.AddCommonFlags(command);
-  property_paths_ = quarx::cluster::AddCreateFlags(command, chart_, type_);
+  property_paths_ = quarx::cluster::AddCreateFlags(command, parent, chart_, type_);
   AddSchedulingFlags(command.flags());
 }
 
