@@ -101,8 +101,7 @@ void CreateSubCmdsOptions::Render() {
 }
 
 void CreateSubCmdsOptions::FindCluster() {
-  // The output of a dry run is to be read by programs.
-  std::ostream& progress = dry_run_ == DryRunStrategy::kNone ? create_.streams.out : create_.streams.err;
+  std::ostream& progress = create_.ProgressStream();
   for (ObjectInfo& info : objects_) {
     Print(progress, "{}\n", info.mapping.resource.String());
     if (info.IsCluster()) {
