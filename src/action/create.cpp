@@ -82,6 +82,10 @@ DryRunStrategy CreateOptions::GetDryRunStrategy() const {
   throw Error(R"(invalid dry-run value ({}). Must be "none", "server", or "client")", dry_run);
 }
 
+std::ostream& CreateOptions::ProgressStream() const {
+  return GetDryRunStrategy() == DryRunStrategy::kNone ? streams.out : streams.err;
+}
+
 void CreateOptions::CheckFormat() const {
   if (IsHumanReadable(format)) throw kube::NoCompatiblePrinterError(String(format), {"JSON", "YAML"});
 }

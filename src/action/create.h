@@ -56,6 +56,10 @@ struct CreateOptions {
   // Throws on a value that is none of the strategies.
   DryRunStrategy GetDryRunStrategy() const;
 
+  // Where to say what goes on: standard output, but standard error in a dry run, whose output is the object
+  // alone, for programs to read. Throws as GetDryRunStrategy does.
+  std::ostream& ProgressStream() const;
+
   // Throws unless the format is JSON or YAML.
   void CheckFormat() const;
 

@@ -22,10 +22,10 @@ void ResetEngineDefaultFlagsValue(const cli::FlagSet& flags, std::string_view ty
 
 }  // namespace
 
-PropertyPaths AddCreateFlags(cli::Command& command, const ChartInfo& info, std::string_view type,
-                             std::span<const EngineDefault> defaults) {
-  PropertyPaths paths = util::BuildFlagsBySchema(command, info.schema);
-  paths.merge(util::BuildFlagsBySchema(command, info.sub_schema));
+PropertyPaths AddCreateFlags(cli::Command& command, const cli::Command& parent, const ChartInfo& info,
+                             std::string_view type, std::span<const EngineDefault> defaults) {
+  PropertyPaths paths = util::BuildFlagsBySchema(command, parent, info.schema);
+  paths.merge(util::BuildFlagsBySchema(command, parent, info.sub_schema));
   ResetEngineDefaultFlagsValue(command.flags(), type, defaults);
   return paths;
 }

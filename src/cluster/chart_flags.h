@@ -22,9 +22,11 @@ struct EngineDefault {
 
 inline constexpr std::array<EngineDefault, 0> kEngineDefaults{};
 
-// Adds the flags of the chart's schema, then those of its sub-chart's. Where a name is taken, the first flag
-// stays. A default that its flag refuses is ignored.
-PropertyPaths AddCreateFlags(cli::Command& command, const ChartInfo& info, std::string_view type,
+// Adds the flags of the chart's schema, then those of its sub-chart's, to a command that is or will be a
+// child of `parent`. Where a name is taken, the first flag stays, and a global flag keeps its meaning. A
+// default that its flag refuses is ignored.
+PropertyPaths AddCreateFlags(cli::Command& command, const cli::Command& parent, const ChartInfo& info,
+                             std::string_view type,
                              std::span<const EngineDefault> defaults = kEngineDefaults);
 
 // Every flag but "help" gives a value, whether it was given or not. That of a schema's flag stands where its

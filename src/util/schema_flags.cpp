@@ -56,10 +56,17 @@ Value ReadItem(const cli::Flag& flag, const std::string& text) {
 
 class FlagBuilder {
  public:
-  explicit FlagBuilder(cli::Command& command) : command_(command) {}
+  // A null parent stands for the command's own.
+  FlagBuilder(cli::Command& command, const cli::Command* parent)
+      : command_(command), parent_(parent != nullptr ? parent : command.parent()) {}
 
-  const Map<Strings>& paths() const { return paths_; }
+  Map<Strings> Build(const Value& schema) {
+    BuildProperties("", schema, Place::kOutsideList);
+    MarkRequired(schema);
+    return std::move(paths_);
+  }
 
+ private:
   void BuildProperties(std::string_view prefix, const Value& schema, Place place) {
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
       path_.emplace_back(property->key());
@@ -73,17 +80,25 @@ class FlagBuilder {
       const Value* property = data::Find(schema, {"properties", name});
       if (property == nullptr) continue;
       const std::string type = TypesOf(*property).front();
-      if (type == "object" || type == "array") continue;
+      if (type == "object" || type == "array" || Inherited(KebabCase(name))) continue;
       cli::Flag* flag = command_.FindFlag(KebabCase(name));
       if (flag == nullptr) throw Error("no such flag -{}", KebabCase(name));
       flag->Required();
     }
   }
 
- private:
+  // Such a flag belongs to a command above, so the schema neither replaces it nor makes it required.
+  bool Inherited(const std::string& name) const {
+    if (command_.flags().Find(name) != nullptr) return false;
+    for (const cli::Command* above = parent_; above != nullptr; above = above->parent()) {
+      if (above->persistent_flags().Find(name) != nullptr) return true;
+    }
+    return false;
+  }
+
   void BuildOneFlag(const std::string& name, const Value& schema, Place place) {
     const std::string type = TypesOf(schema).front();
-    if (command_.FindFlag(name) != nullptr || type == "null") return;
+    if (command_.FindFlag(name) != nullptr || Inherited(name) || type == "null") return;
     if (type == "object") {
       BuildProperties(name + ".", schema, place);
     } else if (type == "array") {
@@ -130,6 +145,7 @@ class FlagBuilder {
   }
 
   cli::Command& command_;
+  const cli::Command* parent_;
   // To the property that is being built.
   Strings path_;
   Map<Strings> paths_;
@@ -138,10 +154,11 @@ class FlagBuilder {
 }  // namespace
 
 Map<Strings> BuildFlagsBySchema(cli::Command& command, const Value& schema) {
-  FlagBuilder builder(command);
-  builder.BuildProperties("", schema, Place::kOutsideList);
-  builder.MarkRequired(schema);
-  return builder.paths();
+  return FlagBuilder(command, nullptr).Build(schema);
+}
+
+Map<Strings> BuildFlagsBySchema(cli::Command& command, const cli::Command& parent, const Value& schema) {
+  return FlagBuilder(command, &parent).Build(schema);
 }
 
 void BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch) {

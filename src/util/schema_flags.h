@@ -13,10 +13,13 @@
 
 namespace quarx::util {
 
-// The command owns the flags' variables. A name that it knows already, if only by inheritance, is skipped, so
-// it must have been added to its parent. A null schema adds nothing. Gives, by the name of each new flag,
-// the names of the properties that lead to its leaf.
+// The command owns the flags' variables. A property whose name the command knows already as a flag, its own
+// or one that it inherits, such as a global flag of the root, gets no flag, and the flag keeps its meaning.
+// A null schema adds nothing. Gives, by the name of each new flag, the names of the properties that lead to
+// its leaf.
 Map<Strings> BuildFlagsBySchema(cli::Command& command, const Value& schema);
+// The same for a command that is yet to be added to `parent`, from which it is to inherit.
+Map<Strings> BuildFlagsBySchema(cli::Command& command, const cli::Command& parent, const Value& schema);
 
 // The same for the schema that `fetch` gives, whose failure it wraps.
 void BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch);

@@ -159,12 +159,15 @@ TEST_F(CreateTest, CreatesNothingOfAChartThatItCannotCreateWhole) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
-TEST_F(CreateTest, AChartsFlagTakesThePlaceOfASchedulingOrGlobalFlag) {
-  ASSERT_THAT(Register("db", {.component_def = "{{ .Values.user }}-{{ .Values.tenancy }}",
-                              .schema = R"({"properties": {"user": {}, "tenancy": {}}})"}),
-              Succeeds());
-  EXPECT_THAT(Quarx("cluster create db c1 --user ann --tenancy Mine"), Succeeds());
-  EXPECT_THAT(Get("clusters", "c1"), Holds("spec: {componentSpecs: [{componentDef: ann-Mine}]}"));
+TEST_F(CreateTest, AChartsFlagTakesThePlaceOfASchedulingFlagButNotOfAGlobalOne) {
+  ASSERT_THAT(
+      Register("db", {.component_def = "{{ .Values.user }}-{{ .Values.namespace }}-{{ .Values.tenancy }}",
+                      .schema = R"({"properties": {"user": {}, "namespace": {}, "tenancy": {}}})"}),
+      Succeeds());
+  Apply("{apiVersion: v1, kind: Namespace, metadata: {name: other}}");
+  EXPECT_THAT(Quarx("cluster create db c1 --user test -n other --tenancy Mine"), Succeeds());
+  EXPECT_THAT(Get("clusters", "c1", "other"), Holds("spec: {componentSpecs: [{componentDef: --Mine}]}"));
+  EXPECT_THAT(Quarx("cluster create db c2 --user ann"), Fails("ann"));
 }
 
 TEST_F(CreateTest, CompletesTypesAndChoices) {

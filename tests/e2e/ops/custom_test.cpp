@@ -16,10 +16,6 @@ TEST_F(CustomOps, SendsTheGivenParametersWithoutAsking) {
       {"set-quota c1 --byte-rate=5 --topics=a --topics=b --partitions=1,2",
        "opsDefinitionName: set-quota, components: [{componentName: proxy, parameters: [{name: byteRate, "
        "value: '5'}, {name: partitions, value: '1,2'}, {name: topics, value: 'a,b'}]}]"},
-      // These two hide the connection flags of their names.
-      {"set-quota solo --component=redis --byte-rate=5 --user=ann --namespace=billing",
-       "opsDefinitionName: set-quota, components: [{componentName: redis, parameters: [{name: byteRate, "
-       "value: '5'}, {name: namespace, value: billing}, {name: user, value: ann}]}]"},
       {"link c1 --component=mysql --component-fork=proxy --name=l1",
        "opsDefinitionName: link, components: [{componentName: mysql, parameters: [{name: component, "
        "value: proxy}, {name: name, value: l1}]}]"},
@@ -99,23 +95,40 @@ TEST_F(CustomOps, ListsFromTheClusterThatTheConnectionFlagsName) {
   EXPECT_THAT(other.Requests(), IsEmpty());
 }
 
-TEST_F(CustomOps, TellsParametersFromTheConnectionFlagsOfTheirNames) {
+TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
+  Apply(
+      "{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: solo, namespace: other}, "
+      "spec: {componentSpecs: [{name: redis, componentDef: redis-7}]}}");
   Apply(R"(
     apiVersion: operations.dorvane.io/v1alpha1
     kind: OpsDefinition
     metadata: {name: mirror}
     spec:
       parametersSchema:
-        openAPIV3Schema: {properties: {cluster: {}, context: {}, server: {}, token: {}, user: {}}})");
-  for (const std::string name : {"cluster", "context", "server", "token", "user"}) {
-    const Value request = Submitted(fmt::format("custom-ops mirror c1 --component=a --{}=127.0.0.1:1", name));
-    EXPECT_THAT(request, Holds("spec: {custom: {components: [{parameters: [{name: " + name + "}]}]}}"));
+        openAPIV3Schema: {properties: {cluster: {}, context: {}, server: {}, token: {}, user: {}, kubeconfig: {}}})");
+  for (const char* flags :
+       {"-n other", "--namespace other", "--namespace=other --user test --cluster test"}) {
+    SCOPED_TRACE(flags);
+    const Value request = Submitted(fmt::format("custom-ops set-quota solo --byte-rate=5 {}", flags));
+    EXPECT_THAT(request, Holds("{metadata: {namespace: other}}"));
+    EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
+              data::ParseYaml("[{componentName: redis, parameters: [{name: byteRate, value: '5'}]}]"));
   }
+  const std::string help = Cluster("custom-ops set-quota --help").out;
+  const std::string own = help.substr(0, help.find("Global Flags:"));
+  EXPECT_THAT(own, HasSubstr("--mode"));
+  EXPECT_THAT(own, Not(AnyOf(HasSubstr("--namespace"), HasSubstr("--user"))));
 
-  // An operation without such a parameter is never taken from another cluster than the one that is named.
+  Write("right.yaml", server.Kubeconfig());
+  const Value request =
+      Submitted("custom-ops mirror c1 --component=a --context=test --user=test --kubeconfig=right.yaml");
+  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}), data::ParseYaml("[{componentName: a}]"));
   ExpectRefused({
-      {"custom-ops flush c1 --component=a --context=typo", "typo"},
-      {"custom-ops flush c1 --component=a --server=127.0.0.1:1", kHint},
+      {"custom-ops mirror c1 --component=a --context=typo", "typo"},
+      {"custom-ops mirror c1 --component=a --user=nobody", "nobody"},
+      {"custom-ops mirror c1 --component=a --kubeconfig=missing.yaml", kHint},
+      // Nothing is taken from another cluster than the one that is named.
+      {"custom-ops mirror c1 --component=a --server=127.0.0.1:1", kHint},
   });
 }
 

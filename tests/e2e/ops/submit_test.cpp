@@ -241,6 +241,21 @@ TEST_F(SubmitOps, AlwaysAsksBeforeUndoingAFailedExpansion) {
   EXPECT_THAT(Writes(), IsEmpty());
   EXPECT_THAT(Cluster(command, "c1\n"), Succeeds("Warning: this opsRequest is a recovery action"));
   EXPECT_THAT(Writes(), ElementsAre("create opsrequests c1-volumeexpansion-"));
+
+  // A dry run prints the object alone, for programs to read.
+  for (const std::string format : {"json", "yaml"}) {
+    const ProgramResult shown =
+        Cluster(fmt::format("volume-expand c1 --components=proxy -t data --storage=10Gi "
+                            "--dry-run -o {}",
+                            format));
+    ASSERT_THAT(shown, Succeeds()) << format;
+    EXPECT_THAT(shown.err, HasSubstr("Warning: this opsRequest is a recovery action")) << format;
+    const Value request = format == "json" ? data::ParseJson(shown.out) : data::ParseYaml(shown.out);
+    EXPECT_THAT(request, Holds("spec: {volumeExpansion: [{componentName: proxy, volumeClaimTemplates: "
+                               "[{name: data, storage: 10Gi}]}]}"))
+        << format;
+  }
+  EXPECT_THAT(Writes(), ElementsAre("create opsrequests c1-volumeexpansion-"));
 }
 
 TEST_F(SubmitOps, CompletesArgumentsAndFlags) {

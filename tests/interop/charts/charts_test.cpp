@@ -113,7 +113,7 @@ class BuiltInChartTest : public ClusterTest, public ::testing::WithParamInterfac
 
   Object HelmValues(const Strings& flags) const {
     cli::Command command({});
-    const PropertyPaths paths = AddCreateFlags(command, info, GetParam().type);
+    const PropertyPaths paths = AddCreateFlags(command, cli::Command({}), info, GetParam().type);
     command.Parse(flags);
     return BuildHelmValues(info, GetValuesFromFlags(command.flags(), paths));
   }
@@ -169,7 +169,7 @@ TEST_P(BuiltInChartTest, GivesTheClusterOfEachModeWithoutUnknownKeys) {
 
 TEST_P(BuiltInChartTest, EveryFlagIsDescribedAndChangesTheResult) {
   cli::Command command({});
-  AddCreateFlags(command, info, GetParam().type);
+  AddCreateFlags(command, cli::Command({}), info, GetParam().type);
   EXPECT_EQ(command.flags().All().size(), GetParam().flags);
   for (const cli::Flag* flag : command.flags().All()) {
     EXPECT_THAT(flag->usage(), ::testing::ContainsRegex("^[A-Z]")) << flag->name();

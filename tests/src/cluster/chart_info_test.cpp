@@ -71,7 +71,7 @@ TEST(ChartFlags, GiveEveryValueUnderThePathOfItsProperty) {
       hosts: {type: array, items: {type: string}})"),
                                 Schema("{cpu: {type: string}, policy: {default: Keep}}"));
   cli::Command command({});
-  const PropertyPaths paths = AddCreateFlags(command, info, "db");
+  const PropertyPaths paths = AddCreateFlags(command, cli::Command({}), info, "db");
   command.flags().String("dry-run", command.Own<std::string>("none"), "");
   command.flags().StringSlice("node-labels", command.Own<Strings>(), "");
 
@@ -86,8 +86,8 @@ TEST(ChartFlags, TakeTheDefaultsOfTheirOwnType) {
       {"db", "replicas", "3"}, {"db", "shards", "many"}, {"db", "absent", "1"}, {"other", "replicas", "5"}};
   cli::Command command({});
   const PropertyPaths paths = AddCreateFlags(
-      command, InfoOf(Schema("{replicas: {type: integer}, shards: {type: integer, default: 2}}")), "db",
-      kDefaults);
+      command, cli::Command({}),
+      InfoOf(Schema("{replicas: {type: integer}, shards: {type: integer, default: 2}}")), "db", kDefaults);
   EXPECT_EQ(command.FindFlag("replicas")->default_text(), "3");
   EXPECT_EQ(GetValuesFromFlags(command.flags(), paths), Values("{replicas: 3, shards: 2}"));
 }

@@ -8,7 +8,9 @@ namespace {
 
 class SchemaFlagsTest : public ::testing::Test {
  protected:
-  SchemaFlagsTest() { root_.persistent_flags().String("namespace", namespace_, ""); }
+  SchemaFlagsTest() { root_.persistent_flags().String("namespace", namespace_, "").Short('n'); }
+
+  cli::Command& root() { return root_; }
 
   Map<Strings> Build(std::string_view schema) { return BuildFlagsBySchema(command, data::ParseYaml(schema)); }
 
@@ -48,6 +50,20 @@ TEST_F(SchemaFlagsTest, EveryLeafBecomesAFlag) {
   command.Parse({"--servers.port=1,2", "--servers.port=3", "--replica-count=9007199254740993"});
   EXPECT_THAT(Describe(WhichFlags::kGiven),
               ElementsAre("replica-count int 9007199254740993", "servers.port intSlice [1,2,3]"));
+}
+
+// As for a command that is made and declared before it is added.
+TEST_F(SchemaFlagsTest, APropertyNamedLikeAnInheritedFlagLeavesItAlone) {
+  cli::CommandPtr detached = cli::NewCommand({.use = "custom"});
+  BuildFlagsBySchema(*detached, root(), data::ParseYaml(R"(
+    required: [namespace, mode]
+    properties: {namespace: {type: string}, mode: {type: string}})"));
+  EXPECT_THAT(Keys(FlagsToValues(detached->flags(), WhichFlags::kAll)), ElementsAre("mode"));
+
+  cli::Command& added = root().Add(std::move(detached));
+  added.Parse({"-n", "other", "--mode=hard"});
+  added.CheckRequiredFlags();
+  EXPECT_EQ(root().FindFlag("namespace")->text(), "other");
 }
 
 TEST_F(SchemaFlagsTest, HelpAndCompletionShowWhatIsAllowed) {

@@ -48,7 +48,7 @@ struct TypeCommands {
     const std::optional<ClusterType> named = first ? registry.Find(words[*first]) : std::nullopt;
     for (const ClusterType& type : named ? std::vector{*named} : registry.SupportedTypes()) {
       try {
-        create.Add(type.IsBuiltIn() ? NewBuiltInCmd(type) : NewRegisteredCmd(type, registry));
+        create.Add(type.IsBuiltIn() ? NewBuiltInCmd(create, type) : NewRegisteredCmd(create, type, registry));
       } catch (const Error& error) {
         Print(streams.out, "Failed add '{}' to 'create' sub command due to {}\n", type.name, error);
       }
@@ -56,17 +56,17 @@ struct TypeCommands {
   }
 
   // A built-in chart is known to be sound, so it can be listed unopened.
-  cli::CommandPtr NewBuiltInCmd(const ClusterType& type) const {
+  cli::CommandPtr NewBuiltInCmd(const cli::Command& create, const ClusterType& type) const {
     cli::CommandPtr command = NewTypeCmd(type);
-    command->OnReached([this, type, &self = *command](const Strings&) {
-      Declare(self, type, BuildChartInfo(type.LoadChart()));
+    command->OnReached([this, &create, type, &self = *command](const Strings&) {
+      Declare(self, create, type, BuildChartInfo(type.LoadChart()));
     });
     return command;
   }
 
-  // The flags are declared while the command has no parent, so that a property such as "user" gets a flag of
-  // its own in place of the global one.
-  cli::CommandPtr NewRegisteredCmd(const ClusterType& type, const Registry& registry) const {
+  // A chart that is no longer sound drops its command before it is added.
+  cli::CommandPtr NewRegisteredCmd(const cli::Command& create, const ClusterType& type,
+                                   const Registry& registry) const {
     ChartInfo chart;
     try {
       chart = BuildChartInfo(type.LoadChart());
@@ -75,13 +75,14 @@ struct TypeCommands {
       throw;
     }
     cli::CommandPtr command = NewTypeCmd(type);
-    Declare(*command, type, std::move(chart));
+    Declare(*command, create, type, std::move(chart));
     return command;
   }
 
-  void Declare(cli::Command& command, const ClusterType& type, ChartInfo chart) const {
+  void Declare(cli::Command& command, const cli::Command& create, const ClusterType& type,
+               ChartInfo chart) const {
     auto& options = command.Own<CreateSubCmdsOptions>(factory, streams, type.name, std::move(chart));
-    options.AddFlags(command);
+    options.AddFlags(command, create);
     command.OnRun([&options, &command](const Strings& args) {
       options.Complete(command, args);
       options.Validate();

@@ -46,9 +46,9 @@ CreateSubCmdsOptions::CreateSubCmdsOptions(kube::Factory& factory, const term::S
       chart_(std::move(chart)),
       scheduling_{.tenancy = kSharedNodeTenancy, .pod_anti_affinity = kPreferredAntiAffinity} {}
 
-void CreateSubCmdsOptions::AddFlags(cli::Command& command) {
+void CreateSubCmdsOptions::AddFlags(cli::Command& command, const cli::Command& parent) {
   create_.AddCommonFlags(command);
-  property_paths_ = quarx::cluster::AddCreateFlags(command, chart_, type_);
+  property_paths_ = quarx::cluster::AddCreateFlags(command, parent, chart_, type_);
   AddSchedulingFlags(command.flags());
 }
 
@@ -101,8 +101,7 @@ void CreateSubCmdsOptions::Render() {
 }
 
 void CreateSubCmdsOptions::FindCluster() {
-  // The output of a dry run is to be read by programs.
-  std::ostream& progress = dry_run_ == DryRunStrategy::kNone ? create_.streams.out : create_.streams.err;
+  std::ostream& progress = create_.ProgressStream();
   for (ObjectInfo& info : objects_) {
     Print(progress, "{}\n", info.mapping.resource.String());
     if (info.IsCluster()) {

@@ -18,8 +18,8 @@ class CreateSubCmdsOptions {
   CreateSubCmdsOptions(kube::Factory& factory, const term::Streams& streams, std::string type,
                        ChartInfo chart);
 
-  // Throws when the chart's schemas cannot be made into flags.
-  void AddFlags(cli::Command& command);
+  // Throws when the chart's schemas cannot be made into flags. The command is or will be a child of `parent`.
+  void AddFlags(cli::Command& command, const cli::Command& parent);
 
   // Renders the chart, so Helm's checks of the name and the values come before those of Validate.
   void Complete(const cli::Command& command, const Strings& args);

@@ -1,9 +1,6 @@
-// The command custom-ops, which has a subcommand for each OpsDefinition on the server.
-//
-// A parameter hides the connection flag of its name. But the parameters are known only once the definitions
-// have been listed, which takes the connection, so those flags are first judged by their values.
+// The command custom-ops, which has a subcommand for each OpsDefinition on the server. A parameter never
+// takes the place of a global flag, so the connection flags say where to list the definitions.
 
-#include <algorithm>
 #include <utility>
 
 #include "lib/base/format.h"
@@ -16,8 +13,7 @@
 namespace quarx::cmd::cluster::ops {
 namespace {
 
-// What the words say about the connection. The factory is left as it is, since some of those flags may yet
-// turn out to be an operation's parameters.
+// What the words say about the connection, before the command line is parsed for good.
 kube::ConnectionFlags PeekConnection(kube::Factory& factory, const cli::Command& command,
                                      const Strings& words) {
   kube::ConnectionFlags untouched = factory.flags();
@@ -25,7 +21,7 @@ kube::ConnectionFlags PeekConnection(kube::Factory& factory, const cli::Command&
   return std::exchange(factory.flags(), std::move(untouched));
 }
 
-// A name that the kubeconfig lacks is either a parameter's value or a mistake that the operation will report.
+// A name that the kubeconfig lacks is a mistake that the operation will report, once it has been found.
 void DropUnknownNames(kube::ConnectionFlags& connection) {
   if (connection.context.empty() && connection.cluster.empty() && connection.user.empty()) return;
   const kube::Kubeconfig known = kube::LoadKubeconfig(connection.kubeconfig);
@@ -34,8 +30,8 @@ void DropUnknownNames(kube::ConnectionFlags& connection) {
   if (!known.users.contains(connection.user)) connection.user.clear();
 }
 
-// Nothing when they cannot be listed.
-std::optional<Array> ListOpsDefinitions(const kube::Factory& factory, kube::ConnectionFlags connection) {
+// None when they cannot be listed.
+Array ListOpsDefinitions(const kube::Factory& factory, kube::ConnectionFlags connection) {
   try {
     DropUnknownNames(connection);
     kube::Factory temporary(std::move(connection), factory.user_agent());
@@ -44,38 +40,16 @@ std::optional<Array> ListOpsDefinitions(const kube::Factory& factory, kube::Conn
   } catch (const Error& error) {
     if (error.Is<Interrupted>()) throw;
     log::V(1, "failed to list the ops definitions: {}", error);
-    return std::nullopt;
+    return {};
   }
-}
-
-struct Offer {
-  Array definitions;
-  // The flags that had to be left out to list them. Only an operation that has such parameters can be meant.
-  Strings parameters;
-};
-
-// Whether --token and --server belong to the connection shows only by trying.
-Offer FindOffer(const kube::Factory& factory, kube::ConnectionFlags connection) {
-  std::optional<Array> definitions = ListOpsDefinitions(factory, connection);
-  Strings parameters;
-  for (const auto& [flag, value] : {std::pair{"token", &connection.token}, {"server", &connection.server}}) {
-    if (definitions || value->empty()) continue;
-    value->clear();
-    parameters.push_back(flag);
-    definitions = ListOpsDefinitions(factory, connection);
-  }
-  return {std::move(definitions).value_or(Array()), std::move(parameters)};
 }
 
 void BuildCustomOpsCmds(cli::Command& parent, kube::Factory& factory, const term::Streams& streams,
                         const Strings& words) {
-  const Offer offer = FindOffer(factory, PeekConnection(factory, parent, words));
-  for (const Value& definition : offer.definitions) {
+  for (const Value& definition : ListOpsDefinitions(factory, PeekConnection(factory, parent, words))) {
     try {
-      cli::CommandPtr operation = NewCustomOperationCmd(
-          factory, streams, data::Decode<operations::v1alpha1::OpsDefinition>(definition));
-      const auto has_flag = [&](const std::string& name) { return operation->flags().Find(name) != nullptr; };
-      if (std::ranges::all_of(offer.parameters, has_flag)) parent.Add(std::move(operation));
+      parent.Add(NewCustomOperationCmd(factory, streams, parent,
+                                       data::Decode<operations::v1alpha1::OpsDefinition>(definition)));
     } catch (const Error& error) {
       Print(streams.err, "skipping the custom ops {}: {}\n",
             Quote(data::GetString(definition, {"metadata", "name"})), error);

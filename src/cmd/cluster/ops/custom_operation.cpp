@@ -124,7 +124,7 @@ struct CustomOperations {
 }  // namespace
 
 cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Streams& streams,
-                                      const api::OpsDefinition& definition) {
+                                      const cli::Command& parent, const api::OpsDefinition& definition) {
   const std::string name = util::KebabCase(definition.metadata.name);
   const Value schema = SchemaOf(definition);
   cli::CommandPtr command = cli::NewCommand({
@@ -142,7 +142,7 @@ cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Stream
   // Accepted like everywhere else, though a custom operation never asks.
   command->flags().Bool("auto-approve", options.ops.auto_approve,
                         "Skip interactive approval before promote the instance");
-  util::BuildFlagsBySchema(*command, WithComponentForked(schema));
+  util::BuildFlagsBySchema(*command, parent, WithComponentForked(schema));
   command->OnRun([&options, &flags = command->flags()](const Strings& args) { options.Run(args, flags); });
   return command;
 }

@@ -52,7 +52,7 @@ struct VolumeExpansionOptions {
       // Asking for less than the claim does undoes a failed expansion, which is too risky to go unasked.
       if (size < kube::QuantityOf(claim->spec.resources.requests, kube::kResourceStorage)) {
         ops.auto_approve = false;
-        Print(ops.create.streams.out, "{}\n", printer::BoldYellow(kRecoveryWarning));
+        Print(ops.create.ProgressStream(), "{}\n", printer::BoldYellow(kRecoveryWarning));
         return;
       }
     }
