@@ -314,6 +314,12 @@ class Edits {
 
   bool empty() const { return edits_.empty(); }
 
+  // Whether the last character before the index but blanks and line breaks is this one.
+  bool After(size_t index, char character) const {
+    const std::string_view before = TrimRight(text_.substr(0, offsets_[index]));
+    return before.ends_with(character);
+  }
+
   // Keeps the line breaks that end the span, which a block text counts as its own.
   void Replace(size_t begin, size_t end, std::string replacement) {
     const size_t first = offsets_[begin];
@@ -397,12 +403,16 @@ std::string SetYamlKey(std::string_view text, std::string_view key, const Value&
   }
   if (!edits.empty()) return std::move(edits).Apply();
   if (in_flow) {
-    edits.Replace(event.start_mark.index, event.start_mark.index, column ? ", " + entry : entry);
+    const size_t index = event.start_mark.index;
+    edits.Replace(index, index, column && !edits.After(index, ',') ? ", " + entry : entry);
   } else {
     events.Next();
     edits.InsertLine(event.start_mark.index, fmt::format("{:{}}{}", "", column.value_or(0), entry));
   }
-  return std::move(edits).Apply();
+  std::string edited = std::move(edits).Apply();
+  // What this cannot write in place had better fail here than leave the text unreadable.
+  ParseYaml(edited);
+  return edited;
 }
 
 Value ParseYaml(std::string_view text, const YamlOptions& options) {

@@ -123,6 +123,7 @@ TEST(Yaml, SetsAKeyInPlace) {
       {"a: 1\n---\nb: 2\n", "a: 1\nreg: new.example\n---\nb: 2\n"},
       {"{\"a\": 1}\n", "{\"a\": 1, \"reg\": \"new.example\"}\n"},
       {"{}", "{\"reg\": \"new.example\"}"},
+      {"{a: 1, }", "{a: 1, \"reg\": \"new.example\"}"},
       {"{\"reg\": [1, 2], \"a\": 1}", "{\"reg\": \"new.example\", \"a\": 1}"},
   };
   for (const auto& [before, after] : kCases) {
