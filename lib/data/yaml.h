@@ -33,6 +33,15 @@ std::vector<Value> ParseYamlDocuments(std::string_view text, const YamlOptions& 
 // The texts between the "---" lines, unparsed and with their comments. Blank ones are left out.
 Strings SplitYamlDocuments(std::string_view text);
 
+enum class KeyCase { kExact, kIgnored };
+
+// The text with the top-level key set to the value, and all else as it was, comments too. The entries of that
+// key take the value, or else a new entry follows the last one. A value is written on one line: in JSON where
+// YAML would take more, and within braces. Throws what ParseYaml throws, and when the first document is not a
+// map.
+std::string SetYamlKey(std::string_view text, std::string_view key, const Value& value,
+                       KeyCase key_case = KeyCase::kExact);
+
 enum class YamlLayout {
   // kubectl's, and helm's toYaml: dashes stand under their key, and long texts fold after column 80.
   kCompact,

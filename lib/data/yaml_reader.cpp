@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include <yaml.h>
 
 #include "lib/base/encoding.h"
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/base/utf8.h"
 #include "lib/data/extent.h"
 #include "lib/data/yaml.h"
 #include "lib/data/yaml_scalar.h"
@@ -255,7 +257,163 @@ bool IsSeparator(std::string_view line) {
   return line.starts_with("---") && (line.size() == 3 || IsSpace(line[3]));
 }
 
+// libyaml counts characters rather than bytes, and does not count a byte order mark.
+class CharacterOffsets {
+ public:
+  explicit CharacterOffsets(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    size_t offset = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    for (; offset < text.size(); offset += DecodeRune(text.substr(offset)).size) offsets_.push_back(offset);
+    offsets_.push_back(text.size());
+  }
+
+  size_t operator[](size_t index) const { return offsets_[std::min(index, offsets_.size() - 1)]; }
+
+ private:
+  std::vector<size_t> offsets_;
+};
+
+// Goes to the last event of the node that the current event begins. Gives the index after its last character,
+// which for a block collection is the end of its last entry, before the comments that may follow it.
+size_t SkipNode(Events& events) {
+  std::vector<bool> flow;
+  size_t end = events.current().start_mark.index;
+  do {
+    const yaml_event_t& event = events.current();
+    switch (event.type) {
+      case YAML_SEQUENCE_START_EVENT:
+        flow.push_back(event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE);
+        break;
+      case YAML_MAPPING_START_EVENT:
+        flow.push_back(event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE);
+        break;
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT:
+        if (flow.back()) end = event.end_mark.index;
+        flow.pop_back();
+        break;
+      default: end = event.end_mark.index;
+    }
+  } while (!flow.empty() && events.Next() != YAML_NO_EVENT);
+  return end;
+}
+
+// One line of YAML, or JSON where YAML would take more or where the text is in braces.
+std::string InlineYaml(const Value& value, bool in_flow) {
+  if (!in_flow) {
+    const std::string yaml = ToYaml(value);
+    if (yaml.find('\n') == yaml.size() - 1) return yaml.substr(0, yaml.size() - 1);
+  }
+  return ToJson(value);
+}
+
+// Edits of a text by the indexes of its characters.
+class Edits {
+ public:
+  explicit Edits(std::string_view text) : text_(text), offsets_(text) {}
+
+  bool empty() const { return edits_.empty(); }
+
+  // Whether the last character before the index but blanks and line breaks is this one.
+  bool After(size_t index, char character) const {
+    const std::string_view before = TrimRight(text_.substr(0, offsets_[index]));
+    return before.ends_with(character);
+  }
+
+  // Keeps the line breaks that end the span, which a block text counts as its own.
+  void Replace(size_t begin, size_t end, std::string replacement) {
+    const size_t first = offsets_[begin];
+    size_t last = offsets_[end];
+    while (last > first && IsSpace(text_[last - 1])) --last;
+    edits_.push_back({first, last, std::move(replacement)});
+  }
+
+  // Puts the line before the index, which starts a line or ends the text.
+  void InsertLine(size_t index, std::string_view line) {
+    const size_t offset = offsets_[index];
+    const std::string_view separator = offset == 0 || text_[offset - 1] == '\n' ? "" : "\n";
+    edits_.push_back({offset, offset, fmt::format("{}{}\n", separator, line)});
+  }
+
+  std::string Apply() && {
+    std::string result(text_);
+    std::ranges::sort(edits_, std::ranges::greater(), &Edit::begin);
+    for (const Edit& edit : edits_) result.replace(edit.begin, edit.end - edit.begin, edit.text);
+    return result;
+  }
+
+ private:
+  struct Edit {
+    // Offsets of bytes.
+    size_t begin;
+    size_t end;
+    std::string text;
+  };
+
+  std::string_view text_;
+  CharacterOffsets offsets_;
+  std::vector<Edit> edits_;
+};
+
 }  // namespace
+
+std::string SetYamlKey(std::string_view text, std::string_view key, const Value& value, KeyCase key_case) {
+  const Value document = ParseYaml(text);
+  if (!document.is_object() && !document.is_null()) {
+    throw Error("yaml: expected a map, found {}", TypeName(document));
+  }
+  Edits edits(text);
+  Events events(text);
+  events.Next();
+  if (events.Next() != YAML_DOCUMENT_START_EVENT) {
+    edits.InsertLine(events.current().start_mark.index,
+                     fmt::format("{}: {}", InlineYaml(Value(key), false), InlineYaml(value, false)));
+    return std::move(edits).Apply();
+  }
+  // From here on the current event is that of the node being read.
+  const yaml_event_t& event = events.current();
+  events.Next();
+  const bool is_map = event.type == YAML_MAPPING_START_EVENT;
+  const bool in_flow = is_map && event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
+  const std::string entry =
+      fmt::format("{}: {}", InlineYaml(Value(key), in_flow), InlineYaml(value, in_flow));
+  if (!is_map) {
+    // A null, which may be spelled out as ~ or null.
+    if (event.end_mark.index > event.start_mark.index) {
+      edits.Replace(event.start_mark.index, event.end_mark.index, entry);
+    } else {
+      events.Next();
+      edits.InsertLine(event.start_mark.index, entry);
+    }
+    return std::move(edits).Apply();
+  }
+  std::optional<size_t> column;
+  while (events.Next() != YAML_MAPPING_END_EVENT) {
+    if (!column) column = event.start_mark.column;
+    const bool found =
+        event.type == YAML_SCALAR_EVENT &&
+        (key_case == KeyCase::kIgnored ? EqualFold(events.scalar(), key) : events.scalar() == key);
+    SkipNode(events);
+    events.Next();
+    const size_t begin = event.start_mark.index;
+    // The mark of a missing value is right after the colon.
+    const bool missing = event.type == YAML_SCALAR_EVENT && event.end_mark.index == begin;
+    const size_t end = SkipNode(events);
+    if (found) edits.Replace(begin, end, (missing ? " " : "") + InlineYaml(value, in_flow));
+  }
+  if (!edits.empty()) return std::move(edits).Apply();
+  if (in_flow) {
+    const size_t index = event.start_mark.index;
+    edits.Replace(index, index, column && !edits.After(index, ',') ? ", " + entry : entry);
+  } else {
+    events.Next();
+    edits.InsertLine(event.start_mark.index, fmt::format("{:{}}{}", "", column.value_or(0), entry));
+  }
+  std::string edited = std::move(edits).Apply();
+  // What this cannot write in place had better fail here than leave the text unreadable.
+  ParseYaml(edited);
+  return edited;
+}
 
 Value ParseYaml(std::string_view text, const YamlOptions& options) {
   return ReadLeniently(text, options, [](Reader reader) { return reader.NextDocument().value_or(Value()); });

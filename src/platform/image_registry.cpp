@@ -9,24 +9,6 @@
 #include "src/util/settings.h"
 
 namespace quarx::platform {
-namespace {
-
-// The content of a file that the store has not loaded, with nothing changed but the registry.
-Object WithRegistry(const std::string& path, std::string_view registry) {
-  const Value content = WithContext("failed to save the image registry in " + path, [&] {
-    Value parsed = data::ParseYaml(ReadFile(path));
-    if (!parsed.is_object() && !parsed.is_null()) throw Error("the file does not hold a map");
-    return parsed;
-  });
-  Object entries;
-  for (const auto& [key, value] : data::GetObject(content)) {
-    if (!EqualFold(key, util::kImageRegistryKey)) entries.emplace(key, value);
-  }
-  entries.emplace(util::kImageRegistryKey, registry);
-  return entries;
-}
-
-}  // namespace
 
 std::string ChooseImageRegistry(const Strings& set_values, const kube::Client& client, std::ostream& err) {
   for (const std::string& value : set_values) {
@@ -44,11 +26,16 @@ void SaveImageRegistry(std::string_view registry) {
   util::Settings& settings = util::settings();
   settings.Set(util::kImageRegistryKey, Value(registry));
 
+  // Only the registry changes: the rest of the store may come from the environment or be a default, which the
+  // file must not make permanent.
   const bool loaded = !settings.ConfigFileUsed().empty();
   const std::string path =
       loaded ? settings.ConfigFileUsed() : JoinPath(util::GetCliHomeDir(), "config.yaml");
-  const Object content = loaded || !FileExists(path) ? settings.AllSettings() : WithRegistry(path, registry);
-  WriteFileAtomically(path, data::ToYaml(content));
+  const std::string content = WithContext("failed to save the image registry in " + path, [&] {
+    return data::SetYamlKey(FileExists(path) ? ReadFile(path) : "", ToLower(util::kImageRegistryKey),
+                            Value(registry), data::KeyCase::kIgnored);
+  });
+  WriteFileAtomically(path, content);
 }
 
 }  // namespace quarx::platform

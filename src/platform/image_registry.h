@@ -15,7 +15,7 @@ inline constexpr char kImageRegistryValue[] = "image.registry";
 // choice to the chart.
 std::string ChooseImageRegistry(const Strings& set_values, const kube::Client& client, std::ostream& err);
 
-// Keeps the choice in the configuration file.
+// Keeps the choice in the configuration file, and all else that the file holds as it was.
 void SaveImageRegistry(std::string_view registry);
 
 }  // namespace quarx::platform

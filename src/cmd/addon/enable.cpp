@@ -65,7 +65,7 @@ struct EnableOptions {
   }
 
   Object BuildPatch(const Addon& addon) const {
-    return {{"spec", Object{{"install", data::Encode(flags.BuildInstallSpec(addon))},
+    return {{"spec", Object{{"install", flags.BuildInstallPatch(addon)},
                             {"helm", data::Encode(flags.BuildHelmSpec(addon))}}}};
   }
 

@@ -4,6 +4,8 @@
 
 #include "lib/base/format.h"
 #include "lib/data/json.h"
+#include "lib/data/record.h"
+#include "lib/data/value.h"
 #include "src/util/settings.h"
 
 namespace quarx::cmd::addon {
@@ -147,7 +149,7 @@ void AddonEnableFlags::AddTo(cli::FlagSet& flags) {
   flags.Bool("force", force, "ignoring the installable restrictions and forcefully enabling.");
 }
 
-ext::AddonInstallSpec AddonEnableFlags::BuildInstallSpec(const Addon& addon) const {
+Value AddonEnableFlags::BuildInstallPatch(const Addon& addon) const {
   const Strings extra_names = addon.GetExtraNames();
   ext::AddonInstallSpec install;
   install.enabled = true;
@@ -158,7 +160,13 @@ ext::AddonInstallSpec AddonEnableFlags::BuildInstallSpec(const Addon& addon) con
       if (!extra.empty() && !Contains(extra_names, extra)) throw Error("invalid extra item name [{}]", extra);
     }
   }
-  return install;
+  Value patch = data::Encode(install);
+  // Only a size of 0 turns the volume off. The extras are sent whole, as a merge patch replaces a list, but
+  // the main workload's request is merged, and stays unless named.
+  if (install.persistentVolumeEnabled == false) {
+    data::Set(patch, {"resources", "requests", kube::kResourceStorage}, nullptr);
+  }
+  return patch;
 }
 
 ext::HelmTypeInstallSpec AddonEnableFlags::BuildHelmSpec(const Addon& addon) const {

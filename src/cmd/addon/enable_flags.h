@@ -20,8 +20,9 @@ struct AddonEnableFlags {
 
   void AddTo(cli::FlagSet& flags);
 
-  // Holds only what the flags say. Throws on a malformed value, and on an extra that the add-on lacks.
-  ext::AddonInstallSpec BuildInstallSpec(const Addon& addon) const;
+  // The merge patch of spec.install: only what the flags say, and a null for the storage request that a size
+  // of 0 removes. Throws on a malformed value, and on an extra that the add-on lacks.
+  Value BuildInstallPatch(const Addon& addon) const;
 
   // The add-on's own, with the values of --set in place of the stored ones and with the image registry of
   // the settings.

@@ -54,7 +54,10 @@ TEST_F(EnableTest, SendsJustTheSettingsThatWereGiven) {
                     {name: alertmanager, resources: {requests: {cpu: "0"}, limits: {cpu: "1"}}}]})"},
       {"--storage 1.5Gi",
        "{enabled: true, persistentVolumeEnabled: true, resources: {requests: {storage: 1536Mi}}}"},
-      {"--storage 1Gi --storage 0Gi", "{enabled: true, persistentVolumeEnabled: false, resources: {}}"},
+      {"--storage 1Gi --storage 0Gi",
+       "{enabled: true, persistentVolumeEnabled: false, resources: {requests: {storage: null}}}"},
+      {"--storage 0 --storage 1Gi",
+       "{enabled: true, persistentVolumeEnabled: true, resources: {requests: {storage: 1Gi}}}"},
       {R"(--tolerations [{"key":"a"}] --tolerations gateway:[{"key":"b"}])",
        R"({enabled: true, tolerations: '[{"key":"a"}]', resources: {},
            extras: [{name: gateway, tolerations: '[{"key":"b"}]', resources: {}}]})"},
@@ -62,6 +65,16 @@ TEST_F(EnableTest, SendsJustTheSettingsThatWereGiven) {
   for (const auto& [flags, install] : cases) {
     EXPECT_EQ(InstallSentFor(flags), data::ParseYaml(install)) << flags;
   }
+}
+
+TEST_F(EnableTest, AStorageOfZeroRemovesTheOneThatWasSet) {
+  ASSERT_THAT(Quarx("addon enable prometheus --storage 8Gi --memory 1Gi/2Gi --storage alertmanager:1Gi"),
+              Succeeds("prometheus enabled"));
+  EXPECT_THAT(Quarx("addon enable prometheus --storage 0 --storage alertmanager:0"),
+              Succeeds("prometheus enabled"));
+  EXPECT_THAT(Get("addons", "prometheus"), Holds(R"(spec: {install: {
+      persistentVolumeEnabled: false, resources: {requests: {memory: 1Gi, storage: null}, limits: {memory: 2Gi}},
+      extras: [{name: alertmanager, persistentVolumeEnabled: false, resources: {requests: null}}]}})"));
 }
 
 TEST_F(EnableTest, ABadSettingChangesNothing) {

@@ -165,10 +165,11 @@ TEST_F(InstallTest, TheAddonWaitCanBeSkipped) {
 }
 
 TEST_F(InstallTest, TheRegistryIsSavedAndUsedAgain) {
-  Write(".quarx/config", "mine: 1\nIMAGE_REGISTRY: old.example\n");
+  Write(".quarx/config", "# mine\nmine: 1 # one\nIMAGE_REGISTRY: old.example # where images come from\n");
+  env["QUARX_HELM_REPO_URL"] = files.Url();
   Install("--set image.registry=new.example");
-  EXPECT_THAT(data::ParseYaml(ReadFile(HomePath(".quarx/config"))),
-              Holds("{mine: 1, image_registry: new.example}"));
+  EXPECT_EQ(ReadFile(HomePath(".quarx/config")),
+            "# mine\nmine: 1 # one\nIMAGE_REGISTRY: new.example # where images come from\n");
 
   ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
   Install();
@@ -178,16 +179,16 @@ TEST_F(InstallTest, TheRegistryIsSavedAndUsedAgain) {
 
 TEST_F(InstallTest, TheRegistryOfTheProviderIsSavedInANewFile) {
   server.SetVersion("v1.29.0-gke.1");
+  env["QUARX_HELM_REPO_URL"] = files.Url();
   Install();
-  EXPECT_THAT(data::ParseYaml(ReadFile(HomePath(".quarx/config.yaml"))),
-              Holds("{image_registry: docker.io, cluster_default_replicas: 1}"));
+  EXPECT_EQ(ReadFile(HomePath(".quarx/config.yaml")), "image_registry: docker.io\n");
 }
 
 TEST_F(InstallTest, AConfigurationFileThatWasNotLoadedIsNeverLost) {
   env["QUARX_HOME"] = HomePath("elsewhere");
   const std::string path = Write("elsewhere/config.yaml", "mine: 1\nimage_registry: old.example\n");
   Install("--set image.registry=new.example");
-  EXPECT_EQ(ReadFile(path), "IMAGE_REGISTRY: new.example\nmine: 1\n");
+  EXPECT_EQ(ReadFile(path), "mine: 1\nimage_registry: new.example\n");
 
   ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
   WriteFile(path, "mine: [1");

@@ -106,5 +106,38 @@ TEST(Yaml, Styles) {
   EXPECT_EQ(list, ToYaml(Object{{"items", Array{value, value}}}));
 }
 
+TEST(Yaml, SetsAKeyInPlace) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"", "reg: new.example\n"},
+      {"# only a comment", "# only a comment\nreg: new.example\n"},
+      {"~ # none yet\n", "reg: new.example # none yet\n"},
+      {"# head\nmine: 1 # why\n\n# tail\n", "# head\nmine: 1 # why\n\n# tail\nreg: new.example\n"},
+      {"a: 1", "a: 1\nreg: new.example\n"},
+      {"a: 1\r\nreg: old\r\n", "a: 1\r\nreg: new.example\r\n"},
+      {"\xEF\xBB\xBFé: 'ü' # über\nreg: old # here\nz: 2\n",
+       "\xEF\xBB\xBFé: 'ü' # über\nreg: new.example # here\nz: 2\n"},
+      {"reg:\nz: 2\nreg: \"x\"\n", "reg: new.example\nz: 2\nreg: new.example\n"},
+      {"reg:\n  - a\n  - b\n# kept\nz: [1]\n", "reg:\n  new.example\n# kept\nz: [1]\n"},
+      {"reg: |\n  two\n  lines\nz: 1\n", "reg: new.example\nz: 1\n"},
+      {"  a:\n    b: 1\n", "  a:\n    b: 1\n  reg: new.example\n"},
+      {"a: 1\n---\nb: 2\n", "a: 1\nreg: new.example\n---\nb: 2\n"},
+      {"{\"a\": 1}\n", "{\"a\": 1, \"reg\": \"new.example\"}\n"},
+      {"{}", "{\"reg\": \"new.example\"}"},
+      {"{a: 1, }", "{a: 1, \"reg\": \"new.example\"}"},
+      {"{\"reg\": [1, 2], \"a\": 1}", "{\"reg\": \"new.example\", \"a\": 1}"},
+  };
+  for (const auto& [before, after] : kCases) {
+    const std::string edited = SetYamlKey(before, "reg", "new.example");
+    EXPECT_EQ(edited, after) << before;
+    EXPECT_EQ(GetString(ParseYaml(edited), {"reg"}), "new.example") << before;
+  }
+  EXPECT_EQ(SetYamlKey("REG: old\n", "reg", "x", KeyCase::kIgnored), "REG: x\n");
+  EXPECT_EQ(SetYamlKey("REG: old\n", "reg", "x"), "REG: old\nreg: x\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "b", "two\nlines"), "a: 1\nb: \"two\\nlines\"\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "b: c", ParseJson(R"({"k":[1]})")), "a: 1\n'b: c': {\"k\":[1]}\n");
+  EXPECT_EQ(ErrorOf([] { SetYamlKey("[1]", "reg", "x"); }), "yaml: expected a map, found array");
+  EXPECT_THAT(ErrorOf([] { SetYamlKey("a: [1", "reg", "x"); }), StartsWith("yaml: line 1: "));
+}
+
 }  // namespace
 }  // namespace quarx::data
