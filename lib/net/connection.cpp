@@ -97,8 +97,12 @@ int VerifyChain(X509_STORE_CTX* chain, void* argument) {
   return verdict.mismatch.empty() ? 1 : 0;
 }
 
-CURLcode WatchVerification(CURL*, void* context, void* verdict) {
-  Libcurl().SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), VerifyChain, verdict);
+CURLcode WatchHandshake(CURL*, void* context, void* data) {
+  auto* verdict = static_cast<CertificateVerdict*>(data);
+  verdict->handshake_begun = true;
+  if (verdict->wanted) {
+    Libcurl().SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), VerifyChain, verdict);
+  }
   return CURLE_OK;
 }
 
@@ -178,6 +182,7 @@ void Connection::Prepare(const Request& request, const Url& url, const Transport
   // Each handle carries one request at a time, so HTTP/2 would gain nothing, and it has no Upgrade.
   Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
   Set(CURLOPT_CONNECTTIMEOUT_MS, long{options.connect_timeout.count()});
+  connect_timeout_ = options.connect_timeout;
   Set(CURLOPT_TIMEOUT_MS, long{request.timeout.count()});
   proxy_ = SpellOutProxy(options.proxy_url.empty() ? ProxyFromEnvironment(url) : options.proxy_url);
   Set(CURLOPT_PROXY, proxy_.c_str());
@@ -207,10 +212,9 @@ void Connection::SetTls(const TlsOptions& tls) {
   Set(CURLOPT_SSLVERSION, long{CURL_SSLVERSION_TLSv1_2});
   Set(CURLOPT_SSL_VERIFYPEER, tls.insecure ? 0L : 1L);
   Set(CURLOPT_SSL_VERIFYHOST, tls.insecure ? 0L : 2L);
-  if (!tls.insecure) {
-    Set(CURLOPT_SSL_CTX_FUNCTION, WatchVerification);
-    Set(CURLOPT_SSL_CTX_DATA, &verdict_);
-  }
+  verdict_.wanted = !tls.insecure;
+  Set(CURLOPT_SSL_CTX_FUNCTION, WatchHandshake);
+  Set(CURLOPT_SSL_CTX_DATA, &verdict_);
   SetPem(CURLOPT_SSLCERT_BLOB, tls.client_certificate);
   SetPem(CURLOPT_SSLKEY_BLOB, tls.client_key);
   // Without one, OpenSSL would ask the terminal for the pass phrase of an encrypted key.
@@ -242,6 +246,7 @@ CURLcode Connection::Perform(const Request& request) {
   explanation_.front() = '\0';
   verdict_.error = X509_V_OK;
   verdict_.mismatch.clear();
+  verdict_.handshake_begun = false;
   Libcurl().curl_multi_add_handle(multi_.get(), easy_.get());
   while (true) {
     ThrowIfStopped(request);
@@ -270,6 +275,30 @@ long Connection::Info(CURLINFO what) const {
   return value;
 }
 
+curl_off_t Connection::InfoTime(CURLINFO what) const {
+  curl_off_t value = 0;
+  Libcurl().curl_easy_getinfo(easy_.get(), what, &value);
+  return value;
+}
+
+std::string Connection::DescribeTimeout(const Request& request, const std::string& dial) const {
+  // libcurl counts a connection as made only once TLS is through.
+  if (InfoTime(CURLINFO_CONNECT_TIME_T) == 0 && !verdict_.handshake_begun) return dial + ": i/o timeout";
+  // Until TLS is through, both limits run, and the earlier one ended the wait.
+  const bool handshaking = verdict_.handshake_begun && InfoTime(CURLINFO_APPCONNECT_TIME_T) == 0;
+  if (handshaking && (request.timeout.count() == 0 || request.timeout > connect_timeout_)) {
+    return "net/http: TLS handshake timeout";
+  }
+  if (handshaking || Info(CURLINFO_REQUEST_SIZE) == 0) {
+    return "net/http: request canceled while waiting for connection (Client.Timeout exceeded while awaiting "
+           "headers)";
+  }
+  if (Info(CURLINFO_HEADER_SIZE) == 0) {
+    return "net/http: request canceled (Client.Timeout exceeded while awaiting headers)";
+  }
+  return "timeout: no complete answer within " + FormatDuration(request.timeout);
+}
+
 Error Connection::Failure(const Request& request, const Url& url, CURLcode result) const {
   const std::string explanation =
       explanation_.front() == '\0' ? Libcurl().curl_easy_strerror(result) : explanation_.data();
@@ -288,11 +317,7 @@ Error Connection::Failure(const Request& request, const Url& url, CURLcode resul
       return failure(SystemError(dial + ": connect", code).message(),
                      code == ECONNREFUSED ? Cause::kRefused : Cause::kBroken);
     }
-    case CURLE_OPERATION_TIMEDOUT:
-      return failure(Info(CURLINFO_REQUEST_SIZE) == 0
-                         ? dial + ": i/o timeout"
-                         : "timeout: no complete answer within " + FormatDuration(request.timeout),
-                     Cause::kTimeout);
+    case CURLE_OPERATION_TIMEDOUT: return failure(DescribeTimeout(request, dial), Cause::kTimeout);
     case CURLE_PEER_FAILED_VERIFICATION: return failure(kUntrusted + explanation);
     case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_GOT_NOTHING:

@@ -39,6 +39,10 @@ struct CertificateVerdict {
   int error = 0;
   // Set when the chain is trusted but made out for other names.
   std::string mismatch;
+  // False skips the check.
+  bool wanted = true;
+  // Set once the socket is connected and the handshake starts.
+  bool handshake_begun = false;
 };
 
 // A libcurl handle with the sockets that it keeps open, for one thread at a time. It is driven through the
@@ -85,12 +89,17 @@ class Connection {
   void SetTls(const TlsOptions& tls);
   void SetAddress(const Url& url, const std::string& server_name);
   long Info(CURLINFO what) const;
+  // In microseconds; zero when the step was not reached.
+  curl_off_t InfoTime(CURLINFO what) const;
+  // Worded as kubectl words each wait that can run out.
+  std::string DescribeTimeout(const Request& request, const std::string& dial) const;
 
   std::unique_ptr<CURLM, Free<&CurlFunctions::curl_multi_cleanup>> multi_;
   std::unique_ptr<CURL, Free<&CurlFunctions::curl_easy_cleanup>> easy_;
   List headers_;
   List connect_to_;
   std::string proxy_;
+  std::chrono::milliseconds connect_timeout_{0};
   CertificateVerdict verdict_;
   std::array<char, CURL_ERROR_SIZE> explanation_{};
 };

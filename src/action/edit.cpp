@@ -68,6 +68,7 @@ std::optional<Value> CustomEditOptions::Edit(const Value& object,
       "failed to lanch editor", [&] { return term::EditText(printed, term::DefaultEditPrefix(), ".yaml"); });
   if (!HasContent(edited.text)) {
     Cancel(streams, edited, "saved file was empty");
+    if (emptied == EmptiedFile::kKeeps) return std::nullopt;
     throw SilentExitError();
   }
   WithContext("the edited file failed validation",

@@ -14,6 +14,10 @@ namespace quarx::action {
 // What is shown before the confirmation: the whole object, or what the edit changed.
 enum class EditMethod { kCreate, kPatched };
 
+// What a file emptied of all but comments means: the whole command is given up, or the object stays as it
+// was.
+enum class EmptiedFile { kAbandons, kKeeps };
+
 // The object as it is put before the user, which is without its managed fields.
 Value EditableForm(Value object);
 
@@ -21,9 +25,11 @@ struct CustomEditOptions {
   kube::Factory& factory;
   term::Streams streams;
   EditMethod method;
+  EmptiedFile emptied = EmptiedFile::kAbandons;
 
   // Replaces the object by exactly the edited content, once the user has said "yes". An edit without changes
-  // is a success. After an emptied file or any other answer, it throws the silent exit.
+  // is a success, and so is an emptied file that keeps the object. After an emptied file that abandons, or
+  // any answer but "yes", it throws the silent exit.
   void Run(Value& object) const;
 
   template <data::Record T>
@@ -33,7 +39,8 @@ struct CustomEditOptions {
       record = data::Decode<T>(*edited);
   }
 
-  // The confirmed content, or nothing when it is unchanged. `check` may refuse it before the user is asked.
+  // The confirmed content, or nothing when it is unchanged or kept. `check` may refuse it before the user is
+  // asked.
   std::optional<Value> Edit(const Value& object, const std::function<void(const Value&)>& check = {}) const;
 };
 

@@ -25,10 +25,10 @@ struct EditBackupPolicyOptions {
   void RunEditBackupPolicy() const {
     const kube::Client& client = factory.client();
     const Value policy = util::GetResourceObjectFromGVR(client, types::kBackupPolicies, namespace_, name);
-    std::optional<Value> edited =
-        action::CustomEditOptions{factory, streams, action::EditMethod::kPatched}.Edit(
-            policy,
-            [](const Value& object) { data::Decode<dataprotection::v1alpha1::BackupPolicy>(object); });
+    const action::CustomEditOptions edit{factory, streams, action::EditMethod::kPatched,
+                                         action::EmptiedFile::kKeeps};
+    std::optional<Value> edited = edit.Edit(
+        policy, [](const Value& object) { data::Decode<dataprotection::v1alpha1::BackupPolicy>(object); });
     if (!edited) {
       streams.out << "updated (no change)\n";
       return;

@@ -50,6 +50,9 @@ TEST_F(EditPolicy, StoresExactlyWhatWasEdited) {
 
 TEST_F(EditPolicy, SendsNothingWithoutAConfirmedAndValidChange) {
   EXPECT_THAT(Edit("1i # a comment"), Succeeds("updated (no change)\n"));
+  const ProgramResult emptied = Edit("s/^/# /");
+  EXPECT_THAT(emptied, Succeeds("updated (no change)\n"));
+  EXPECT_EQ(emptied.err, "Edit cancelled, saved file was empty.\n");
   EXPECT_THAT(Edit("/pathPrefix/d", "no\n"), Fails());
   EXPECT_THAT(Edit("s/snapshotVolumes: true/snapshotVolumes: often/"), Fails("snapshotVolumes"));
   EXPECT_THAT(Writes(), IsEmpty());

@@ -35,7 +35,8 @@ TEST_F(BrokenConnectionTest, EachFailureHasItsMessage) {
 
   server.Inject({}, Fault::Stall(), {.count = 1});
   ExpectFailure("--request-timeout 500ms",
-                "Unable to connect to the server: timeout: no complete answer within 500ms\n");
+                "Unable to connect to the server: net/http: request canceled (Client.Timeout exceeded while "
+                "awaiting headers)\n");
   server.ClearFaults();
   server.Inject(
       {}, Fault::Answer({.status = 502, .body = "<html>Bad Gateway</html>\n", .content_type = "text/html"}));

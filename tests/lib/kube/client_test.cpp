@@ -104,7 +104,8 @@ TEST_F(ClientTest, EachBrokenWayHasItsMessage) {
       {{}, kSecrets, "Error from server (Forbidden): secrets is forbidden"},
       {{.request_timeout = "300ms"},
        kPods,
-       "Unable to connect to the server: timeout: no complete answer within 300ms"},
+       "Unable to connect to the server: net/http: request canceled (Client.Timeout exceeded while awaiting "
+       "headers)"},
       {{},
        kNodes,
        R"(Error from server (InternalError): an error on the server ("<p>Down</p>") has prevented)"},

@@ -4,6 +4,7 @@
 #include <semaphore>
 
 #include "lib/net/proxy.h"
+#include "tests/support/deaf_listener.h"
 #include "tests/support/matchers.h"
 #include "tests/support/server/http_server.h"
 
@@ -140,6 +141,36 @@ TEST(Http, AStopEndsAStalledRequest) {
   });
   EXPECT_EQ(ErrorOf([&] { Fetch({.url = server.url(), .stop = stop.get_token()}); }),
             "the request was cancelled");
+}
+
+TEST(Http, EachWaitThatRunsOutHasItsMessage) {
+  const DeafListener deaf;
+  const DeafListener full(0);
+  const HttpServer stalled(
+      [](const HttpRequest&) -> HttpResponse { return {.delivery = Delivery::kStalled}; });
+  constexpr auto kShort = std::chrono::milliseconds(200);
+  const TransportOptions impatient{.tls = {.insecure = true}, .connect_timeout = kShort};
+  const TransportOptions patient{.tls = {.insecure = true}};
+  const std::tuple<std::string, std::chrono::milliseconds, const TransportOptions*, std::string> cases[] = {
+      {deaf.url("http"), kShort, &patient,
+       "net/http: request canceled (Client.Timeout exceeded while awaiting headers)"},
+      {deaf.url("https"), kShort, &patient,
+       "net/http: request canceled while waiting for connection (Client.Timeout exceeded while awaiting "
+       "headers)"},
+      {deaf.url("https"), std::chrono::milliseconds(0), &impatient, "net/http: TLS handshake timeout"},
+      {stalled.url(), kShort, &patient,
+       "net/http: request canceled (Client.Timeout exceeded while awaiting headers)"},
+  };
+  for (const auto& [url, timeout, options, message] : cases) {
+    EXPECT_THAT(ErrorOf([&] { Fetch({.url = url, .timeout = timeout}, *options); }), EndsWith(": " + message))
+        << url;
+  }
+
+  // The first connection fills the queue, so the second one is never made.
+  EXPECT_THAT(ErrorOf([&] { Fetch({.url = full.url("http"), .timeout = kShort}); }),
+              HasSubstr("request canceled"));
+  EXPECT_THAT(ErrorOf([&] { Fetch({.url = full.url("http"), .timeout = kShort}); }),
+              EndsWith(": dial tcp " + full.address() + ": i/o timeout"));
 }
 
 TEST(Http, RefusesOtherSchemesAndSmuggledHeaders) {
