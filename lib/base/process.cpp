@@ -62,6 +62,9 @@ struct FreshSignals {
   posix_spawnattr_t attributes{};
 };
 
+// "signal: terminated", as Go words it.
+std::string DescribeSignal(int signal) { return "signal: " + ToLower(strsignal(signal)); }
+
 }  // namespace
 
 std::string GetEnv(const std::string& name) {
@@ -89,7 +92,7 @@ std::optional<std::string> LookPath(const std::string& name) {
 }
 
 std::string ProgramResult::Describe() const {
-  return signal != 0 ? "signal: " + ToLower(strsignal(signal)) : fmt::format("exit status {}", status);
+  return signal != 0 ? DescribeSignal(signal) : fmt::format("exit status {}", status);
 }
 
 Process::Process(const Program& program) {
@@ -154,11 +157,22 @@ ProgramResult RunProgram(const Program& program) { return Process(program).Wait(
 ProgramResult RunInForeground(Strings args) {
   Process process(
       {.args = std::move(args), .in = Stdio::kInherit, .out = Stdio::kInherit, .err = Stdio::kInherit});
-  // The terminal sends its interrupt to the child as well; a termination request comes to us alone.
-  const SignalGuard guard(OnSignal::kContinue, [&](int signal) {
-    if (signal != SIGINT) process.Signal(signal);
-  });
-  return process.Wait();
+  std::atomic<int> passed_on = 0;
+  ProgramResult result;
+  {
+    // The terminal sends its interrupt to the child as well; a termination request or a hang-up may come
+    // to us alone.
+    const SignalGuard guard(OnSignal::kContinue, [&](int signal) {
+      if (signal == SIGINT) return;
+      passed_on = signal;
+      process.Signal(signal);
+    });
+    result = process.Wait();
+  }
+  if (const int signal = passed_on) {
+    throw Error(DescribeSignal(signal)).With(Interrupted{signal});
+  }
+  return result;
 }
 
 }  // namespace quarx

@@ -76,7 +76,9 @@ class Process {
 
 ProgramResult RunProgram(const Program& program);
 
-// Runs a program on our own standard streams. The terminal's interrupt key is the program's to handle.
+// Runs a program on our own standard streams. The terminal's interrupt key is the program's to handle. A
+// termination or hang-up signal is passed on to the program; once it has ended, that throws an Error of the
+// kind Interrupted.
 ProgramResult RunInForeground(Strings args);
 
 }  // namespace quarx

@@ -1,5 +1,5 @@
-// The one owner of the interrupt and termination signals. Code says what a signal should do by holding a
-// SignalGuard; with no guard, a signal ends the program with status 128 plus its number.
+// The one owner of the hang-up, interrupt and termination signals. Code says what a signal should do by
+// holding a SignalGuard; with no guard, a signal ends the program with status 128 plus its number.
 //
 // Actions run on a thread of their own, not in the signal handler, so they may lock and print. They must
 // not create or destroy guards.

@@ -24,6 +24,7 @@ void RunEditor(const std::string& path) {
         RunInForeground(Contains(command, " ") ? Strings{"/bin/sh", "-c", command + " \"$1\"", "sh", path}
                                                : Strings{command, path});
   } catch (const Error& error) {
+    if (error.Is<Interrupted>()) throw error.Wrap("the editor {} was stopped", Quote(command));
     throw Error("unable to launch the editor {}", Quote(command)).CausedBy(error);
   }
   if (!result.ok()) throw Error("there was a problem with the editor {}", Quote(command));

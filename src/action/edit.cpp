@@ -64,8 +64,15 @@ void CustomEditOptions::Run(Value& object) const {
 std::optional<Value> CustomEditOptions::Edit(const Value& object,
                                              const std::function<void(const Value&)>& check) const {
   const std::string printed = data::ToYaml(EditableForm(object));
-  const term::EditedText edited = WithContext(
-      "failed to lanch editor", [&] { return term::EditText(printed, term::DefaultEditPrefix(), ".yaml"); });
+  const term::EditedText edited = [&] {
+    try {
+      return term::EditText(printed, term::DefaultEditPrefix(), ".yaml");
+    } catch (const Error& error) {
+      // An editor that a signal stopped was launched all right.
+      if (error.Is<Interrupted>()) throw;
+      throw error.Wrap("failed to lanch editor");
+    }
+  }();
   if (!HasContent(edited.text)) {
     Cancel(streams, edited, "saved file was empty");
     if (emptied == EmptiedFile::kKeeps) return std::nullopt;

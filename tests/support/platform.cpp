@@ -1,7 +1,7 @@
 #include "tests/support/platform.h"
 
+#include <algorithm>
 #include <atomic>
-#include <future>
 
 #include "tests/support/charts.h"
 #include "tests/support/server/platform.h"
@@ -65,10 +65,36 @@ ProgramResult PlatformTest::Interrupt(std::string_view arguments, const RequestF
     trap->reached.set_value();
     return Fault::Stall().response;
   });
+  return SignalWhenReached(arguments, trap->reached.get_future(), signal);
+}
+
+ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int signal) {
+  struct Trap {
+    std::atomic<bool> sprung = false;
+    std::promise<void> reached;
+  };
+  const auto trap = std::make_shared<Trap>();
+  const auto pending = [this] {
+    return std::ranges::any_of(server.List("secrets"), [](const Value& secret) {
+      return data::GetString(secret, {"metadata", "labels", "status"}).starts_with("pending-");
+    });
+  };
+  server.OnWrite("deployments", [this, pending](const Value& deployment) {
+    if (data::GetString(deployment, {"metadata", "name"}) != "dorvane" || !pending()) return;
+    server.Patch("deployments", "dorvane", "status: {readyReplicas: 0, availableReplicas: 0}", "dv-system");
+  });
+  server.OnRequest({.verb = "get", .resource = "deployments", .name = "dorvane"},
+                   [trap, pending](const ApiRequest&) -> std::optional<HttpResponse> {
+                     if (pending() && !trap->sprung.exchange(true)) trap->reached.set_value();
+                     return std::nullopt;
+                   });
+  return SignalWhenReached(arguments, trap->reached.get_future(), signal);
+}
+
+ProgramResult PlatformTest::SignalWhenReached(std::string_view arguments, std::future<void> reached,
+                                              int signal) {
   Process process(InHome(BuiltProgram("quarx"), arguments));
-  if (trap->reached.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready) {
-    process.Signal(signal);
-  }
+  if (reached.wait_for(std::chrono::minutes(1)) == std::future_status::ready) process.Signal(signal);
   return process.Wait();
 }
 

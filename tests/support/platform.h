@@ -1,6 +1,8 @@
 // The fixture for tests that install the platform. Its chart and definitions are in the folder "platform".
 #pragma once
 
+#include <future>
+
 #include "tests/support/cluster.h"
 #include "tests/support/file_server.h"
 
@@ -20,6 +22,9 @@ class PlatformTest : public ClusterTest {
 
   // Sends the signal as soon as a request that the filter picks arrives, and leaves that one unanswered.
   ProgramResult Interrupt(std::string_view arguments, const RequestFilter& filter, int signal);
+  // Keeps the manager from becoming ready while a release is pending, and sends the signal as soon as
+  // quarx looks at it then, waiting for it to be ready.
+  ProgramResult InterruptTheWait(std::string_view arguments, int signal);
 
   Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
 
@@ -30,6 +35,9 @@ class PlatformTest : public ClusterTest {
   std::string Log() const;
 
   FileServer files;
+
+ private:
+  ProgramResult SignalWhenReached(std::string_view arguments, std::future<void> reached, int signal);
 };
 
 }  // namespace quarx

@@ -1,3 +1,7 @@
+#include <csignal>
+#include <optional>
+
+#include "lib/base/signals.h"
 #include "lib/data/yaml.h"
 #include "tests/e2e/cluster/shop.h"
 
@@ -118,6 +122,52 @@ TEST_F(ClusterUpdateTest, EditsInTheEditor) {
   env["EDITOR"] = WriteScript("editor", R"(sed -i 's/replicas: 2/replicas: 3/' "$1")");
   EXPECT_THAT(Quarx("cluster update shop --edit", "yes\n"), Succeeds("shop updated\n"));
   EXPECT_THAT(Spec(), Holds("componentSpecs: [{name: db, replicas: 3, serviceVersion: 8.0.30}]"));
+}
+
+// The editor says that it has started, and edits once the file "go" is there.
+class ClusterEditSignalTest : public ClusterUpdateTest {
+ protected:
+  ClusterEditSignalTest() {
+    env["EDITOR"] = WriteScript("editor", fmt::format(R"(echo $$ > "{0}.new" && mv "{0}.new" "{0}"
+while [ ! -e "{1}" ]; do sleep 0.01; done
+sed -i 's/replicas: 2/replicas: 3/' "$1")",
+                                                      HomePath("editor.pid"), HomePath("go")));
+  }
+
+  // Starts the edit and gives the editor's process id once it runs.
+  pid_t StartEdit(std::optional<Process>& quarx) const {
+    quarx.emplace(InHome(BuiltProgram("quarx"), "cluster update shop --edit", "yes\n"));
+    const std::string pid_file = HomePath("editor.pid");
+    EXPECT_TRUE(PollUntil(std::chrono::milliseconds(10), std::chrono::minutes(1),
+                          [&] { return FileExists(pid_file); }));
+    return static_cast<pid_t>(ParseInt(Trim(ReadFile(pid_file))).value_or(0));
+  }
+};
+
+TEST_F(ClusterEditSignalTest, ATerminationOrAHangUpEndsTheEditorAndTheRun) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    RemoveAll(HomePath("editor.pid"));
+    std::optional<Process> quarx;
+    const pid_t editor = StartEdit(quarx);
+    ASSERT_GT(editor, 0);
+    quarx->Signal(signal);
+    const ProgramResult result = quarx->Wait();
+    EXPECT_THAT(result, Fails("the editor", 128 + signal)) << signal;
+    EXPECT_THAT(result.err, Not(HasSubstr("lanch"))) << signal;
+    EXPECT_EQ(kill(editor, 0), -1) << "the editor runs on after signal " << signal;
+  }
+  Write("go", "");  // Lets an editor that was left behind end.
+  EXPECT_THAT(Spec(), Holds("componentSpecs: [{name: db, replicas: 2}]"));
+}
+
+// A typed Ctrl-C reaches the editor as well, so quarx leaves it to the editor and the edit goes on.
+TEST_F(ClusterEditSignalTest, AnInterruptIsLeftToTheEditor) {
+  std::optional<Process> quarx;
+  ASSERT_GT(StartEdit(quarx), 0);
+  quarx->Signal(SIGINT);
+  Write("go", "");
+  EXPECT_THAT(quarx->Wait(), Succeeds("shop updated\n"));
+  EXPECT_THAT(Spec(), Holds("componentSpecs: [{name: db, replicas: 3}]"));
 }
 
 TEST_F(ClusterUpdateTest, RefusesBadInputBeforeAnyRequest) {

@@ -141,6 +141,15 @@ TEST_F(InstallTest, ASignalCancelsTheStepAndSetsTheStatus) {
   EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
 }
 
+// What a closed terminal sends: the install is cancelled as for a termination request, not left pending.
+TEST_F(InstallTest, AHangUpWhileWaitingMarksTheReleaseFailed) {
+  const ProgramResult result = InterruptTheWait("dorvane install --force", SIGHUP);
+  EXPECT_THAT(result, Fails("context canceled", 129));
+  EXPECT_THAT(result.out, AllOf(HasSubstr("Install has been cancelled\n"), EndsWith(" FAIL\n")));
+  EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system"),
+              Holds("metadata: {labels: {status: failed}}"));
+}
+
 TEST_F(InstallTest, AFailedAddonEndsTheWaitWithItsReasons) {
   LeaveMysql(R"(status: {phase: Failed, conditions: [
       {type: A, status: "True", reason: Fine},

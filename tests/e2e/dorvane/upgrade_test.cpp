@@ -104,6 +104,15 @@ TEST_F(UpgradeTest, AnInstallLeftPendingIsToBeMadeAgain) {
   EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
 }
 
+TEST_F(UpgradeTest, AHangUpWhileWaitingMarksTheRevisionFailed) {
+  Install();
+  const ProgramResult result = InterruptTheWait("dorvane upgrade --version 1.1.0 --auto-approve", SIGHUP);
+  EXPECT_THAT(result, Fails("context canceled", 129));
+  EXPECT_THAT(result.out, AllOf(HasSubstr("Upgrade has been cancelled\n"), EndsWith(" FAIL\n")));
+  EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v2", "dv-system"),
+              Holds("metadata: {labels: {status: failed}}"));
+}
+
 TEST_F(UpgradeTest, MigratesTheConfigurationConstraints) {
   Install("--version 0.8.3");
   Apply(R"(

@@ -74,12 +74,13 @@ TEST(Signals, ACancellationReachesTheCancellingScopesAroundIt) {
 
 TEST(Signals, CleanUpRunsAndTheStatusNamesTheSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto terminate = [] {
+  const auto end_by = [](int signal) {
     const SignalGuard guard(OnSignal::kCleanUp, [](int) { std::cerr << "tidy"; });
-    raise(SIGTERM);
+    raise(signal);
     Sleep(1h);
   };
-  EXPECT_EXIT(terminate(), ::testing::ExitedWithCode(143), "tidy");
+  EXPECT_EXIT(end_by(SIGTERM), ::testing::ExitedWithCode(143), "tidy");
+  EXPECT_EXIT(end_by(SIGHUP), ::testing::ExitedWithCode(129), "tidy");
 }
 
 }  // namespace
