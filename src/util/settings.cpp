@@ -75,15 +75,6 @@ std::string Settings::GetString(std::string_view key) const {
 
 bool Settings::GetBool(std::string_view key) const { return ParseBool(GetString(key)).value_or(false); }
 
-Object Settings::AllSettings() const {
-  const std::shared_lock lock(mutex_);
-  Object all;
-  for (const Object* layer : {&defaults_, &file_, &overrides_}) {
-    for (const auto& entry : *layer) all[entry.key()] = Lookup(entry.key());
-  }
-  return all;
-}
-
 Settings& settings() {
   static Settings store({"/etc/quarx", GetEnv("HOME") + "/.quarx"});
   return store;

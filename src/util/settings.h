@@ -30,9 +30,6 @@ class Settings {
   std::string GetString(std::string_view key) const;
   bool GetBool(std::string_view key) const;
 
-  // Every key that was set, is in the file or has a default, in lower case, with its value.
-  Object AllSettings() const;
-
   // The file that was read, or the empty text.
   const std::string& ConfigFileUsed() const { return file_used_; }
 

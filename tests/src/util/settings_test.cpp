@@ -21,7 +21,7 @@ TEST_F(SettingsTest, SetBeatsEnvironmentBeatsFileBeatsDefault) {
   SetEnv("QUARX_SHADE", "environment");
   EXPECT_EQ(store.GetString("shade"), "environment");
   store.Set("SHADE", "set");
-  EXPECT_EQ(store.AllSettings().at("shade"), "set");
+  EXPECT_EQ(store.GetString("shade"), "set");
 }
 
 TEST_F(SettingsTest, MalformedFileLeavesTheDefaults) {
