@@ -72,6 +72,17 @@ bool HasSeparator(std::string_view text) {
   return text.find("\u2028") != std::string_view::npos || text.find("\u2029") != std::string_view::npos;
 }
 
+// Where the first line ends, by a line feed or a separator.
+size_t FindBreak(std::string_view text) {
+  return std::min({text.find('\n'), text.find("\u2028"), text.find("\u2029")});
+}
+
+// The size of the line break with which a text ends, if it ends with one.
+size_t FinalBreakSize(std::string_view text) {
+  if (text.ends_with('\n')) return 1;
+  return text.ends_with("\u2028") || text.ends_with("\u2029") ? std::string_view("\u2028").size() : 0;
+}
+
 constexpr std::string_view kByteOrderMark = "\uFEFF";
 
 std::string Escape(char32_t code) {
@@ -127,7 +138,8 @@ Quoting ChooseQuoting(std::string_view text, YamlLayout layout) {
     previous = c;
   }
   if (lines) return previous == ' ' ? Quoting::kDouble : Quoting::kBlock;
-  if (separators) return blank_after_separator ? Quoting::kDouble : Quoting::kSingle;
+  // In single quotes, the folding of lines at a separator could take a tab away.
+  if (separators) return blank_after_separator || tabs ? Quoting::kDouble : Quoting::kSingle;
   if (tabs || LooksTyped(text)) return Quoting::kDouble;
   return marked || HasMarkedEnds(text) ? Quoting::kSingle : Quoting::kPlain;
 }
@@ -221,35 +233,32 @@ class Writer {
                   style_.layout == YamlLayout::kCompact ? std::optional(indent) : std::nullopt);
   }
 
+  // A separator ends a line as a line feed does, so the text may end in the first column. Clipping keeps
+  // one final break; "+" keeps one that follows another break or stands alone.
   void WriteBlockText(std::string_view text, size_t indent) {
     out_ += IsSpace(text.front()) || SeparatorSize(text) > 0 ? "|2" : "|";
-    if (!text.ends_with('\n')) out_ += '-';
-    if (text == "\n" || text.ends_with("\n\n")) out_ += '+';
-    EndLine();
-    while (!text.empty()) {
-      const std::string_view line = text.substr(0, text.find('\n'));
-      if (!line.empty()) {
-        out_.append(indent, ' ');
-        WriteSeparatedLine(line, indent);
-      }
-      NewLine();
-      text.remove_prefix(std::min(line.size() + 1, text.size()));
+    const size_t final_break = FinalBreakSize(text);
+    if (final_break == 0) {
+      out_ += '-';
+    } else if (final_break == text.size() || FinalBreakSize(text.substr(0, text.size() - final_break)) > 0) {
+      out_ += '+';
     }
+    EndLine();
+    WriteLines(text, indent);
   }
 
-  // Text after a separator goes on at `indent`, as after a line break.
-  void WriteSeparatedLine(std::string_view text, size_t indent) {
+  // Text after a line break goes on at `indent`.
+  void WriteLines(std::string_view text, size_t indent) {
     while (!text.empty()) {
-      const size_t separator = std::min(text.find("\u2028"), text.find("\u2029"));
-      if (separator == std::string_view::npos) break;
-      const size_t end = separator + SeparatorSize(text.substr(separator));
+      const size_t end = FindBreak(text);
+      if (end > 0 && out_.size() == line_start_) out_.append(indent, ' ');
       out_ += text.substr(0, end);
-      text.remove_prefix(end);
-      if (text.empty() || SeparatorSize(text) > 0) continue;
+      if (end == std::string_view::npos) return;
+      const size_t size = text[end] == '\n' ? 1 : SeparatorSize(text.substr(end));
+      out_ += text.substr(end, size);
       line_start_ = out_.size();
-      out_.append(indent, ' ');
+      text.remove_prefix(end + size);
     }
-    out_ += text;
   }
 
   // With `fold_indent`, a blank beyond the fold column becomes a line break. A text that begins with a byte
@@ -283,7 +292,7 @@ class Writer {
     if (quoting == Quoting::kPlain) {
       out_ += text;
     } else if (quoting == Quoting::kSingle) {
-      WriteSeparatedLine(ReplaceAll(text, "'", "''"), indent);
+      WriteLines(ReplaceAll(text, "'", "''"), indent);
     } else {
       while (!text.empty()) {
         const Rune rune = DecodeRune(text);

@@ -170,6 +170,21 @@ TEST_F(ClusterEditSignalTest, AnInterruptIsLeftToTheEditor) {
   EXPECT_THAT(Spec(), Holds("componentSpecs: [{name: db, replicas: 3}]"));
 }
 
+TEST_F(ClusterUpdateTest, EditsKeepTheTextsThatTheEditorLeavesAlone) {
+  // Texts that end with a line or paragraph separator, or hold a tab before one.
+  const Value annotations = Object{{"a", "two\nlines\n\u2029"},
+                                   {"b", "x\n\u2028"},
+                                   {"c", "\u2029\n"},
+                                   {"d", "é\t\u2028"},
+                                   {"e", "\n\u2029"}};
+  server.Patch("clusters", "shop", data::ToJson(Object{{"metadata", Object{{"annotations", annotations}}}}));
+  env["EDITOR"] = WriteScript("editor", R"(sed -i 's/^  name: shop$/&\n  labels: {edited: "yes"}/' "$1")");
+  EXPECT_THAT(Quarx("cluster update shop --edit", "yes\n"), Succeeds("shop updated\n"));
+  const Value metadata = data::Get(Get("clusters", "shop"), {"metadata"});
+  EXPECT_EQ(data::Get(metadata, {"annotations"}), annotations);
+  EXPECT_THAT(data::Get(metadata, {"labels"}), Holds("{edited: \"yes\"}"));
+}
+
 TEST_F(ClusterUpdateTest, RefusesBadInputBeforeAnyRequest) {
   constexpr std::pair<const char*, const char*> kCases[] = {
       {"", "cluster name should be specified, using --help."},

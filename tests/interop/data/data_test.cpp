@@ -35,10 +35,10 @@ class Generator {
   std::string Text() {
     static const Strings kSyntax =
         Split(R"(0 1 9 60 . _ - + : e x 0b # ' " \ ? , [ } & * ! | > % @ ` ~ = --- ... )"
-              "y no null .inf 2024-01-02 T03:04:05Z é 😀 \t \r \x01 \u00A0 \u2028 \uFEFF",
+              "y no null .inf 2024-01-02 T03:04:05Z é 😀 \t \r \x01 \u00A0 \u2028 \u2029 \uFEFF",
               " ");
     static const Strings kProse = {"word", "längeres", " ", " ", "it's", ": "};
-    static const Strings kLines = {"line", "line", " ", "\n", "\t"};
+    static const Strings kLines = {"line", "line", " ", "\n", "\t", "\u2028"};
     switch (Below(5)) {
       case 0: return Pieces(kProse, Below(80));
       case 1: return Pieces(kProse, Below(60)) + Pieces(kSyntax, 1) + Pieces(kProse, Below(3));
@@ -64,6 +64,11 @@ class Generator {
   std::minstd_rand random_;
   std::string text_start_;
 };
+
+// Texts that were once written so that they read back with characters lost or changed.
+const Value kFound = ParseJson(R"({"2024-0null\u2028ed": {"x\u2029": 1}, "texts": [
+    "\n\u2029", "two\nlines\n\u2028", "x\n\u2028", "\u2029\n", "ade00\n70955110\u2028", "1:30me\t!nli\u2029\n",
+    "202\u2028\n", " xi\u2028\n", "5\u2028\t", "\u00e9\t\u2028", "a\n\u2029 b\n", "\u2028a\nb"]})");
 
 class DataInterop : public ProgramTest {
  protected:
@@ -98,7 +103,9 @@ class DataInterop : public ProgramTest {
 };
 
 TEST_F(DataInterop, YamlIsWrittenAndReadAsByKubectl) {
-  const std::string json = ToJson(ObjectWith(Generator().Values(3000)));
+  Array values = Generator().Values(3000);
+  values.push_back(kFound);
+  const std::string json = ToJson(ObjectWith(values));
   const std::string theirs = Echo(json, "yaml");
   ExpectSameText(ToYaml(ParseJson(json)), theirs);
   ExpectSameText(ToJson(ParseYaml(theirs)), json);
@@ -120,13 +127,14 @@ spec:
 
 TEST_F(DataInterop, PrettyYamlIsHelms) {
   // helm loses a line feed that begins a text, and cannot read back a tab there.
-  const Value values = Object{{"list", Generator("x").Values(1500)}, {"z", "end"}};
+  const Value values = Object{{"found", kFound}, {"list", Generator("x").Values(1500)}, {"z", "end"}};
   Write("chart/values.yaml", ToYaml(values));
   Write("chart/templates/out.yaml", "text: {{ toYamlPretty .Values | toJson }}");
   const ProgramResult result = Helm("template chart");
   ASSERT_THAT(result, Succeeds());
   const std::string theirs = GetString(ParseJson(Cut(result.out, "text: ").value().second));
   ExpectSameText(ToYaml(values, kPrettyYaml), theirs + "\n");
+  ExpectSameText(ToJson(ParseYaml(theirs)), ToJson(ParseYaml(ToJson(values))));
 }
 
 TEST_F(DataInterop, JsonPathIsKubectls) {

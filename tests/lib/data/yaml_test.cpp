@@ -90,6 +90,32 @@ TEST(Yaml, QuotesAsKubectlDoes) {
   }
 }
 
+// A separator ends a line as a line feed does, so that a block that ends with one ends in the first column.
+TEST(Yaml, KeepsTextBesideSeparatorsAsKubectlAndHelmDo) {
+  const std::tuple<std::string, YamlLayout, std::string> kCases[] = {
+      {"two\nlines\n\u2029", YamlLayout::kCompact, "|+\n  two\n  lines\n\u2029"},
+      {"x\n\u2028", YamlLayout::kCompact, "|+\n  x\n\u2028"},
+      {"x\n\u2028\n", YamlLayout::kCompact, "|+\n  x\n\u2028\n"},
+      {"a\u2029\n\u2029", YamlLayout::kCompact, "|+\n  a\u2029\n\u2029"},
+      {"\u2029\n", YamlLayout::kCompact, "|2+\n\u2029\n"},
+      {"\n\u2028", YamlLayout::kCompact, "|2+\n\n\u2028"},
+      {"\u2028a\nb", YamlLayout::kCompact, "|2-\n\u2028  a\n  b\n"},
+      {"a\n\u2029 b\n", YamlLayout::kCompact, "|\n  a\n\u2029   b\n"},
+      {"a\u2028\nb", YamlLayout::kCompact, "|-\n  a\u2028\n  b\n"},
+      {"a\t\n\u2028", YamlLayout::kCompact, "\"a\\t\\n\\L\"\n"},
+      {"a\t\n\u2028", YamlLayout::kPretty, "|+\n  a\t\n\u2028"},
+      {"x\n\t\u2028", YamlLayout::kPretty, "|\n  x\n  \t\u2028"},
+      // A tab rules out single quotes, which would drop it before the separator.
+      {"é\t\u2028", YamlLayout::kPretty, "\"é\\t\\L\"\n"},
+      {"\u2028\t", YamlLayout::kPretty, "\"\\L\\t\"\n"},
+  };
+  for (const auto& [text, layout, yaml] : kCases) {
+    const std::string written = ToYaml(Object{{"k", text}, {"z", 1}}, {.layout = layout});
+    EXPECT_EQ(written, "k: " + yaml + "z: 1\n") << ToJson(Value(text));
+    EXPECT_EQ(ParseYaml(written).at("k"), Value(text)) << ToJson(Value(text));
+  }
+}
+
 TEST(Yaml, Styles) {
   const Value value = ParseJson(R"({"a10":[{"k":[],"l":1e6},[null]],"a9":{},"_":"x\n\ty"})");
   EXPECT_EQ(ToYaml(value), "_: \"x\\n\\ty\"\na9: {}\na10:\n- k: []\n  l: 1000000\n- - null\n");
