@@ -355,9 +355,7 @@ class Edits {
   std::vector<Edit> edits_;
 };
 
-}  // namespace
-
-std::string SetYamlKey(std::string_view text, std::string_view key, const Value& value, KeyCase key_case) {
+std::string EditYamlKey(std::string_view text, std::string_view key, const Value& value, KeyCase key_case) {
   const Value document = ParseYaml(text);
   if (!document.is_object() && !document.is_null()) {
     throw Error("yaml: expected a map, found {}", TypeName(document));
@@ -409,8 +407,15 @@ std::string SetYamlKey(std::string_view text, std::string_view key, const Value&
     events.Next();
     edits.InsertLine(event.start_mark.index, fmt::format("{:{}}{}", "", column.value_or(0), entry));
   }
-  std::string edited = std::move(edits).Apply();
-  // What this cannot write in place had better fail here than leave the text unreadable.
+  return std::move(edits).Apply();
+}
+
+}  // namespace
+
+std::string SetYamlKey(std::string_view text, std::string_view key, const Value& value, KeyCase key_case) {
+  std::string edited = EditYamlKey(text, key, value, key_case);
+  // What cannot be written in place, such as a value that an alias repeats, had better fail here than leave
+  // the text unreadable.
   ParseYaml(edited);
   return edited;
 }

@@ -163,6 +163,8 @@ TEST(Yaml, SetsAKeyInPlace) {
   EXPECT_EQ(SetYamlKey("a: 1\n", "b: c", ParseJson(R"({"k":[1]})")), "a: 1\n'b: c': {\"k\":[1]}\n");
   EXPECT_EQ(ErrorOf([] { SetYamlKey("[1]", "reg", "x"); }), "yaml: expected a map, found array");
   EXPECT_THAT(ErrorOf([] { SetYamlKey("a: [1", "reg", "x"); }), StartsWith("yaml: line 1: "));
+  // A value that an alias repeats cannot be replaced in place.
+  EXPECT_THAT(ErrorOf([] { SetYamlKey("reg: &r old\nz: *r\n", "reg", "x"); }), HasSubstr("unknown anchor"));
 }
 
 }  // namespace
