@@ -6,6 +6,8 @@
 namespace quarx {
 
 inline constexpr char32_t kReplacementRune = 0xFFFD;
+// U+FEFF in UTF-8, which some editors put at the start of a file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // One character of a UTF-8 text. A malformed byte reads as U+FFFD, one byte long and not valid.
 struct Rune {

@@ -11,7 +11,6 @@ namespace {
 
 using Type = Token::Type;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLongSymbols[] = {"_|_", "...", "&&", "||", "==", "!=", "<=", ">=", "=~", "!~"};
 constexpr std::string_view kShortSymbols = "+-*/&|<>=!?:,.()[]{}";
 

@@ -261,7 +261,6 @@ bool IsSeparator(std::string_view line) {
 class CharacterOffsets {
  public:
   explicit CharacterOffsets(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     size_t offset = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     for (; offset < text.size(); offset += DecodeRune(text.substr(offset)).size) offsets_.push_back(offset);
     offsets_.push_back(text.size());

@@ -83,8 +83,6 @@ size_t FinalBreakSize(std::string_view text) {
   return text.ends_with("\u2028") || text.ends_with("\u2029") ? std::string_view("\u2028").size() : 0;
 }
 
-constexpr std::string_view kByteOrderMark = "\uFEFF";
-
 std::string Escape(char32_t code) {
   constexpr std::u32string_view kNamed = {U"\0\a\b\t\n\v\f\r\x1B\"\\\x85\u00A0\u2028\u2029", 15};
   constexpr std::string_view kNames = "0abtnvfre\"\\N_LP";

@@ -6,6 +6,7 @@
 #include "lib/archive/reader.h"
 #include "lib/base/files.h"
 #include "lib/base/format.h"
+#include "lib/base/utf8.h"
 #include "lib/data/record_fields.h"
 #include "lib/data/yaml.h"
 #include "lib/helm/ignore.h"
@@ -21,7 +22,6 @@ constexpr size_t kEntryCost = 512;
 constexpr std::string_view kSubchartFolder = "charts/";
 
 File MakeFile(std::string name, std::string data) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (data.starts_with(kByteOrderMark)) data.erase(0, kByteOrderMark.size());
   return {std::move(name), std::move(data)};
 }

@@ -16,8 +16,6 @@ bool IsBinary(std::string_view text) {
          (std::ranges::any_of(text, is_control) && !IsValidUtf8(text));
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 }  // namespace
 
 std::string ConfigObject::GetString(std::string_view key) const { return TextForm(Get(key)); }
