@@ -24,6 +24,20 @@ StringMap ChartFiles() {
   return chart;
 }
 
+// Tells when a request first comes that the test waits for. It is shared with the server's hook, which
+// outlives the call that set it.
+struct Trap {
+  std::atomic<bool> sprung = false;
+  std::promise<void> reached;
+
+  // True the first time only.
+  bool Spring() {
+    if (sprung.exchange(true)) return false;
+    reached.set_value();
+    return true;
+  }
+};
+
 }  // namespace
 
 PlatformTest::PlatformTest() : ClusterTest(PlatformKinds::kAbsent) {
@@ -54,25 +68,15 @@ void PlatformTest::Install(std::string_view arguments) {
 }
 
 ProgramResult PlatformTest::Interrupt(std::string_view arguments, const RequestFilter& filter, int signal) {
-  // The hook outlives this call.
-  struct Trap {
-    std::atomic<bool> sprung = false;
-    std::promise<void> reached;
-  };
   const auto trap = std::make_shared<Trap>();
   server.OnRequest(filter, [trap](const ApiRequest&) -> std::optional<HttpResponse> {
-    if (trap->sprung.exchange(true)) return std::nullopt;
-    trap->reached.set_value();
+    if (!trap->Spring()) return std::nullopt;
     return Fault::Stall().response;
   });
   return SignalWhenReached(arguments, trap->reached.get_future(), signal);
 }
 
 ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int signal) {
-  struct Trap {
-    std::atomic<bool> sprung = false;
-    std::promise<void> reached;
-  };
   const auto trap = std::make_shared<Trap>();
   const auto pending = [this] {
     return std::ranges::any_of(server.List("secrets"), [](const Value& secret) {
@@ -85,7 +89,7 @@ ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int sig
   });
   server.OnRequest({.verb = "get", .resource = "deployments", .name = "dorvane"},
                    [trap, pending](const ApiRequest&) -> std::optional<HttpResponse> {
-                     if (pending() && !trap->sprung.exchange(true)) trap->reached.set_value();
+                     if (pending()) trap->Spring();
                      return std::nullopt;
                    });
   return SignalWhenReached(arguments, trap->reached.get_future(), signal);
