@@ -5,6 +5,7 @@
 
 #include "lib/base/format.h"
 #include "lib/base/log.h"
+#include "lib/net/url.h"
 #include "src/preflight/collect.h"
 #include "src/preflight/output.h"
 #include "src/spinner/spinner.h"
@@ -43,11 +44,12 @@ Specs LoadRules(const PreflightOptions& options, const Strings& sources) {
   if (sources.empty()) {
     return LoadPreflightSpec(LoadVendorCheckYaml(util::String(FindProvider(options.factory))));
   }
-  Strings texts;
+  std::vector<RuleFile> files;
   for (const std::string& source : sources) {
-    texts.push_back(util::MultipleSourceComponents(source, options.streams.in));
+    files.push_back({source == "-" ? "standard input" : net::RedactedUrl(source),
+                     util::MultipleSourceComponents(source, options.streams.in)});
   }
-  return LoadPreflightSpec(texts);
+  return LoadPreflightSpec(files);
 }
 
 void Run(const PreflightOptions& options, const Specs& specs, const helm::ValueOptions& values) {

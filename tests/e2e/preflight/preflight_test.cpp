@@ -117,6 +117,17 @@ TEST_F(PreflightTest, JoinsFilesAndAddressesAndPrintsJson) {
   EXPECT_THAT(Quarx("dorvane preflight a.yaml missing.yaml"), Fails("missing.yaml: no such file"));
 }
 
+TEST_F(PreflightTest, ARulesFileThatDoesNotParseIsNamedNotQuoted) {
+  const std::string padding = Repeat("    - {clusterVersion: {checkName: padding}}\n", 10000);
+  Write("rules.yaml", "apiVersion: troubleshoot.sh/v1beta2\nkind: Preflight\nspec:\n  analyzers:\n" +
+                          padding + "  collectors: [\n");
+  const ProgramResult result = Quarx("dorvane preflight rules.yaml");
+  EXPECT_THAT(result, Fails("error: failed to parse rules.yaml: yaml: line 10005: "));
+  EXPECT_THAT(result.err, Not(HasSubstr("padding")));
+  EXPECT_THAT(Check("kind: Preflight"),
+              Fails("error: failed to parse standard input: Object 'apiVersion' is missing\n"));
+}
+
 TEST_F(PreflightTest, AnalyzersWithoutCollectorsRunNothing) {
   EXPECT_THAT(Check(Rules("analyzers: [{nodeResources: {outcomes: [{fail: {}}]}}]")),
               Succeeds("no data has been collected\n"));
