@@ -50,14 +50,33 @@ void CheckRepo(const kube::Client& client, const dp::BackupPolicy& policy, std::
   if (defaults > 1) throw Error("cluster {} has multiple default backuprepos", cluster_name);
 }
 
+// Without a period, the backup is kept until it is deleted.
 void CheckRetentionPeriod(std::string_view period) {
+  if (period.empty()) return;
+  std::chrono::nanoseconds duration{};
   try {
-    dp::ToDuration(period);
+    duration = dp::ToDuration(period);
   } catch (const Error&) {
     throw Error(
         "invalid retention period, please refer to examples [1y, 1m, 1d, 1h, 1m] or combine them "
         "[1y1m1d1h1m]");
   }
+  if (duration.count() <= 0) {
+    throw Error("retention period {} is not positive: the backup would expire as soon as it completes",
+                period);
+  }
+}
+
+void CheckDeletionPolicy(std::string_view policy) {
+  if (policy == dp::kBackupDeletionPolicyDelete || policy == dp::kBackupDeletionPolicyRetain) return;
+  throw Error("invalid deletion policy {}, supported values: [{}, {}]", policy,
+              dp::kBackupDeletionPolicyDelete, dp::kBackupDeletionPolicyRetain);
+}
+
+// A named policy may be that of another cluster, whose backups it would take.
+void CheckPolicyOwner(const dp::BackupPolicy& policy, std::string_view cluster_name) {
+  if (ValueOf(policy.metadata.labels, types::kAppInstanceLabel) == cluster_name) return;
+  throw Error("backup policy {} does not belong to cluster {}", policy.metadata.name, cluster_name);
 }
 
 void CheckParent(const dp::Backup& parent, std::string_view cluster_name) {
@@ -136,9 +155,11 @@ void CreateBackupOptions::Validate() {
       spec.backupPolicyName.empty() ? GetDefaultBackupPolicy(client, create.namespace_, cluster_name)
                                     : client.Get<dp::BackupPolicy>(create.namespace_, spec.backupPolicyName);
   spec.backupPolicyName = policy.metadata.name;
+  CheckPolicyOwner(policy, cluster_name);
   CheckMethod(policy, spec.backupMethod);
   CheckRepo(client, policy, cluster_name);
   CheckRetentionPeriod(spec.retentionPeriod);
+  CheckDeletionPolicy(spec.deletionPolicy);
   if (!spec.parentBackupName.empty()) {
     CheckParent(client.Get<dp::Backup>(create.namespace_, spec.parentBackupName), cluster_name);
   }

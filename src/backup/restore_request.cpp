@@ -54,6 +54,11 @@ void CreateRestoreOptions::Validate() const {
   if (spec.backupName.empty()) throw Error("must be specified one of the --backup ");
   if (!spec.restorePointInTime.empty()) CheckPointInTime(spec.restorePointInTime);
   const kube::Client& client = create.factory.client();
+  // A restore makes a new cluster, so the name of one that exists cannot be meant.
+  if (!create.name.empty() && client.Find(types::kClusters, create.namespace_, create.name)) {
+    throw Error("cluster {} already exists: a restore makes a new cluster, give it a name that is free",
+                create.name);
+  }
   try {
     client.Get(types::kBackups, spec.backupNamespace.empty() ? create.namespace_ : spec.backupNamespace,
                spec.backupName);

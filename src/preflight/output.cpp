@@ -3,6 +3,7 @@
 #include "lib/base/format.h"
 #include "lib/data/yaml.h"
 #include "lib/term/color.h"
+#include "lib/term/streams.h"
 #include "src/spinner/spinner.h"
 
 namespace quarx::preflight {
@@ -50,9 +51,11 @@ void ShowJson(const Sections& sections, std::ostream& out) {
   Print(out, "{}\n", data::ToJson(document, {.indent = "  ", .keys = data::KeyOrder::kAsGiven}));
 }
 
+// A file gets the headings without colour.
 void ShowYaml(const Sections& sections, std::ostream& out) {
   for (const Section& section : sections) {
-    Print(out, "{}\n{}", term::Styled(section.style, fmt::format("{} items", section.heading)),
+    const std::string heading = fmt::format("{} items", section.heading);
+    Print(out, "{}\n{}", term::IsTerminal(out) ? term::Styled(section.style, heading) : heading,
           data::ToYaml(section.items, {.keys = data::KeyOrder::kAsGiven}));
   }
 }
@@ -81,15 +84,13 @@ constexpr Format kFormats[] = {{"json", ShowJson}, {"yaml", ShowYaml}, {"quarx",
 
 }  // namespace
 
-void ShowTextResults(const AnalyzeResults& results, std::string_view format, PassedChecks passed,
+bool ShowTextResults(const AnalyzeResults& results, std::string_view format, PassedChecks passed,
                      std::ostream& out) {
   const Format* chosen = FindByName(kFormats, format);
   if (chosen == nullptr) throw Error("unknown output format: {}", Quote(format));
   const Sections sections = SortIntoSections(results, passed);
   chosen->show(sections, out);
-  if (HasFailures(sections)) {
-    throw Error("Failed items were found. Please resolve the failed items and try again.");
-  }
+  return HasFailures(sections);
 }
 
 }  // namespace quarx::preflight

@@ -9,8 +9,9 @@ namespace quarx::preflight {
 
 enum class PassedChecks { kHidden, kShown };
 
-// Prints the results as "json", as "yaml" or as the summary "quarx", and then throws if a check failed.
-void ShowTextResults(const AnalyzeResults& results, std::string_view format, PassedChecks passed,
+// Prints the results as "json", as "yaml" or as the summary "quarx", and tells whether a check failed. An
+// unknown format throws, before anything is printed.
+bool ShowTextResults(const AnalyzeResults& results, std::string_view format, PassedChecks passed,
                      std::ostream& out);
 
 }  // namespace quarx::preflight

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 
+#include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
+#include "lib/net/url.h"
 #include "src/preflight/collect.h"
 #include "src/preflight/output.h"
 #include "src/spinner/spinner.h"
@@ -43,16 +46,36 @@ Specs LoadRules(const PreflightOptions& options, const Strings& sources) {
   if (sources.empty()) {
     return LoadPreflightSpec(LoadVendorCheckYaml(util::String(FindProvider(options.factory))));
   }
-  Strings texts;
+  std::vector<RuleFile> files;
   for (const std::string& source : sources) {
-    texts.push_back(util::MultipleSourceComponents(source, options.streams.in));
+    files.push_back({source == "-" ? "standard input" : net::RedactedUrl(source),
+                     util::MultipleSourceComponents(source, options.streams.in)});
   }
-  return LoadPreflightSpec(texts);
+  return LoadPreflightSpec(files);
+}
+
+// Formats in which standard output holds the results alone, for programs to read.
+bool IsReportOnly(const PreflightOptions& options) {
+  return options.format == "json" || options.format == "yaml";
+}
+
+// To standard output, or to the file of -o. Throws once it is written, if a check failed.
+void ShowReport(const PreflightOptions& options, const AnalyzeResults& results) {
+  const PassedChecks passed = options.verbose ? PassedChecks::kShown : PassedChecks::kHidden;
+  bool failed = false;
+  if (options.output_file.empty()) {
+    failed = ShowTextResults(results, options.format, passed, options.streams.out);
+  } else {
+    std::ostringstream report;
+    failed = ShowTextResults(results, options.format, passed, report);
+    WriteFile(options.output_file, report.str());
+  }
+  if (failed) throw Error("Failed items were found. Please resolve the failed items and try again.");
 }
 
 void Run(const PreflightOptions& options, const Specs& specs, const helm::ValueOptions& values) {
-  std::ostream& out = options.streams.out;
-  spinner::Spinner spinner(out, spinner::SpinnerMsg("Collecting data from cluster"));
+  std::ostream& progress = IsReportOnly(options) ? options.streams.err : options.streams.out;
+  spinner::Spinner spinner(progress, spinner::SpinnerMsg("Collecting data from cluster"));
   const Collected collected =
       CollectPreflight(options.factory, specs, {options.streams.err, options.verbose});
   spinner.Success();
@@ -63,11 +86,10 @@ void Run(const PreflightOptions& options, const Specs& specs, const helm::ValueO
     std::ranges::move(AnalyzeHost(specs.host->spec, *collected.host), std::back_inserter(results));
   }
   if (results.empty()) {
-    Print(out, "no data has been collected\n");
+    Print(progress, "no data has been collected\n");
     return;
   }
-  ShowTextResults(results, options.format, options.verbose ? PassedChecks::kShown : PassedChecks::kHidden,
-                  out);
+  ShowReport(options, results);
 }
 
 }  // namespace

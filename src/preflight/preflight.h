@@ -22,6 +22,8 @@ struct PreflightOptions {
   bool verbose = false;
   // Skips the whole run.
   bool force = false;
+  // Where the results go in place of standard output.
+  std::string output_file;
 
   // Runs the rules in `sources` (files, URLs or "-"), or without any the built-in ones for the cluster's
   // provider. The taints of the nodes are held against the tolerations in `values`. Throws an error of the

@@ -13,11 +13,12 @@ namespace {
 
 constexpr std::string_view kBaseRules = "data/dorvane_base_preflight.yaml";
 
-std::optional<std::string_view> FindRules(std::string_view provider, std::string_view kind) {
+std::optional<RuleFile> FindRules(std::string_view provider, std::string_view kind) {
   const std::string path = ToLower(fmt::format("data/{}_{}.yaml", provider, kind));
   const auto files = assets::AllFiles();
   const auto file = std::ranges::find(files, path, &assets::File::path);
-  return file != files.end() ? std::optional(file->content) : std::nullopt;
+  if (file == files.end()) return std::nullopt;
+  return RuleFile{path, std::string(file->content)};
 }
 
 template <class T>
@@ -63,19 +64,20 @@ void AddDocument(Specs& specs, const Value& document) {
 
 }  // namespace
 
-Strings LoadVendorCheckYaml(std::string_view provider) {
-  Strings texts;
-  texts.emplace_back(FindRules(provider, v1beta2::kPreflightKind).value_or(assets::Read(kBaseRules)));
-  if (const auto host_rules = FindRules(provider, v1beta2::kHostPreflightKind)) {
-    texts.emplace_back(*host_rules);
+std::vector<RuleFile> LoadVendorCheckYaml(std::string_view provider) {
+  std::vector<RuleFile> files;
+  files.push_back(FindRules(provider, v1beta2::kPreflightKind)
+                      .value_or(RuleFile{std::string(kBaseRules), std::string(assets::Read(kBaseRules))}));
+  if (auto host_rules = FindRules(provider, v1beta2::kHostPreflightKind)) {
+    files.push_back(std::move(*host_rules));
   }
-  return texts;
+  return files;
 }
 
-Specs LoadPreflightSpec(const Strings& texts) {
+Specs LoadPreflightSpec(const std::vector<RuleFile>& files) {
   Specs specs;
-  for (const std::string& text : texts) {
-    WithContext("failed to parse " + text, [&] {
+  for (const auto& [name, text] : files) {
+    WithContext("failed to parse " + name, [&] {
       const std::vector<Value> documents = data::ParseYamlDocuments(text);
       if (documents.empty()) throw Error("there is no document");
       for (const Value& document : documents) AddDocument(specs, document);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/apis/preflight/v1beta2/preflight.h"
 
@@ -13,11 +15,17 @@ struct Specs {
   std::optional<v1beta2::HostPreflight> host;
 };
 
-// The built-in rule files for a provider's name, in any case: its own, or else the base cluster rules.
-Strings LoadVendorCheckYaml(std::string_view provider);
+// The text of a file of rules, and what to call it in a message.
+struct RuleFile {
+  std::string name;
+  std::string text;
+};
 
-// Joins the lists of all documents in these texts; the rest is the first document's. Objects of other known
-// kinds are skipped.
-Specs LoadPreflightSpec(const Strings& texts);
+// The built-in rule files for a provider's name, in any case: its own, or else the base cluster rules.
+std::vector<RuleFile> LoadVendorCheckYaml(std::string_view provider);
+
+// Joins the lists of all documents in these files; the rest is the first document's. Objects of other known
+// kinds are skipped. A file that does not parse is named in the error, which leaves out its text.
+Specs LoadPreflightSpec(const std::vector<RuleFile>& files);
 
 }  // namespace quarx::preflight

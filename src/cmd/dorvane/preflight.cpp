@@ -12,9 +12,9 @@ constexpr std::string_view kSettingFlags[] = {preflight::kNamespaceKey,
                                               preflight::kCollectWithoutPermissionsKey, preflight::kSinceKey,
                                               preflight::kSinceTimeKey, preflight::kSelectorKey};
 
-// The run takes no value from these variables: a flag reaches it through the configuration store, or is
-// accepted without effect.
-void AddCollectionFlags(cli::Command& command) {
+// But for -o, which names the file of the results, the run takes no value from these variables: a flag
+// reaches it through the configuration store, or is accepted without effect.
+void AddCollectionFlags(cli::Command& command, preflight::PreflightOptions& options) {
   cli::FlagSet& flags = command.flags();
   const auto text = [&](std::string_view name, std::string_view usage) -> cli::Flag& {
     return flags.String(name, command.Own<std::string>(), usage);
@@ -27,7 +27,8 @@ void AddCollectionFlags(cli::Command& command) {
   text(preflight::kSinceTimeKey, "force pod logs collectors to return logs after a specific date (RFC3339)");
   text(preflight::kSinceKey,
        "force pod logs collectors to return logs newer than a relative duration like 5s, 2m, or 3h.");
-  text("output", "specify the output file path for the preflight checks").Short('o');
+  flags.String("output", options.output_file, "specify the output file path for the preflight checks")
+      .Short('o');
   flags.Bool("debug", command.Own<bool>(false), "enable debug logging");
   text(preflight::kNamespaceKey, "If present, the namespace scope for this CLI request").Short('n');
 }
@@ -58,7 +59,7 @@ cli::CommandPtr NewPreflightCmd(kube::Factory& factory, const term::Streams& str
   command->flags().String(
       "format", options.format,
       "output format, one of json, yaml. only used when interactive is set to false, default format is yaml");
-  AddCollectionFlags(*command);
+  AddCollectionFlags(*command, options);
   command->flags().Bool("verbose", options.verbose, "print more verbose logs, default value is false");
   command->OnRun([&options, &self = *command](const Strings& args) {
     StoreGivenFlags(self);

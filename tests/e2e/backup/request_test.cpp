@@ -56,6 +56,16 @@ TEST_F(Requests, BackupIsCheckedAgainstWhatIsStored) {
        "specified backup method Xtra does not exist in backup policy p1, available methods: [xtra, snap]"},
       {backup + "--policy nope", R"("nope" not found)"},
       {backup + "--retention-period 3s", "invalid retention period, please refer to examples"},
+      {backup + "--retention-period -1d", "retention period -1d is not positive"},
+      {backup + "--retention-period 0m", "retention period 0m is not positive"},
+      {backup + "--retention-period -0y", "retention period -0y is not positive"},
+      {backup + "--retention-period 1d-2d", "retention period 1d-2d is not positive"},
+      {backup + "--deletion-policy Bogus",
+       "invalid deletion policy Bogus, supported values: [Delete, Retain]"},
+      {backup + "--deletion-policy retain", "invalid deletion policy retain"},
+      {backup + "--policy p2", "backup policy p2 does not belong to cluster c1"},
+      {"dp backup b1 --cluster c1 --method snap --policy p2",
+       "backup policy p2 does not belong to cluster c1"},
       {backup + "--parent-backup logs", "parent backup logs is not completed"},
       {backup + "--parent-backup other", "parent backup other is not belong to cluster c1"},
   });
@@ -115,6 +125,9 @@ TEST_F(Requests, RestoreLooksForTheBackupInItsOwnNamespace) {
       {"dp restore sizeless", missing + R"(backups.dataprotection.dorvane.io "sizeless" not found)"},
       {"cluster restore copy --backup full --backup-namespace vault", missing},
       {"dp restore full --restore-to-time 2024-02-30T00:00:00Z", "invalid --restore-to-time"},
+      {"cluster restore c1 --backup full", "cluster c1 already exists"},
+      {"dp restore full --cluster c2", "cluster c2 already exists"},
+      {"cluster restore c2 --backup full --dry-run", "cluster c2 already exists"},
   });
   EXPECT_THAT(Quarx("cluster restore copy --backup sizeless --backup-namespace vault"), Succeeds());
   EXPECT_THAT(Get("opsrequests", "copy"), Holds("spec: {restore: {backupNamespace: vault}}"));

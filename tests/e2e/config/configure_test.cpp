@@ -1,3 +1,5 @@
+#include "lib/data/json.h"
+#include "lib/data/yaml.h"
 #include "tests/e2e/config/fixture.h"
 
 namespace quarx {
@@ -47,12 +49,27 @@ TEST_F(Configure, AFileThatCannotBeReloadedNeedsAnExactYes) {
   const ProgramResult refused = Quarx(command, "Yes\n");
   EXPECT_THAT(refused, Fails());
   EXPECT_THAT(refused.out + refused.err, HasSubstr(R"(typed "Yes" not match "yes")"));
-  EXPECT_THAT(Quarx(command + " --dry-run", "yes\n"), Succeeds("type: Reconfiguring"));
   EXPECT_THAT(Writes(), IsEmpty());
 
   EXPECT_THAT(Quarx(command, "yes\n"), Succeeds("Warning: The parameter change incurs a cluster restart"));
   EXPECT_THAT(Reconfigures(),
               Holds("[{componentName: mysql}, {componentName: monitor, parameters: [{}, {}]}]"));
+}
+
+TEST_F(Configure, ADryRunPrintsTheRequestAloneAndAsksNothing) {
+  for (const std::string format : {"json", "yaml"}) {
+    const ProgramResult result =
+        Quarx("cluster configure mycluster --set pool.size=16,max_connections=5 --dry-run -o " + format);
+    ASSERT_THAT(result, Succeeds()) << format;
+    EXPECT_THAT(result.err, HasSubstr("Warning: The parameter change incurs a cluster restart")) << format;
+    EXPECT_THAT(result.err, HasSubstr("Will updated configure file meta:\n  ConfigSpec: ")) << format;
+    EXPECT_THAT(result.out + result.err, Not(HasSubstr("Please type"))) << format;
+    const Value request = format == "json" ? data::ParseJson(result.out) : data::ParseYaml(result.out);
+    EXPECT_THAT(request, Holds("spec: {type: Reconfiguring, reconfigures: [{componentName: mysql, "
+                               "parameters: [{key: max_connections}, {key: pool.size, value: '16'}]}]}"))
+        << format;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
 }
 
 TEST_F(Configure, WorksFromCueAloneBesideADefinitionThatIsBroken) {

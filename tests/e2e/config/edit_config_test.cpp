@@ -1,3 +1,5 @@
+#include "lib/data/json.h"
+#include "lib/data/yaml.h"
 #include "tests/e2e/config/fixture.h"
 
 namespace quarx {
@@ -35,6 +37,29 @@ TEST_F(EditConfig, NoChangeAndTheAnswerNoEndWithoutARequest) {
   EXPECT_THAT(Edit(""), Succeeds("Edit cancelled, no changes made.\n"));
   EXPECT_THAT(Edit("$a # a remark"), Succeeds("No parameters changes made.\n"));
   EXPECT_THAT(Edit("s/1GB/2GB/", "", "No\n"), Succeeds("incurs a cluster restart"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(EditConfig, ADryRunPrintsTheRequestAloneAndAsksNothing) {
+  const std::tuple<std::string, const char*, const char*, const char*> cases[] = {
+      {"json", "s/=100/=300/", "+max_connections=300\n", "Warning: Are you sure you want to apply"},
+      {"yaml", "s/1GB/2GB/", "+buffer_size=2GB\n", "Warning: The parameter change incurs a cluster restart"},
+  };
+  for (const auto& [format, script, diff, warning] : cases) {
+    const ProgramResult result = Edit(script, "--dry-run -o " + format, "");
+    ASSERT_THAT(result, Succeeds()) << format;
+    EXPECT_THAT(result.err, HasSubstr(diff)) << format;
+    EXPECT_THAT(result.err, HasSubstr("Config patch(updated parameters): \n{")) << format;
+    EXPECT_THAT(result.err, HasSubstr(warning)) << format;
+    EXPECT_THAT(result.out + result.err, Not(HasSubstr("Please type"))) << format;
+    const Value request = format == "json" ? data::ParseJson(result.out) : data::ParseYaml(result.out);
+    EXPECT_THAT(request, Holds("spec: {type: Reconfiguring, reconfigures: [{componentName: mysql}]}"))
+        << format;
+  }
+  const ProgramResult unchanged = Edit("", "--dry-run");
+  EXPECT_THAT(unchanged, Succeeds());
+  EXPECT_EQ(unchanged.out, "");
+  EXPECT_THAT(unchanged.err, HasSubstr("Edit cancelled, no changes made.\n"));
   EXPECT_THAT(Writes(), IsEmpty());
 }
 

@@ -34,15 +34,22 @@ class PreflightTest : public ClusterTest {
 TEST_F(PreflightTest, BaseRulesFailUntilTheSnapshotDefinitionsExist) {
   const ProgramResult result = Quarx("dorvane preflight");
   EXPECT_THAT(result, Fails(kFailedItems));
-  EXPECT_THAT(result.out, HasSubstr(kCollected + std::string(R"(Warn items
+  // Standard output holds the report alone.
+  EXPECT_THAT(result.err, EndsWith(kCollected + std::string(kFailedItems)));
+  EXPECT_THAT(result.out, StartsWith(R"(Warn items
 - title: At-Least-3-Nodes
   message: This application requires at least 3 nodes
 - title: Required-Default-SC
-)")));
+)"));
   EXPECT_THAT(result.out, HasSubstr(R"(Fail items
 - title: Custom resource definition volumesnapshotclasses.snapshot.storage.k8s.io
   message: The volumesnapshotclasses CRD was not found in the cluster.
 )"));
+  // And -o writes it to a file, also when a check failed.
+  const ProgramResult written = Quarx("dorvane preflight -o report.yaml");
+  EXPECT_THAT(written, Fails(kFailedItems));
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(ReadFile(HomePath("report.yaml")), result.out);
 
   AddDefaultStorageClass();
   for (const char* plural : {"volumesnapshotclasses", "volumesnapshots", "volumesnapshotcontents"}) {
@@ -101,8 +108,11 @@ TEST_F(PreflightTest, JoinsFilesAndAddressesAndPrintsJson) {
   Write("a.yaml", Rules("collectors: [{clusterInfo: {}}]"));
   const std::string command = "dorvane preflight a.yaml " + web.Url("/b.yaml") + " --format ";
 
-  EXPECT_THAT(Quarx(command + "json"), Succeeds("OK\n{}\n"));
-  EXPECT_THAT(Quarx(command + "json --verbose"), Succeeds(R"({
+  const ProgramResult quiet = Quarx(command + "json");
+  EXPECT_THAT(quiet, Succeeds());
+  EXPECT_EQ(quiet.out, "{}\n");
+  EXPECT_THAT(quiet.err, EndsWith(kCollected));
+  const std::string report = R"({
   "pass": [
     {
       "title": "Required Kubernetes Version",
@@ -112,14 +122,32 @@ TEST_F(PreflightTest, JoinsFilesAndAddressesAndPrintsJson) {
     }
   ]
 }
-)"));
+)";
+  EXPECT_EQ(Quarx(command + "json --verbose").out, report);
+  const ProgramResult written = Quarx(command + "json --verbose --output report.json");
+  EXPECT_THAT(written, Succeeds());
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(ReadFile(HomePath("report.json")), report);
   EXPECT_THAT(Quarx(command + "human"), Fails(R"(error: unknown output format: "human")"));
   EXPECT_THAT(Quarx("dorvane preflight a.yaml missing.yaml"), Fails("missing.yaml: no such file"));
 }
 
+TEST_F(PreflightTest, ARulesFileThatDoesNotParseIsNamedNotQuoted) {
+  const std::string padding = Repeat("    - {clusterVersion: {checkName: padding}}\n", 10000);
+  Write("rules.yaml", "apiVersion: troubleshoot.sh/v1beta2\nkind: Preflight\nspec:\n  analyzers:\n" +
+                          padding + "  collectors: [\n");
+  const ProgramResult result = Quarx("dorvane preflight rules.yaml");
+  EXPECT_THAT(result, Fails("error: failed to parse rules.yaml: yaml: line 10005: "));
+  EXPECT_THAT(result.err, Not(HasSubstr("padding")));
+  EXPECT_THAT(Check("kind: Preflight"),
+              Fails("error: failed to parse standard input: Object 'apiVersion' is missing\n"));
+}
+
 TEST_F(PreflightTest, AnalyzersWithoutCollectorsRunNothing) {
-  EXPECT_THAT(Check(Rules("analyzers: [{nodeResources: {outcomes: [{fail: {}}]}}]")),
-              Succeeds("no data has been collected\n"));
+  const ProgramResult result = Check(Rules("analyzers: [{nodeResources: {outcomes: [{fail: {}}]}}]"));
+  EXPECT_THAT(result, Succeeds());
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, EndsWith("no data has been collected\n"));
   EXPECT_THAT(server.Requests(), IsEmpty());
 }
 
@@ -137,7 +165,8 @@ TEST_F(PreflightTest, SaysWhyItCannotChooseOrCollect) {
   const ProgramResult result = Check(Rules("extendCollectors: [{}]"));
   EXPECT_THAT(result,
               Fails("error: failed to collect data in cluster: failed to check RBAC for collectors: down"));
-  EXPECT_THAT(result.out, EndsWith(" FAIL\n"));
+  EXPECT_THAT(result.err, HasSubstr(" FAIL\n"));
+  EXPECT_EQ(result.out, "");
   for (const std::string_view kind : {"HostPreflight", "Preflight"}) {
     // Whatever the kind, checks that need remote collection must not pass.
     EXPECT_THAT(Check(Rules("remoteCollectors: [{cpu: {}}], analyzers: [{clusterVersion: {outcomes: [{pass: "
@@ -156,7 +185,7 @@ TEST_F(PreflightTest, MissingRightsSkipACollectorUnlessFlagOrSettingSayOtherwise
   EXPECT_THAT(result, Succeeds());
   EXPECT_THAT(
       result.err,
-      StartsWith(
+      HasSubstr(
           R"(error - cannot collect logs/db: action "get" on resource "pods/log" is not allowed in the "ns" namespace)"));
   EXPECT_THAT(result.err,
               HasSubstr("skipping collector logs/db with insufficient RBAC permissions\n"
@@ -199,7 +228,7 @@ TEST_F(PreflightTest, LogsAreFetchedOnceWithinTheTimeFlags) {
 
   const ProgramResult result = Check(rules, "-n ns --since-time 2024-01-02T03:04:05+01:00");
   EXPECT_THAT(result, Succeeds());
-  EXPECT_THAT(result.err, EndsWith(" Excluding \"logs\" collector\n"));
+  EXPECT_THAT(result.err, HasSubstr(" Excluding \"logs\" collector\n"));
   const std::vector<ApiRequest> fetches = server.Requests({.resource = "pods/log"});
   ASSERT_EQ(fetches.size(), 1);
   EXPECT_EQ(fetches[0].name, "p");

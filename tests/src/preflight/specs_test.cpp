@@ -43,10 +43,10 @@ TEST(Specs, EachProviderGetsItsRulesOrTheBaseOnes) {
 
 TEST(Specs, JoinsEveryDocumentOfAKindAndSkipsOtherObjects) {
   const Specs specs = LoadPreflightSpec({
-      Document("Preflight", "a"),
-      "{apiVersion: v1, kind: ConfigMap}",
-      Document("HostPreflight", "h") + "---\n" + Document("Preflight", "b"),
-      Document("PreflightList", "c"),
+      {"1", Document("Preflight", "a")},
+      {"2", "{apiVersion: v1, kind: ConfigMap}"},
+      {"3", Document("HostPreflight", "h") + "---\n" + Document("Preflight", "b")},
+      {"4", Document("PreflightList", "c")},
   });
   const v1beta2::PreflightSpec& spec = specs.cluster->spec;
   EXPECT_EQ(specs.cluster->metadata.name, "a");
@@ -58,18 +58,23 @@ TEST(Specs, JoinsEveryDocumentOfAKindAndSkipsOtherObjects) {
   EXPECT_EQ(specs.host->spec.analyzers.size(), 1);
 }
 
+// The file is named, and not quoted: it may be large.
 TEST(Specs, RefusesWhatIsNoRuleDocument) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "there is no document"},
-      {"a: [", "yaml: "},
+      {"a: [", "yaml: line 1: "},
+      {"{apiVersion: v1, kind: ConfigMap}\n---\nkind: Preflight\nspec: [\n", "yaml: line 4: "},
       {"<html>", "Object 'Kind' is missing"},
       {"kind: Preflight", "Object 'apiVersion' is missing"},
       {"{apiVersion: v1, kind: Preflight}", R"(no kind "Preflight" is registered for version "v1")"},
       {"{apiVersion: troubleshoot.sh/v1beta2, kind: Preflight, spec: {analyzers: 1}}", "spec.analyzers"},
   };
   for (const auto& [text, cause] : cases) {
-    EXPECT_THAT(ErrorOf([&] { LoadPreflightSpec({text}); }),
-                StartsWith("failed to parse " + text + ": " + cause));
+    EXPECT_THAT(ErrorOf([&] {
+                  LoadPreflightSpec({{"rules.yaml", text}});
+                }),
+                StartsWith("failed to parse rules.yaml: " + cause))
+        << text;
   }
 }
 

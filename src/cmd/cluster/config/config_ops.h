@@ -25,6 +25,9 @@ struct ConfigOpsOptions {
   void Submit(const configuration::ParameterTexts& key_values);
 
   const term::Streams& streams() const { return ops.create.streams; }
+  // What is said on the way. A dry run prints the request alone, and asks nothing.
+  std::ostream& progress() const { return ops.create.ProgressStream(); }
+  bool dry_run() const { return ops.create.GetDryRunStrategy() != action::DryRunStrategy::kNone; }
 
   ops::OperationsOptions ops;
   Strings parameters;

@@ -104,18 +104,19 @@ struct ConfigureOptions : ConfigOpsOptions {
       if (answer == "yes") return std::nullopt;
       return fmt::format(R"(typed "{}" not match "yes")", answer);
     };
-    printer::Warning(streams().out, kRestartWarning);
-    term::Ask(streams(), {.label = R"(Please type "yes" to confirm:)", .check = check});
+    printer::Warning(progress(), kRestartWarning);
+    if (!dry_run()) term::Ask(streams(), {.label = R"(Please type "yes" to confirm:)", .check = check});
   }
 
   void PrintConfigureTips() const {
-    Print(streams().out, "Will updated configure file meta:\n");
+    std::ostream& out = progress();
+    Print(out, "Will updated configure file meta:\n");
     for (const auto& [config_template, files] : classified) {
       for (const std::string& file : Keys(files)) {
         printer::PrintLineWithTabSeparator(
-            streams().out, {"  ConfigSpec: " + printer::BoldYellow(config_template),
-                            "  ConfigFile: " + printer::BoldYellow(file), "ComponentName: " + component_name,
-                            "ClusterName: " + context.cluster_name});
+            out, {"  ConfigSpec: " + printer::BoldYellow(config_template),
+                  "  ConfigFile: " + printer::BoldYellow(file), "ComponentName: " + component_name,
+                  "ClusterName: " + context.cluster_name});
       }
     }
   }

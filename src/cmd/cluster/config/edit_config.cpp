@@ -36,10 +36,10 @@ struct EditConfigOptions : ConfigOpsOptions {
     const std::string initial = replace_file && !local_file_path.empty() ? ReadFile(local_file_path) : stored;
     const term::EditedText edited = term::EditText(initial, BaseName(config_file) + "-edit-", "");
     if (edited.text == stored) {
-      Print(streams().out, "Edit cancelled, no changes made.\n");
+      Print(progress(), "Edit cancelled, no changes made.\n");
     } else {
       printer::DisplayDiffWithColor(
-          streams().out, data::UnifiedDiff(stored, edited.text, {.from = "Original", .to = "Current"}));
+          progress(), data::UnifiedDiff(stored, edited.text, {.from = "Original", .to = "Current"}));
       Apply(stored, edited);
     }
     RemoveAll(edited.path);
@@ -90,7 +90,7 @@ struct EditConfigOptions : ConfigOpsOptions {
     try {
       RunWithConfigConstraints(stored, edited.text);
     } catch (const Error&) {
-      Print(streams().out, "Your changes are kept in {}\n", edited.path);
+      Print(progress(), "Your changes are kept in {}\n", edited.path);
       throw;
     }
   }
@@ -99,10 +99,10 @@ struct EditConfigOptions : ConfigOpsOptions {
     const ConfigPatchInfo patch = PatchBetween(stored, edited);
     if (!patch.IsModify()) {
       RequireExpressed(stored, edited, {});
-      Print(streams().out, "No parameters changes made.\n");
+      Print(progress(), "No parameters changes made.\n");
       return;
     }
-    Print(streams().out, "Config patch(updated parameters): \n{}\n\n",
+    Print(progress(), "Config patch(updated parameters): \n{}\n\n",
           data::ToJson(patch.update_config.at(config_file)));
 
     if (!enable_delete) configuration::ValidateConfigPatch(patch, context.configs);
@@ -159,12 +159,14 @@ struct EditConfigOptions : ConfigOpsOptions {
     return online ? "Are you sure you want to apply these changes?\n" : kRestartWarning;
   }
 
+  // Yes, unasked, in a dry run.
   bool ConfirmReconfigure(std::string_view warning) const {
     const auto check = [](const std::string& answer) -> std::optional<std::string> {
       if (EqualFold(answer, "yes") || EqualFold(answer, "no")) return std::nullopt;
       return fmt::format(R"(typed "{}" does not match "[yes no]")", answer);
     };
-    printer::Warning(streams().out, "{}", warning);
+    printer::Warning(progress(), "{}", warning);
+    if (dry_run()) return true;
     return EqualFold(term::Ask(streams(), {.label = "Please type [Yes/No] to confirm:", .check = check}),
                      "yes");
   }
