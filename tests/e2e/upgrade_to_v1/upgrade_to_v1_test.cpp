@@ -125,12 +125,34 @@ TEST_F(UpgradeToV1Test, MapsTheComponentDefinitionsOfTheOldAddons) {
     spec:
       clusterDef: mixed
       componentSpecs:
-      - {componentDef: mysql-8.0-1.0.9, serviceVersion: 0.9.0, serviceAccountName: null}
+      - {componentDef: mysql-8.0-1.0.10, serviceVersion: 0.9.0, serviceAccountName: null}
       - {componentDef: tidb-8-1.0.0, serviceAccountName: own}
       - {componentDef: tidb-pd-8-1.0.0}
       - {componentDef: etcd-3-1.0.0}
       - {componentDef: minio-1.0.0, serviceVersion: 1.2.3}
       shardings: [{template: {componentDef: minio-1.0.0, serviceVersion: 2024.6.29, serviceAccountName: null}}])"));
+}
+
+TEST_F(UpgradeToV1Test, ChoosesTheNewestReleaseOfTheDefinitions) {
+  SetCluster("{componentSpecs: [{name: a, componentDef: mysql-8.0}]}");
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"mysql-8.0-1.0.9 mysql-8.0-2.0.0-alpha.1 mysql-8.0-1.0.10 mysql-8.0-1.0.10-rc.1", "mysql-8.0-1.0.10"},
+      {"mysql-8.0-2.0.0-alpha.2 mysql-8.0-2.0.0-alpha.10 mysql-8.0-1.9.0-rc.1", "mysql-8.0-2.0.0-alpha.10"},
+      // The version is the last one in the name: this is 1.0.0, not a pre-release of 8.0.30.
+      {"mysql-8.0-0.9.0 mysql-8.0-8.0.30-1.0.0", "mysql-8.0-8.0.30-1.0.0"},
+      {"mysql-8.0-1.0.0 mysql-8.0-x-1.0.0", "mysql-8.0-x-1.0.0"},
+      {"mysql-8.0-a mysql-8.0-b", "mysql-8.0-b"},
+      {"mysql-8.0-z mysql-8.0-0.1.0-beta.1", "mysql-8.0-0.1.0-beta.1"},
+  };
+  for (const auto& [definitions, chosen] : cases) {
+    for (const std::string& name : Names("componentdefinitions")) server.Remove("componentdefinitions", name);
+    AddDefinitions(definitions);
+    const ProgramResult result = Quarx("cluster upgrade-to-v1 m --dry-run --no-diff");
+    ASSERT_THAT(result, Succeeds()) << definitions;
+    EXPECT_THAT(data::ParseYaml(result.out),
+                Holds(fmt::format("spec: {{componentSpecs: [{{componentDef: {}}}]}}", chosen)))
+        << definitions;
+  }
 }
 
 TEST_F(UpgradeToV1Test, ShowsBothFormsAndWritesNothingUnconfirmed) {
