@@ -73,10 +73,9 @@ TEST_F(UpgradeToV1Test, MovesTheClusterAndWhatBelongsToIt) {
   EXPECT_THAT(result.out, EndsWith("m-db\nmap[app.kubernetes.io/instance:m role:leader]\nm-headless\n"
                                    "Cluster m has converted successfully, you can view the spec:\n"
                                    "\tkubectl get clusters.apps.dorvane.io m -n default -oyaml\n"));
-  EXPECT_THAT(Writes(),
-              ElementsAre("create secrets m-neon-compute-account-cloud-admin", "update secrets m-admin",
-                          "update services m-db", "update clusters m", "patch configmaps m-config",
-                          "delete configmaps m-scripts", "delete configurations m-db"));
+  EXPECT_THAT(Writes(), ElementsAre("create secrets m-db-account-cloud-admin", "update secrets m-admin",
+                                    "update services m-db", "update clusters m", "patch configmaps m-config",
+                                    "delete configmaps m-scripts", "delete configurations m-db"));
   EXPECT_THAT(Get("clusters", "m"), Holds(R"(
     metadata:
       annotations:
@@ -87,12 +86,12 @@ TEST_F(UpgradeToV1Test, MovesTheClusterAndWhatBelongsToIt) {
       clusterDef: null
       fromTheFuture: true
       componentSpecs: [{componentDef: neon-compute-1.0.0, serviceVersion: 1.0.0, serviceAccountName: dv-m}])"));
-  EXPECT_THAT(Get("secrets", "m-neon-compute-account-cloud-admin"), Holds(R"(
+  EXPECT_THAT(Get("secrets", "m-db-account-cloud-admin"), Holds(R"(
     metadata:
       labels:
         app.kubernetes.io/managed-by: dorvane
         app.kubernetes.io/instance: m
-        apps.dorvane.io/component-name: neon-compute
+        apps.dorvane.io/component-name: db
         apps.dorvane.io/system-account: cloud_admin
     data: {username: dQ==, password: /wA=, port: null})"));
   EXPECT_THAT(Get("secrets", "m-admin"),
@@ -275,6 +274,25 @@ TEST_F(UpgradeToV1Test, NeedsTheCredentialAndAKnownAccountForAClusterVersion) {
   server.Remove("secrets", "m-conn-credential");
   EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails("\"m-conn-credential\" not found"));
   EXPECT_THAT(Writes(), IsEmpty());
+}
+
+// The account belongs to the definition's component, as the cluster names it. A cluster without that
+// component has no account to carry over.
+TEST_F(UpgradeToV1Test, FilesTheAccountUnderTheComponentOfItsDefinition) {
+  AddDefinitions("polardbx-cn-1.0.0 polardbx-gms-1.0.0");
+  SetCluster(R"({clusterDefinitionRef: polardbx, clusterVersionRef: polardbx-v2.3,
+                 componentSpecs: [{name: front, componentDefRef: cn}, {name: meta, componentDefRef: gms}]})");
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has converted successfully"));
+  EXPECT_THAT(Writes(), Contains(StartsWith("create secrets")).Times(1));
+  EXPECT_THAT(Get("secrets", "m-meta-account-polardbx-root"),
+              Holds("metadata: {labels: {apps.dorvane.io/component-name: meta, "
+                    "apps.dorvane.io/system-account: polardbx_root}}"));
+
+  server.ClearRequests();
+  SetCluster(R"({clusterDefinitionRef: polardbx, clusterVersionRef: polardbx-v2.3,
+                 componentSpecs: [{name: front, componentDefRef: cn}]})");
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has converted successfully"));
+  EXPECT_THAT(Writes(), Not(Contains(StartsWith("create"))));
 }
 
 TEST_F(UpgradeToV1Test, CanBeRunAgainAfterTheClusterChangedMeanwhile) {

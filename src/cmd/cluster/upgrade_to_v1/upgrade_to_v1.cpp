@@ -68,7 +68,7 @@ struct UpgradeToV1Options {
   void Upgrade(const ConvertedCluster& cluster) const {
     const RelatedObjects related{factory.client(), ns, name};
     const apps::v1alpha1::ClusterSpec& legacy = cluster.legacy.spec;
-    if (!legacy.clusterVersionRef.empty()) related.ConvertCredential(legacy.clusterDefinitionRef);
+    if (!legacy.clusterVersionRef.empty()) related.ConvertCredential(legacy);
     related.ConvertAccounts();
     related.ConvertServices(streams.out);
 
