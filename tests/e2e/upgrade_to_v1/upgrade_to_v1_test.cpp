@@ -309,5 +309,30 @@ TEST_F(UpgradeToV1Test, CanBeRunAgainAfterTheClusterChangedMeanwhile) {
   EXPECT_THAT(Get("clusters", "m"), Holds("metadata: {labels: {team: b}}"));
 }
 
+// A write of the cluster that took effect, though its answer was lost, is followed by the clean-up.
+TEST_F(UpgradeToV1Test, ReadsTheClusterBackAfterAFailedWrite) {
+  const std::pair<Fault, bool> cases[] = {
+      {Fault::Cut(), true},
+      {Fault::AfterEffect(Fault::Drop()), true},
+      {Fault::AfterEffect(Fault::Refuse(500)), true},
+      {Fault::Refuse(500), false},
+  };
+  for (const auto& [fault, written] : cases) {
+    Apply(ReadFile(SourcePath("tests/e2e/upgrade_to_v1/testdata/related.yaml")));
+    SetCluster(kNeonSpec);
+    server.ClearFaults();
+    server.Inject({.verb = "update", .resource = "clusters"}, fault, {.count = 1});
+    const ProgramResult result = Quarx(kUpgrade, "yes\n");
+    if (written) {
+      EXPECT_THAT(result, Succeeds("Cluster m has converted successfully"));
+      EXPECT_THAT(Names("configurations"), ElementsAre("other-db"));
+      EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts")));
+    } else {
+      EXPECT_THAT(result, Fails());
+      EXPECT_THAT(Names("configurations"), ElementsAre("m-db", "other-db"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarx

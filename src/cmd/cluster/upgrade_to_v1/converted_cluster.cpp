@@ -141,6 +141,15 @@ class ComponentMapper {
 
 }  // namespace
 
+bool IsConverted(const kube::Client& client, const std::string& ns, const std::string& name) {
+  try {
+    return IsMarkedV1(client.Get(types::kClusters, ns, name));
+  } catch (const Error& error) {
+    if (error.Is<Interrupted>()) throw;
+    return false;
+  }
+}
+
 ConvertedCluster GetConvertedCluster(const kube::Client& client, const std::string& ns,
                                      const std::string& name) {
   ConvertedCluster cluster{.converted = client.Get(types::kClusters, ns, name)};
