@@ -334,5 +334,11 @@ TEST_F(UpgradeToV1Test, ReadsTheClusterBackAfterAFailedWrite) {
   }
 }
 
+TEST_F(UpgradeToV1Test, AKindThatIsNotServedHasNothingToCleanUp) {
+  server.Remove("customresourcedefinitions", "configurations.apps.dorvane.io");
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("Cluster m has converted successfully"));
+  EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts")));
+}
+
 }  // namespace
 }  // namespace quarx

@@ -80,7 +80,10 @@ void RelatedObjects::ConvertServices(std::ostream& out) const {
 
 void RelatedObjects::DeleteConfiguration() const {
   const kube::ListOptions selection{.label_selector = InstanceSelector(cluster)};
-  for (const Value& configuration : client.List(types::kLegacyConfigurations, ns, selection)) {
+  Array configurations;
+  // A server that does not serve the legacy kind holds none of them.
+  util::IgnoreNotFound([&] { configurations = client.List(types::kLegacyConfigurations, ns, selection); });
+  for (const Value& configuration : configurations) {
     client.Delete(types::kLegacyConfigurations, ns, NameOf(configuration));
   }
 }
