@@ -72,6 +72,9 @@ TEST_F(VersionsTest, AnEntryWithoutAValidVersionIsSkippedWithAWarning) {
   const ProgramResult installed = Quarx("dorvane install --force --version 1.0.2");
   EXPECT_THAT(installed, Succeeds("Dorvane 1.0.2 installed"));
   EXPECT_THAT(warnings(installed), all_named);
+  const ProgramResult upgraded = Quarx("dorvane upgrade --version 1.1.0 --auto-approve");
+  EXPECT_THAT(upgraded, Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(warnings(upgraded), all_named);
 }
 
 TEST_F(VersionsTest, AreComparedWithoutTheCluster) {
