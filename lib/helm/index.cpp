@@ -41,7 +41,7 @@ Index Index::Parse(std::string_view text) {
 }
 
 Index Index::LoadCached(const Settings& settings, std::string_view repository_name) {
-  const std::string path = CachePath(settings, repository_name, "index.yaml");
+  const std::string path = CachedIndexPath(settings, repository_name);
   const std::string text = ReadFile(path);
   return WithContext("error loading " + path, [&] { return Parse(text); });
 }
@@ -75,12 +75,16 @@ ChartVersion Index::Find(std::string_view chart, std::string_view wanted) const 
   return *std::ranges::find(entries, *picked, &ChartVersion::version);
 }
 
+std::string CachedIndexPath(const Settings& settings, std::string_view repository_name) {
+  return CachePath(settings, repository_name, "index.yaml");
+}
+
 void DownloadIndex(const Settings& settings, const Repository& repository) {
   const std::string text = Fetch(settings, ResolveInRepository(repository, "index.yaml"), repository);
   std::string names;
   for (const std::string& name : Index::Parse(text).ChartNames()) names += name + "\n";
   MakeDirectories(settings.repository_cache);
-  WriteFileAtomically(CachePath(settings, repository.name, "index.yaml"), text);
+  WriteFileAtomically(CachedIndexPath(settings, repository.name), text);
   WriteFileAtomically(CachePath(settings, repository.name, "charts.txt"), names);
 }
 

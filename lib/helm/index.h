@@ -23,6 +23,7 @@ class Index {
   // Throws unless the text, YAML or JSON, is an index.
   static Index Parse(std::string_view text);
 
+  // From CachedIndexPath.
   static Index LoadCached(const Settings& settings, std::string_view repository_name);
 
   Strings ChartNames() const;
@@ -38,6 +39,9 @@ class Index {
 
   Value document_;
 };
+
+// Where the cache keeps the index of a repository.
+std::string CachedIndexPath(const Settings& settings, std::string_view repository_name);
 
 // Puts the repository's index into the cache. What is no index is refused, and leaves the cache as it was.
 void DownloadIndex(const Settings& settings, const Repository& repository);

@@ -93,7 +93,7 @@ void InstallOptions::PreCheck() {
 
 void InstallOptions::CheckVersion(const util::VersionRecord& versions) const {
   if (!check) return;
-  CheckVersionExists(version);
+  CheckVersionsExist({version}, streams.err);
 
   const std::string kubernetes = util::GetK8sSemVer(versions.kubernetes_version);
   if (kubernetes.empty()) throw Error("failed to get kubernetes version");

@@ -28,21 +28,23 @@ void AddPlatformRepo() {
   util::helm::AddRepo({.name = util::helm::kPlatformRepo, .url = util::GetHelmChartRepoURL()});
 }
 
-std::vector<SemVer> GetHelmChartVersions(RepoIndex index) {
+std::vector<SemVer> GetHelmChartVersions(std::ostream& warnings, RepoIndex index) {
   return WithContext("failed to find the chart version", [&] {
     if (index == RepoIndex::kRefresh) AddPlatformRepo();
-    return util::helm::GetChartVersions(kChartName);
+    return util::helm::GetChartVersions(kChartName, warnings);
   });
 }
 
-void CheckVersionExists(std::string_view version, RepoIndex index) {
-  if (version.empty() || std::ranges::count(GetHelmChartVersions(index), version, &SemVer::String) > 0) {
-    return;
+void CheckVersionsExist(const Strings& versions, std::ostream& warnings, RepoIndex index) {
+  if (std::ranges::all_of(versions, &std::string::empty)) return;
+  const std::vector<SemVer> published = GetHelmChartVersions(warnings, index);
+  for (const std::string& version : versions) {
+    if (version.empty() || std::ranges::count(published, version, &SemVer::String) > 0) continue;
+    throw Error(
+        "version {} does not exist, please use \"quarx dorvane list-versions --devel\" to show the available "
+        "versions",
+        version);
   }
-  throw Error(
-      "version {} does not exist, please use \"quarx dorvane list-versions --devel\" to show the available "
-      "versions",
-      version);
 }
 
 void ValidateUpgradeVersion(std::string_view current, std::string_view target) {

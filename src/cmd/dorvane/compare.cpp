@@ -40,9 +40,7 @@ struct CompareOptions {
 
   void Run() const {
     platform::AddPlatformRepo();
-    for (const std::string& version : {base, other}) {
-      platform::CheckVersionExists(version, platform::RepoIndex::kCached);
-    }
+    platform::CheckVersionsExist({base, other}, install.streams.err, platform::RepoIndex::kCached);
     const std::string before = Render(base);
     const std::string after = Render(other);
     util::helm::OutputDiff({before, base}, {after, other}, install.streams.out,
@@ -58,10 +56,10 @@ struct CompareOptions {
   }
 };
 
-cli::Completions CompleteVersions(const cli::CompletionRequest& request) {
+cli::Completions CompleteVersions(const cli::CompletionRequest& request, std::ostream& warnings) {
   Strings versions;
   if (request.args.size() >= kMaxVersions) return versions;
-  for (const SemVer& version : platform::GetHelmChartVersions()) versions.push_back(version.String());
+  for (const SemVer& version : platform::GetHelmChartVersions(warnings)) versions.push_back(version.String());
   return versions;
 }
 
@@ -76,7 +74,8 @@ cli::CommandPtr NewCompareCmd(kube::Factory& factory, const term::Streams& strea
   auto& options = command->Own<CompareOptions>(factory, streams);
   command->flags().Bool("details", options.details, "show the different details between two dorvane version");
   command->ExpectArgs(cli::MaximumArgs(kMaxVersions));
-  command->CompleteArgs(CompleteVersions);
+  command->CompleteArgs(
+      [&err = streams.err](const cli::CompletionRequest& request) { return CompleteVersions(request, err); });
   command->OnRun([&options](const Strings& args) {
     options.install.Complete();
     options.ValidateCompareVersion(args);

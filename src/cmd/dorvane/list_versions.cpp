@@ -27,7 +27,7 @@ struct ListVersionsOptions {
   }
 
   void Run() const {
-    std::vector<SemVer> versions = platform::GetHelmChartVersions();
+    std::vector<SemVer> versions = platform::GetHelmChartVersions(streams.err);
     std::ranges::stable_sort(versions, std::greater());
     Strings shown = ApplyConstraint(versions);
     if (limit > 0 && std::ssize(shown) > limit) shown.resize(limit);

@@ -44,7 +44,7 @@ void RemoveRepo(std::string_view name) {
   if (removed > 0) file.Save(path);
 }
 
-std::vector<SemVer> GetChartVersions(std::string_view chart) {
+std::vector<SemVer> GetChartVersions(std::string_view chart, std::ostream& warnings) {
   if (chart == kFakeName) return {};
   const Settings settings = Settings::FromEnvironment();
   const RepositoryFile file = RepositoryFile::Load(settings.repository_config);
@@ -52,7 +52,14 @@ std::vector<SemVer> GetChartVersions(std::string_view chart) {
 
   std::vector<SemVer> versions;
   for (const auto& entry : Index::LoadCached(settings, kPlatformRepo).Versions(chart)) {
-    versions.push_back(SemVer::Parse(entry.version));
+    if (std::optional<SemVer> version = SemVer::TryParse(entry.version)) {
+      versions.push_back(std::move(*version));
+      continue;
+    }
+    Print(warnings, "Warning: skipping loading invalid entry for chart {} {} from {}: validation: {}\n",
+          Quote(chart), Quote(entry.version), quarx::helm::CachedIndexPath(settings, kPlatformRepo),
+          entry.version.empty() ? "chart.metadata.version is required"
+                                : fmt::format("chart.metadata.version {} is invalid", Quote(entry.version)));
   }
   return versions;
 }

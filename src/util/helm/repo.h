@@ -1,6 +1,7 @@
 // The user's chart repositories, which their own helm sees too, and downloads from them.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,9 @@ void AddRepo(const Repository& entry);
 // The cached index stays.
 void RemoveRepo(std::string_view name);
 
-// From the cached index of the platform's repository, the newest first. None when that was never added.
-std::vector<SemVer> GetChartVersions(std::string_view chart);
+// From the cached index of the platform's repository, the newest first. None when that was never added. As
+// helm does, an entry whose version is no semantic version is left out with a warning.
+std::vector<SemVer> GetChartVersions(std::string_view chart, std::ostream& warnings);
 
 // For whole URLs: it knows none of the user's repositories.
 Downloader NewDownloader(const Config& config);

@@ -34,6 +34,49 @@ TEST_F(VersionsTest, AreListedNewestFirst) {
   EXPECT_THAT(Quarx("__complete dorvane compare 0.9.0 ''"), Succeeds("1.0.0-beta.3\n"));
 }
 
+// Each command names every entry that it leaves out once, and goes on with the others.
+TEST_F(VersionsTest, AnEntryWithoutAValidVersionIsSkippedWithAWarning) {
+  std::string entries;
+  for (const char* version : {"1.0.2", "1.1.0"}) {
+    entries += fmt::format("{{version: {0}, urls: [charts/dorvane-{0}.tgz]}}, ", version);
+  }
+  files.Serve("/index.yaml", fmt::format("{{apiVersion: v1, entries: {{dorvane: [{}{}]}}}}", entries,
+                                         "{version: 0.9.0-beta.01}, {version: abc}, {version: 1.0.0-01}, "
+                                         "{version: ''}, {urls: [charts/none.tgz]}"));
+  env["QUARX_RELEASE_NOTES_URL"] = "notes";
+  const auto warnings = [&](const ProgramResult& result) {
+    Strings lines;
+    for (const std::string& line : SplitLines(result.err)) {
+      if (Contains(line, "skipping")) {
+        lines.push_back(ReplaceAll(line, HomePath(".cache/helm/repository/dorvane-index.yaml"), "INDEX"));
+      }
+    }
+    return lines;
+  };
+  constexpr char kSkipped[] = "Warning: skipping loading invalid entry for chart \"dorvane\" ";
+  const auto invalid = [&](std::string_view version) {
+    return fmt::format("{0}\"{1}\" from INDEX: validation: chart.metadata.version \"{1}\" is invalid",
+                       kSkipped, version);
+  };
+  const std::string missing =
+      fmt::format("{}\"\" from INDEX: validation: chart.metadata.version is required", kSkipped);
+  const auto all_named =
+      ElementsAre(invalid("0.9.0-beta.01"), invalid("abc"), invalid("1.0.0-01"), missing, missing);
+
+  const ProgramResult listed = Quarx("dorvane list-versions --devel");
+  EXPECT_EQ(Squeezed(listed.out), "VERSION RELEASE-NOTES\n1.1.0 notes/tag/v1.1.0\n1.0.2 notes/tag/v1.0.2\n");
+  EXPECT_THAT(warnings(listed), all_named);
+  const ProgramResult compared = Quarx("dorvane compare 1.0.2 1.1.0");
+  EXPECT_THAT(compared, Succeeds());
+  EXPECT_THAT(warnings(compared), all_named);
+  const ProgramResult installed = Quarx("dorvane install --force --version 1.0.2");
+  EXPECT_THAT(installed, Succeeds("Dorvane 1.0.2 installed"));
+  EXPECT_THAT(warnings(installed), all_named);
+  const ProgramResult upgraded = Quarx("dorvane upgrade --version 1.1.0 --auto-approve");
+  EXPECT_THAT(upgraded, Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(warnings(upgraded), all_named);
+}
+
 TEST_F(VersionsTest, AreComparedWithoutTheCluster) {
   ServeCharts(files,
               {ChartWith("1.0.0", "olds.dorvane.io", "low"), ChartWith("1.1.0", "news.dorvane.io", "high")});

@@ -73,10 +73,9 @@ TEST_F(UpgradeToV1Test, MovesTheClusterAndWhatBelongsToIt) {
   EXPECT_THAT(result.out, EndsWith("m-db\nmap[app.kubernetes.io/instance:m role:leader]\nm-headless\n"
                                    "Cluster m has converted successfully, you can view the spec:\n"
                                    "\tkubectl get clusters.apps.dorvane.io m -n default -oyaml\n"));
-  EXPECT_THAT(Writes(),
-              ElementsAre("create secrets m-neon-compute-account-cloud-admin", "update secrets m-admin",
-                          "update services m-db", "update clusters m", "patch configmaps m-config",
-                          "delete configmaps m-scripts", "delete configurations m-db"));
+  EXPECT_THAT(Writes(), ElementsAre("create secrets m-db-account-cloud-admin", "update secrets m-admin",
+                                    "update services m-db", "update clusters m", "patch configmaps m-config",
+                                    "delete configmaps m-scripts", "delete configurations m-db"));
   EXPECT_THAT(Get("clusters", "m"), Holds(R"(
     metadata:
       annotations:
@@ -87,12 +86,12 @@ TEST_F(UpgradeToV1Test, MovesTheClusterAndWhatBelongsToIt) {
       clusterDef: null
       fromTheFuture: true
       componentSpecs: [{componentDef: neon-compute-1.0.0, serviceVersion: 1.0.0, serviceAccountName: dv-m}])"));
-  EXPECT_THAT(Get("secrets", "m-neon-compute-account-cloud-admin"), Holds(R"(
+  EXPECT_THAT(Get("secrets", "m-db-account-cloud-admin"), Holds(R"(
     metadata:
       labels:
         app.kubernetes.io/managed-by: dorvane
         app.kubernetes.io/instance: m
-        apps.dorvane.io/component-name: neon-compute
+        apps.dorvane.io/component-name: db
         apps.dorvane.io/system-account: cloud_admin
     data: {username: dQ==, password: /wA=, port: null})"));
   EXPECT_THAT(Get("secrets", "m-admin"),
@@ -125,12 +124,34 @@ TEST_F(UpgradeToV1Test, MapsTheComponentDefinitionsOfTheOldAddons) {
     spec:
       clusterDef: mixed
       componentSpecs:
-      - {componentDef: mysql-8.0-1.0.9, serviceVersion: 0.9.0, serviceAccountName: null}
+      - {componentDef: mysql-8.0-1.0.10, serviceVersion: 0.9.0, serviceAccountName: null}
       - {componentDef: tidb-8-1.0.0, serviceAccountName: own}
       - {componentDef: tidb-pd-8-1.0.0}
       - {componentDef: etcd-3-1.0.0}
       - {componentDef: minio-1.0.0, serviceVersion: 1.2.3}
       shardings: [{template: {componentDef: minio-1.0.0, serviceVersion: 2024.6.29, serviceAccountName: null}}])"));
+}
+
+TEST_F(UpgradeToV1Test, ChoosesTheNewestReleaseOfTheDefinitions) {
+  SetCluster("{componentSpecs: [{name: a, componentDef: mysql-8.0}]}");
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"mysql-8.0-1.0.9 mysql-8.0-2.0.0-alpha.1 mysql-8.0-1.0.10 mysql-8.0-1.0.10-rc.1", "mysql-8.0-1.0.10"},
+      {"mysql-8.0-2.0.0-alpha.2 mysql-8.0-2.0.0-alpha.10 mysql-8.0-1.9.0-rc.1", "mysql-8.0-2.0.0-alpha.10"},
+      // The version is the last one in the name: this is 1.0.0, not a pre-release of 8.0.30.
+      {"mysql-8.0-0.9.0 mysql-8.0-8.0.30-1.0.0", "mysql-8.0-8.0.30-1.0.0"},
+      {"mysql-8.0-1.0.0 mysql-8.0-x-1.0.0", "mysql-8.0-x-1.0.0"},
+      {"mysql-8.0-a mysql-8.0-b", "mysql-8.0-b"},
+      {"mysql-8.0-z mysql-8.0-0.1.0-beta.1", "mysql-8.0-0.1.0-beta.1"},
+  };
+  for (const auto& [definitions, chosen] : cases) {
+    for (const std::string& name : Names("componentdefinitions")) server.Remove("componentdefinitions", name);
+    AddDefinitions(definitions);
+    const ProgramResult result = Quarx("cluster upgrade-to-v1 m --dry-run --no-diff");
+    ASSERT_THAT(result, Succeeds()) << definitions;
+    EXPECT_THAT(data::ParseYaml(result.out),
+                Holds(fmt::format("spec: {{componentSpecs: [{{componentDef: {}}}]}}", chosen)))
+        << definitions;
+  }
 }
 
 TEST_F(UpgradeToV1Test, ShowsBothFormsAndWritesNothingUnconfirmed) {
@@ -255,6 +276,25 @@ TEST_F(UpgradeToV1Test, NeedsTheCredentialAndAKnownAccountForAClusterVersion) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+// The account belongs to the definition's component, as the cluster names it. A cluster without that
+// component has no account to carry over.
+TEST_F(UpgradeToV1Test, FilesTheAccountUnderTheComponentOfItsDefinition) {
+  AddDefinitions("polardbx-cn-1.0.0 polardbx-gms-1.0.0");
+  SetCluster(R"({clusterDefinitionRef: polardbx, clusterVersionRef: polardbx-v2.3,
+                 componentSpecs: [{name: front, componentDefRef: cn}, {name: meta, componentDefRef: gms}]})");
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has converted successfully"));
+  EXPECT_THAT(Writes(), Contains(StartsWith("create secrets")).Times(1));
+  EXPECT_THAT(Get("secrets", "m-meta-account-polardbx-root"),
+              Holds("metadata: {labels: {apps.dorvane.io/component-name: meta, "
+                    "apps.dorvane.io/system-account: polardbx_root}}"));
+
+  server.ClearRequests();
+  SetCluster(R"({clusterDefinitionRef: polardbx, clusterVersionRef: polardbx-v2.3,
+                 componentSpecs: [{name: front, componentDefRef: cn}]})");
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has converted successfully"));
+  EXPECT_THAT(Writes(), Not(Contains(StartsWith("create"))));
+}
+
 TEST_F(UpgradeToV1Test, CanBeRunAgainAfterTheClusterChangedMeanwhile) {
   server.OnWrite("services", [&](const Value&) {
     server.Patch("clusters.v1alpha1.apps.dorvane.io", "m", "metadata: {labels: {team: b}}");
@@ -267,6 +307,37 @@ TEST_F(UpgradeToV1Test, CanBeRunAgainAfterTheClusterChangedMeanwhile) {
   server.Inject({.verb = "delete", .resource = "configmaps"}, Fault::Refuse(404));
   EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has converted successfully"));
   EXPECT_THAT(Get("clusters", "m"), Holds("metadata: {labels: {team: b}}"));
+}
+
+// A write of the cluster that took effect, though its answer was lost, is followed by the clean-up.
+TEST_F(UpgradeToV1Test, ReadsTheClusterBackAfterAFailedWrite) {
+  const std::pair<Fault, bool> cases[] = {
+      {Fault::Cut(), true},
+      {Fault::AfterEffect(Fault::Drop()), true},
+      {Fault::AfterEffect(Fault::Refuse(500)), true},
+      {Fault::Refuse(500), false},
+  };
+  for (const auto& [fault, written] : cases) {
+    Apply(ReadFile(SourcePath("tests/e2e/upgrade_to_v1/testdata/related.yaml")));
+    SetCluster(kNeonSpec);
+    server.ClearFaults();
+    server.Inject({.verb = "update", .resource = "clusters"}, fault, {.count = 1});
+    const ProgramResult result = Quarx(kUpgrade, "yes\n");
+    if (written) {
+      EXPECT_THAT(result, Succeeds("Cluster m has converted successfully"));
+      EXPECT_THAT(Names("configurations"), ElementsAre("other-db"));
+      EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts")));
+    } else {
+      EXPECT_THAT(result, Fails());
+      EXPECT_THAT(Names("configurations"), ElementsAre("m-db", "other-db"));
+    }
+  }
+}
+
+TEST_F(UpgradeToV1Test, AKindThatIsNotServedHasNothingToCleanUp) {
+  server.Remove("customresourcedefinitions", "configurations.apps.dorvane.io");
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("Cluster m has converted successfully"));
+  EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts")));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include <sys/stat.h>
 
 #include "src/util/helm/repo.h"
@@ -20,6 +22,13 @@ class HelmRepoTest : public HelmTest {
     return entries;
   }
 };
+
+std::vector<SemVer> GetChartVersions(std::string_view chart) {
+  std::ostringstream warnings;
+  std::vector<SemVer> versions = util::helm::GetChartVersions(chart, warnings);
+  EXPECT_EQ(warnings.str(), "");
+  return versions;
+}
 
 TEST_F(HelmRepoTest, WithoutAFileThereIsNothingToDo) {
   AddRepo({.name = kFakeName});
@@ -69,8 +78,14 @@ TEST_F(HelmRepoTest, ListsAndPullsFromTheCachedIndex) {
   AddRepo({.name = kPlatformRepo, .url = files.Url()});
   EXPECT_THAT(GetChartVersions("db"), ElementsAre(SemVer(1, 10, 0), SemVer(1, 2, 0)));
   EXPECT_THAT(GetChartVersions("other"), IsEmpty());
-  Write(".cache/helm/repository/dorvane-index.yaml", "{apiVersion: v1, entries: {db: [{version: newest}]}}");
-  EXPECT_EQ(ErrorOf([] { GetChartVersions("db"); }), "Invalid Semantic Version");
+  const std::string index = Write(".cache/helm/repository/dorvane-index.yaml",
+                                  "{apiVersion: v1, entries: {db: [{version: newest}, {version: 1.0.0}]}}");
+  std::ostringstream warnings;
+  EXPECT_THAT(util::helm::GetChartVersions("db", warnings), ElementsAre(SemVer(1, 0, 0)));
+  EXPECT_EQ(warnings.str(),
+            fmt::format("Warning: skipping loading invalid entry for chart \"db\" \"newest\" from {}: "
+                        "validation: chart.metadata.version \"newest\" is invalid\n",
+                        index));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <span>
+#include <tuple>
 
+#include "lib/base/semver.h"
 #include "src/cmd/cluster/upgrade_to_v1/mappings.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
@@ -29,6 +31,19 @@ Strings ListV1Definitions(const kube::Client& client) {
     }
   });
   return names;
+}
+
+// The last version in a name, as in mysql-8.0-1.0.10 or mysql-8.0-2.0.0-alpha.1: the shortest ending that
+// follows a hyphen and has all three numbers.
+std::optional<SemVer> TrailingVersion(std::string_view name) {
+  for (size_t hyphen = name.rfind('-'); hyphen != std::string_view::npos;
+       hyphen = hyphen == 0 ? std::string_view::npos : name.rfind('-', hyphen - 1)) {
+    const std::string_view ending = name.substr(hyphen + 1);
+    const std::string_view numbers = ending.substr(0, ending.find_first_of("-+"));
+    if (std::ranges::count(numbers, '.') != 2) continue;
+    if (std::optional<SemVer> version = SemVer::TryParse(ending)) return version;
+  }
+  return std::nullopt;
 }
 
 // The items of a list in the v1 spec, which pair with the legacy ones by position.
@@ -99,14 +114,22 @@ class ComponentMapper {
               Value(prefix ? GetLatestComponentDef(*prefix) : kComponentDefPlaceholder));
   }
 
-  // The latest is the greatest in byte order: 1.0.9 rather than 1.0.10.
+  // The newest release, or else the newest pre-release, by the version that ends the name. Names without
+  // one come last, and equal versions go by byte order.
   std::string_view GetLatestComponentDef(std::string_view prefix) const {
-    std::string_view latest;
+    const auto rank = [prefix](std::string_view name) {
+      std::optional<SemVer> version = TrailingVersion(name.substr(prefix.size()));
+      const bool release = version && version->prerelease().empty();
+      return std::tuple(release, std::move(version), name);
+    };
+    std::optional<decltype(rank(""))> latest;
     for (const std::string_view name : definitions_) {
-      if (BelongsToPrefix(name, prefix)) latest = std::max(latest, name);
+      if (!BelongsToPrefix(name, prefix)) continue;
+      auto candidate = rank(name);
+      if (!latest || candidate > *latest) latest = std::move(candidate);
     }
-    if (latest.empty()) throw Error("no matched componentDefinition for componentDef {}", prefix);
-    return latest;
+    if (!latest) throw Error("no matched componentDefinition for componentDef {}", prefix);
+    return std::get<std::string_view>(*latest);
   }
 
   ConvertedCluster& cluster_;
@@ -117,6 +140,15 @@ class ComponentMapper {
 };
 
 }  // namespace
+
+bool IsConverted(const kube::Client& client, const std::string& ns, const std::string& name) {
+  try {
+    return IsMarkedV1(client.Get(types::kClusters, ns, name));
+  } catch (const Error& error) {
+    if (error.Is<Interrupted>()) throw;
+    return false;
+  }
+}
 
 ConvertedCluster GetConvertedCluster(const kube::Client& client, const std::string& ns,
                                      const std::string& name) {

@@ -17,6 +17,9 @@ struct ConvertedCluster {
   bool unmapped = false;
 };
 
+// Whether the cluster on the server is marked as v1. A read that fails tells nothing, and gives false.
+bool IsConverted(const kube::Client& client, const std::string& ns, const std::string& name);
+
 // Throws for a cluster that is v1 already, and when a definition that it needs is not installed.
 ConvertedCluster GetConvertedCluster(const kube::Client& client, const std::string& ns,
                                      const std::string& name);

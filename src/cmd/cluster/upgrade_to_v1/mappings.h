@@ -36,6 +36,7 @@ std::optional<std::string_view> FindNewServiceVersion(std::string_view component
 // The system account that the connection credential of a cluster with a cluster version belongs to.
 struct DefinitionAccount {
   std::string_view cluster_definition;
+  // As the cluster definition names it: what the cluster's component gives as its componentDefRef.
   std::string_view component;
   std::string_view account;
 };

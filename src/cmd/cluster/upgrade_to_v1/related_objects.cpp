@@ -35,22 +35,27 @@ void RemoveOwners(const kube::Client& client, std::string_view ns, std::string_v
 
 }  // namespace
 
-void RelatedObjects::ConvertCredential(std::string_view cluster_definition) const {
+void RelatedObjects::ConvertCredential(const apps::v1alpha1::ClusterSpec& legacy) const {
   const auto credential = client.Get<kube::Secret>(ns, cluster + "-conn-credential");
-  const DefinitionAccount* owner = FindAccount(cluster_definition);
-  if (owner == nullptr) throw Error("unknown cluster definition {}", cluster_definition);
+  const DefinitionAccount* owner = FindAccount(legacy.clusterDefinitionRef);
+  if (owner == nullptr) throw Error("unknown cluster definition {}", legacy.clusterDefinitionRef);
 
-  auto secret = kube::NewObject<kube::Secret>(
-      ns, util::GenerateAccountSecretName(cluster, owner->component, owner->account));
-  secret.metadata.labels = {{types::kAppManagedByLabel, kManager},
-                            {types::kAppInstanceLabel, cluster},
-                            {types::kComponentNameLabel, std::string(owner->component)},
-                            {kSystemAccountLabel, std::string(owner->account)}};
-  for (const char* key : {"username", "password"}) secret.data[key].content = credential.DataOf(key);
-  try {
-    client.Create(secret);
-  } catch (const Error& error) {
-    if (!kube::IsAlreadyExists(error)) throw;
+  // The table names the component as the cluster definition does; the platform looks for the account under
+  // the name that the cluster gave it.
+  for (const apps::v1alpha1::ClusterComponentSpec& component : legacy.componentSpecs) {
+    if (component.componentDefRef != owner->component) continue;
+    auto secret = kube::NewObject<kube::Secret>(
+        ns, util::GenerateAccountSecretName(cluster, component.name, owner->account));
+    secret.metadata.labels = {{types::kAppManagedByLabel, kManager},
+                              {types::kAppInstanceLabel, cluster},
+                              {types::kComponentNameLabel, component.name},
+                              {kSystemAccountLabel, std::string(owner->account)}};
+    for (const char* key : {"username", "password"}) secret.data[key].content = credential.DataOf(key);
+    try {
+      client.Create(secret);
+    } catch (const Error& error) {
+      if (!kube::IsAlreadyExists(error)) throw;
+    }
   }
 }
 
@@ -75,7 +80,10 @@ void RelatedObjects::ConvertServices(std::ostream& out) const {
 
 void RelatedObjects::DeleteConfiguration() const {
   const kube::ListOptions selection{.label_selector = InstanceSelector(cluster)};
-  for (const Value& configuration : client.List(types::kLegacyConfigurations, ns, selection)) {
+  Array configurations;
+  // A server that does not serve the legacy kind holds none of them.
+  util::IgnoreNotFound([&] { configurations = client.List(types::kLegacyConfigurations, ns, selection); });
+  for (const Value& configuration : configurations) {
     client.Delete(types::kLegacyConfigurations, ns, NameOf(configuration));
   }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lib/kube/client.h"
+#include "src/apis/apps/v1alpha1/cluster.h"
 
 namespace quarx::cmd::cluster::upgrade_to_v1 {
 
@@ -15,8 +16,9 @@ struct RelatedObjects {
   std::string ns;
   std::string cluster;
 
-  // Copies the connection credential into the secret of a system account, unless that exists.
-  void ConvertCredential(std::string_view cluster_definition) const;
+  // Copies the connection credential into the secret of a system account, unless that exists, for each
+  // component of the account's definition.
+  void ConvertCredential(const apps::v1alpha1::ClusterSpec& legacy) const;
 
   // Gives the secrets of accounts the label by which v1 finds them.
   void ConvertAccounts() const;

@@ -68,11 +68,11 @@ struct UpgradeToV1Options {
   void Upgrade(const ConvertedCluster& cluster) const {
     const RelatedObjects related{factory.client(), ns, name};
     const apps::v1alpha1::ClusterSpec& legacy = cluster.legacy.spec;
-    if (!legacy.clusterVersionRef.empty()) related.ConvertCredential(legacy.clusterDefinitionRef);
+    if (!legacy.clusterVersionRef.empty()) related.ConvertCredential(legacy);
     related.ConvertAccounts();
     related.ConvertServices(streams.out);
 
-    factory.client().Update(types::kClusters, ns, cluster.converted);
+    WriteConverted(cluster);
     Print(streams.out,
           "Cluster {0} has converted successfully, you can view the spec:\n"
           "\tkubectl get clusters.apps.dorvane.io {0} -n {1} -oyaml\n",
@@ -81,6 +81,16 @@ struct UpgradeToV1Options {
     // In this order: the garbage collector takes the config maps that a deleted Configuration still owns.
     related.NormalizeConfigMaps();
     related.DeleteConfiguration();
+  }
+
+  // A write whose answer was lost may have been carried out, and a resent one is then refused as a
+  // conflict. Either way the cluster on the server tells.
+  void WriteConverted(const ConvertedCluster& cluster) const {
+    try {
+      factory.client().Update(types::kClusters, ns, cluster.converted);
+    } catch (const Error& error) {
+      if (error.Is<Interrupted>() || !IsConverted(factory.client(), ns, name)) throw;
+    }
   }
 };
 
