@@ -12,6 +12,8 @@ namespace quarx::cmd::addon {
 namespace {
 
 using Item = ext::AddonInstallSpecItem;
+using Extra = ext::AddonInstallExtraItem;
+using Extras = std::vector<Extra>;
 
 constexpr char kImageRegistryValue[] = "image.registry";
 
@@ -125,13 +127,27 @@ constexpr SettingFlag kSettingFlags[] = {
      "has extra items))"},
 };
 
-// Adds an extra when it is first named.
-Item& ItemNamed(ext::AddonInstallSpec& install, std::string_view name) {
+// Adds an extra when it is first named, with the settings that the add-on has for it.
+Item& ItemNamed(ext::AddonInstallSpec& install, std::string_view name, const Extras& stored) {
   if (name.empty()) return install;
   if (Item* known = FindByName(install.extras, name)) return *known;
-  ext::AddonInstallExtraItem& added = install.extras.emplace_back();
+  const Extra* before = FindByName(stored, name);
+  Extra& added = install.extras.emplace_back(before ? *before : Extra());
   added.name = name;
   return added;
+}
+
+// A merge patch replaces a list whole: those that the flags name take the place of the stored ones, which
+// keep their order, and the rest follow.
+Extras MergeExtras(Extras stored, const Extras& named) {
+  for (const Extra& extra : named) {
+    if (Extra* known = FindByName(stored, extra.name)) {
+      *known = extra;
+    } else {
+      stored.push_back(extra);
+    }
+  }
+  return stored;
 }
 
 bool SetsImageRegistry(const std::string& entry) {
@@ -151,18 +167,19 @@ void AddonEnableFlags::AddTo(cli::FlagSet& flags) {
 
 Value AddonEnableFlags::BuildInstallPatch(const Addon& addon) const {
   const Strings extra_names = addon.GetExtraNames();
+  const Extras stored = addon.spec.install ? addon.spec.install->extras : Extras();
   ext::AddonInstallSpec install;
   install.enabled = true;
   for (const SettingFlag& flag : kSettingFlags) {
     for (const std::string& value : this->*flag.values) {
       const auto [extra, text] = flag.SplitValue(value);
-      flag.set({flag.name, text}, ItemNamed(install, extra));
+      flag.set({flag.name, text}, ItemNamed(install, extra, stored));
       if (!extra.empty() && !Contains(extra_names, extra)) throw Error("invalid extra item name [{}]", extra);
     }
   }
+  if (!install.extras.empty()) install.extras = MergeExtras(stored, install.extras);
   Value patch = data::Encode(install);
-  // Only a size of 0 turns the volume off. The extras are sent whole, as a merge patch replaces a list, but
-  // the main workload's request is merged, and stays unless named.
+  // Only a size of 0 turns the volume off. The main workload's request is merged, and stays unless named.
   if (install.persistentVolumeEnabled == false) {
     data::Set(patch, {"resources", "requests", kube::kResourceStorage}, nullptr);
   }

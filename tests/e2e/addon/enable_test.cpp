@@ -63,6 +63,8 @@ TEST_F(EnableTest, SendsJustTheSettingsThatWereGiven) {
            extras: [{name: gateway, tolerations: '[{"key":"b"}]', resources: {}}]})"},
   };
   for (const auto& [flags, install] : cases) {
+    // Each begins afresh, as the stored settings of an extra are sent with it.
+    server.Patch("addons", "prometheus", "spec: {install: null}");
     EXPECT_EQ(InstallSentFor(flags), data::ParseYaml(install)) << flags;
   }
 }
@@ -75,6 +77,18 @@ TEST_F(EnableTest, AStorageOfZeroRemovesTheOneThatWasSet) {
   EXPECT_THAT(Get("addons", "prometheus"), Holds(R"(spec: {install: {
       persistentVolumeEnabled: false, resources: {requests: {memory: 1Gi, storage: null}, limits: {memory: 2Gi}},
       extras: [{name: alertmanager, persistentVolumeEnabled: false, resources: {requests: null}}]}})"));
+}
+
+TEST_F(EnableTest, ASecondEnableKeepsWhatTheFirstSetForAnExtra) {
+  ASSERT_THAT(Quarx("addon enable prometheus --replicas alertmanager:2 --storage alertmanager:1Gi"),
+              Succeeds("prometheus enabled"));
+  EXPECT_THAT(Quarx("addon enable prometheus --replicas gateway:1 --cpu alertmanager:1/2 --replicas 3"),
+              Succeeds("prometheus enabled"));
+  EXPECT_THAT(Get("addons", "prometheus"), Holds(R"(spec: {install: {replicas: 3, extras: [
+      {name: alertmanager, replicas: 2, persistentVolumeEnabled: true,
+       resources: {requests: {storage: 1Gi, cpu: "1"}, limits: {cpu: "2"}}},
+      {name: gateway, replicas: 1, persistentVolumeEnabled: null}]}})"));
+  EXPECT_THAT(Quarx("addon enable prometheus --cpu alertmanager:1/2"), Succeeds("enabled (no change)"));
 }
 
 TEST_F(EnableTest, ABadSettingChangesNothing) {
