@@ -50,10 +50,25 @@ void SetReplicas(const Setting& setting, Item& item) {
 
 void SetStorageClass(const Setting& setting, Item& item) { item.storageClass = setting.text; }
 
-void SetTolerations(const Setting& setting, Item& item) { item.tolerations = setting.text; }
+bool IsListOfObjects(const Value& value) {
+  return value.is_array() && std::ranges::all_of(value.get_array(), &Value::is_object);
+}
+
+// The operator hands the text on to the pods as it is.
+void SetTolerations(const Setting& setting, Item& item) {
+  Value tolerations;
+  try {
+    tolerations = data::ParseJson(setting.text);
+  } catch (const Error& error) {
+    throw setting.Wrong(fmt::format(", with error {}", error));
+  }
+  if (!IsListOfObjects(tolerations)) throw setting.Wrong(", not a JSON list of tolerations");
+  item.tolerations = setting.text;
+}
 
 void SetStorage(const Setting& setting, Item& item) {
   const kube::Quantity size = setting.ParseQuantity(setting.text);
+  if (size < kube::Quantity()) throw setting.Wrong(", a size may not be negative");
   item.persistentVolumeEnabled = !size.IsZero();
   if (size.IsZero()) {
     item.resources.requests.erase(kube::kResourceStorage);
@@ -67,17 +82,22 @@ void SetRequestAndLimit(const Setting& setting, Item& item) {
   const auto parts = Cut(setting.text, "/");
   if (!parts) throw setting.Wrong();
   const auto amount = [&](std::string_view part) {
-    return part.empty() ? kube::Quantity() : setting.ParseQuantity(part);
+    const kube::Quantity quantity = part.empty() ? kube::Quantity() : setting.ParseQuantity(part);
+    if (quantity < kube::Quantity()) throw setting.Wrong(", a quantity may not be negative");
+    return quantity;
   };
+  const kube::Quantity request = amount(parts->first);
+  const kube::Quantity limit = amount(parts->second);
+  // A limit of 0 is none.
+  if (!limit.IsZero() && request > limit) throw setting.Wrong(", the request is above the limit");
   const std::string resource(setting.flag);
-  item.resources.requests[resource] = amount(parts->first);
-  item.resources.limits[resource] = amount(parts->second);
+  item.resources.requests[resource] = request;
+  item.resources.limits[resource] = limit;
 }
 
 bool IsJsonListOfObjects(std::string_view text) {
   try {
-    const Value value = data::ParseJson(text);
-    return value.is_array() && std::ranges::all_of(value.get_array(), &Value::is_object);
+    return IsListOfObjects(data::ParseJson(text));
   } catch (const Error&) {
     return false;
   }

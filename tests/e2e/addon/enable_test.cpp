@@ -102,6 +102,15 @@ TEST_F(EnableTest, ABadSettingChangesNothing) {
       {"--replicas 2147483648", "replica count exceed max. value (2147483647) "},
       {"--replicas 99999999999999999999", "parsing \"99999999999999999999\": value out of range"},
       {"--replicas 1 --cpu foo:1/2", "invalid extra item name [foo]"},
+      {"--storage -1Gi", "error: wrong flag value --storage=-1Gi, a size may not be negative\n"},
+      {"--storage gateway:-1", "wrong flag value --storage=-1, a size may not be negative"},
+      {"--cpu 2/1", "error: wrong flag value --cpu=2/1, the request is above the limit\n"},
+      {"--memory gateway:2Gi/1Gi", "wrong flag value --memory=2Gi/1Gi, the request is above the limit"},
+      {"--memory -1Gi/", "wrong flag value --memory=-1Gi/, a quantity may not be negative"},
+      {"--cpu 1/-2", "wrong flag value --cpu=1/-2, a quantity may not be negative"},
+      {"--tolerations [", "error: wrong flag value --tolerations=[, with error "},
+      {"--tolerations gateway:{}", "wrong flag value --tolerations={}, not a JSON list of tolerations"},
+      {"--tolerations [1]", "not a JSON list of tolerations"},
       {"--dry-run=maybe", "maybe"},
   };
   for (const auto& [flags, message] : cases) {
