@@ -2,7 +2,6 @@
 
 #include "lib/base/files.h"
 #include "lib/base/format.h"
-#include "lib/base/log.h"
 #include "src/plugin/catalog.h"
 #include "src/plugin/index.h"
 #include "src/plugin/receipt.h"
@@ -42,8 +41,7 @@ void PluginInstallOption::Complete(const Strings& references) {
 
 void PluginInstallOption::Install() const {
   const Paths paths = GetQuarxPluginPath();
-  Strings failed;
-  std::optional<Error> first_failure;
+  PluginFailures failures("install");
   for (const PluginEntry& entry : plugins) {
     const std::string& name = entry.plugin.name();
     Print(streams.out, "Installing plugin: {}\n", name);
@@ -51,14 +49,10 @@ void PluginInstallOption::Install() const {
       plugin::Install(paths, entry);
       Print(streams.out, "Installed plugin: {}\n{}\n", name, Usage(entry.plugin));
     } catch (const Error& error) {
-      if (error.Is<Interrupted>()) throw;
-      if (error.Is<ErrPluginNewestInstalled>()) continue;
-      log::Warning("failed to install plugin {}: {}", Quote(name), error);
-      failed.push_back(name);
-      if (!first_failure) first_failure = error;
+      if (!error.Is<ErrPluginNewestInstalled>()) failures.Add(name, error);
     }
   }
-  if (first_failure) throw first_failure->Wrap("failed to install some plugins: {}", FormatList(failed));
+  failures.ThrowIfAny();
 }
 
 }  // namespace quarx::plugin

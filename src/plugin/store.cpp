@@ -167,4 +167,15 @@ void Uninstall(const Paths& paths, const std::string& name) {
   WithContext("could not remove plugin receipt " + Quote(receipt), [&] { RemoveAll(receipt); });
 }
 
+void PluginFailures::Add(const std::string& name, const Error& error) {
+  if (error.Is<Interrupted>()) throw error;
+  log::Warning("failed to {} plugin {}: {}", verb_, Quote(name), error);
+  names_.push_back(name);
+  if (!first_) first_ = error;
+}
+
+void PluginFailures::ThrowIfAny() const {
+  if (first_) throw first_->Wrap("failed to {} some plugins: {}", verb_, FormatList(names_));
+}
+
 }  // namespace quarx::plugin

@@ -2,8 +2,10 @@
 // after them, so a step that failed can be tried again. Manifests must have been validated.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "lib/base/error.h"
 #include "src/plugin/manifest.h"
 #include "src/plugin/paths.h"
 
@@ -21,5 +23,23 @@ void Install(const Paths& paths, const PluginEntry& entry, const std::string& ar
 void Upgrade(const Paths& paths, const PluginEntry& entry);
 
 void Uninstall(const Paths& paths, const std::string& name);
+
+// Lets a run over several plug-ins go on past those that fail, and name them at its end.
+class PluginFailures {
+ public:
+  // As in "failed to install some plugins".
+  explicit PluginFailures(std::string verb) : verb_(std::move(verb)) {}
+
+  // Warns of the failure. An interruption ends the run at once.
+  void Add(const std::string& name, const Error& error);
+
+  // With the first failure as the cause.
+  void ThrowIfAny() const;
+
+ private:
+  std::string verb_;
+  Strings names_;
+  std::optional<Error> first_;
+};
 
 }  // namespace quarx::plugin

@@ -8,6 +8,21 @@
 #include "src/plugin/store.h"
 
 namespace quarx::plugin {
+namespace {
+
+void UpgradeOne(const Paths& paths, const std::string& reference, std::ostream& out) {
+  const auto [index, name] = CanonicalPluginName(reference);
+  Plugin plugin = LoadPluginByName(paths.IndexPluginsPath(index), name);
+  Print(out, "Upgrading plugin: {}\n", reference);
+  try {
+    Upgrade(paths, {index, std::move(plugin)});
+  } catch (const Error& error) {
+    if (!error.Is<ErrPluginNewestUpgraded>()) throw;
+    Print(out, "Plugin {} is already upgraded\n", Quote(reference));
+  }
+}
+
+}  // namespace
 
 void UpgradeOptions::Complete(const Strings& names) {
   const Paths paths = GetQuarxPluginPath();
@@ -24,17 +39,16 @@ void UpgradeOptions::Complete(const Strings& names) {
 
 void UpgradeOptions::Run() const {
   const Paths paths = GetQuarxPluginPath();
+  PluginFailures failures("upgrade");
   for (const std::string& reference : plugin_names) {
-    const auto [index, name] = CanonicalPluginName(reference);
-    Plugin plugin = LoadPluginByName(paths.IndexPluginsPath(index), name);
-    Print(streams.out, "Upgrading plugin: {}\n", reference);
     try {
-      Upgrade(paths, {index, std::move(plugin)});
+      UpgradeOne(paths, reference, streams.out);
     } catch (const Error& error) {
-      if (!error.Is<ErrPluginNewestUpgraded>()) throw;
-      Print(streams.out, "Plugin {} is already upgraded\n", Quote(reference));
+      if (!all) throw;
+      failures.Add(reference, error);
     }
   }
+  failures.ThrowIfAny();
 }
 
 }  // namespace quarx::plugin

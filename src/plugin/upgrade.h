@@ -16,7 +16,8 @@ struct UpgradeOptions {
 
   // Takes bare names, which `all` makes it ignore. Their receipts tell the indexes.
   void Complete(const Strings& names);
-  // Stops at the first failure.
+  // Named plug-ins stop at the first failure. With `all`, the run goes on past those that fail and then
+  // names them.
   void Run() const;
 };
 

@@ -21,10 +21,6 @@ std::string BuildComponentNameLabels(std::string_view selector, const Strings& c
   return BuildLabelSelectors(selector, types::kComponentNameLabel, components);
 }
 
-std::string BuildClusterLabel(std::string_view selector, const Strings& definitions) {
-  return BuildLabelSelectors(selector, types::kClusterDefinitionLabel, definitions);
-}
-
 std::string CombineLabels(const StringMap& labels) {
   Strings items;
   for (const auto& [key, value] : labels) items.push_back(fmt::format("{}={}", key, value));

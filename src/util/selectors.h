@@ -11,10 +11,9 @@ namespace quarx::util {
 // Adds "key in (a,b)" to a selector, which may be empty. Without values the selector stays as it is.
 std::string BuildLabelSelectors(std::string_view selector, std::string_view key, const Strings& values);
 
-// The same for the names of clusters, of components and of cluster definitions.
+// The same for the names of clusters and of components.
 std::string BuildLabelSelectorByNames(std::string_view selector, const Strings& clusters);
 std::string BuildComponentNameLabels(std::string_view selector, const Strings& components);
-std::string BuildClusterLabel(std::string_view selector, const Strings& definitions);
 
 // "a=1,b=2", with the items sorted as whole texts.
 std::string CombineLabels(const StringMap& labels);

@@ -12,6 +12,8 @@ namespace quarx::cmd::addon {
 namespace {
 
 using Item = ext::AddonInstallSpecItem;
+using Extra = ext::AddonInstallExtraItem;
+using Extras = std::vector<Extra>;
 
 constexpr char kImageRegistryValue[] = "image.registry";
 
@@ -48,10 +50,25 @@ void SetReplicas(const Setting& setting, Item& item) {
 
 void SetStorageClass(const Setting& setting, Item& item) { item.storageClass = setting.text; }
 
-void SetTolerations(const Setting& setting, Item& item) { item.tolerations = setting.text; }
+bool IsListOfObjects(const Value& value) {
+  return value.is_array() && std::ranges::all_of(value.get_array(), &Value::is_object);
+}
+
+// The operator hands the text on to the pods as it is.
+void SetTolerations(const Setting& setting, Item& item) {
+  Value tolerations;
+  try {
+    tolerations = data::ParseJson(setting.text);
+  } catch (const Error& error) {
+    throw setting.Wrong(fmt::format(", with error {}", error));
+  }
+  if (!IsListOfObjects(tolerations)) throw setting.Wrong(", not a JSON list of tolerations");
+  item.tolerations = setting.text;
+}
 
 void SetStorage(const Setting& setting, Item& item) {
   const kube::Quantity size = setting.ParseQuantity(setting.text);
+  if (size < kube::Quantity()) throw setting.Wrong(", a size may not be negative");
   item.persistentVolumeEnabled = !size.IsZero();
   if (size.IsZero()) {
     item.resources.requests.erase(kube::kResourceStorage);
@@ -65,17 +82,22 @@ void SetRequestAndLimit(const Setting& setting, Item& item) {
   const auto parts = Cut(setting.text, "/");
   if (!parts) throw setting.Wrong();
   const auto amount = [&](std::string_view part) {
-    return part.empty() ? kube::Quantity() : setting.ParseQuantity(part);
+    const kube::Quantity quantity = part.empty() ? kube::Quantity() : setting.ParseQuantity(part);
+    if (quantity < kube::Quantity()) throw setting.Wrong(", a quantity may not be negative");
+    return quantity;
   };
+  const kube::Quantity request = amount(parts->first);
+  const kube::Quantity limit = amount(parts->second);
+  // A limit of 0 is none.
+  if (!limit.IsZero() && request > limit) throw setting.Wrong(", the request is above the limit");
   const std::string resource(setting.flag);
-  item.resources.requests[resource] = amount(parts->first);
-  item.resources.limits[resource] = amount(parts->second);
+  item.resources.requests[resource] = request;
+  item.resources.limits[resource] = limit;
 }
 
 bool IsJsonListOfObjects(std::string_view text) {
   try {
-    const Value value = data::ParseJson(text);
-    return value.is_array() && std::ranges::all_of(value.get_array(), &Value::is_object);
+    return IsListOfObjects(data::ParseJson(text));
   } catch (const Error&) {
     return false;
   }
@@ -125,13 +147,27 @@ constexpr SettingFlag kSettingFlags[] = {
      "has extra items))"},
 };
 
-// Adds an extra when it is first named.
-Item& ItemNamed(ext::AddonInstallSpec& install, std::string_view name) {
+// Adds an extra when it is first named, with the settings that the add-on has for it.
+Item& ItemNamed(ext::AddonInstallSpec& install, std::string_view name, const Extras& stored) {
   if (name.empty()) return install;
   if (Item* known = FindByName(install.extras, name)) return *known;
-  ext::AddonInstallExtraItem& added = install.extras.emplace_back();
+  const Extra* before = FindByName(stored, name);
+  Extra& added = install.extras.emplace_back(before ? *before : Extra());
   added.name = name;
   return added;
+}
+
+// A merge patch replaces a list whole: those that the flags name take the place of the stored ones, which
+// keep their order, and the rest follow.
+Extras MergeExtras(Extras stored, const Extras& named) {
+  for (const Extra& extra : named) {
+    if (Extra* known = FindByName(stored, extra.name)) {
+      *known = extra;
+    } else {
+      stored.push_back(extra);
+    }
+  }
+  return stored;
 }
 
 bool SetsImageRegistry(const std::string& entry) {
@@ -151,18 +187,19 @@ void AddonEnableFlags::AddTo(cli::FlagSet& flags) {
 
 Value AddonEnableFlags::BuildInstallPatch(const Addon& addon) const {
   const Strings extra_names = addon.GetExtraNames();
+  const Extras stored = addon.spec.install ? addon.spec.install->extras : Extras();
   ext::AddonInstallSpec install;
   install.enabled = true;
   for (const SettingFlag& flag : kSettingFlags) {
     for (const std::string& value : this->*flag.values) {
       const auto [extra, text] = flag.SplitValue(value);
-      flag.set({flag.name, text}, ItemNamed(install, extra));
+      flag.set({flag.name, text}, ItemNamed(install, extra, stored));
       if (!extra.empty() && !Contains(extra_names, extra)) throw Error("invalid extra item name [{}]", extra);
     }
   }
+  if (!install.extras.empty()) install.extras = MergeExtras(stored, install.extras);
   Value patch = data::Encode(install);
-  // Only a size of 0 turns the volume off. The extras are sent whole, as a merge patch replaces a list, but
-  // the main workload's request is merged, and stays unless named.
+  // Only a size of 0 turns the volume off. The main workload's request is merged, and stays unless named.
   if (install.persistentVolumeEnabled == false) {
     data::Set(patch, {"resources", "requests", kube::kResourceStorage}, nullptr);
   }

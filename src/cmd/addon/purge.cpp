@@ -5,6 +5,7 @@
 #include "lib/base/format.h"
 #include "lib/term/prompt.h"
 #include "src/cmd/addon/commands.h"
+#include "src/cmd/addon/usage.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
 #include "src/util/completion.h"

@@ -5,29 +5,13 @@
 #include "lib/base/regex.h"
 #include "src/cmd/addon/labels.h"
 #include "src/cmd/addon/usage.h"
-#include "src/types/labels.h"
 #include "src/util/installation.h"
-#include "src/util/names.h"
 
 namespace quarx::cmd::addon {
 namespace {
 
 bool StandsFor(std::string_view extracted, std::string_view version) {
   return !version.empty() && (extracted == version || extracted.ends_with(fmt::format("-{}", version)));
-}
-
-util::StringSet GetDefinitionNames(const kube::Client& client, const std::string& addon) {
-  util::StringSet names;
-  WithContext("failed to list resources for " + types::kComponentDefinitions.gvr().String(), [&] {
-    client.ListPages(types::kComponentDefinitions, "", {}, [&](const Array& page) {
-      for (const Value& definition : page) {
-        if (BelongsToAddon(definition, addon)) {
-          names.insert(data::GetString(definition, {"metadata", "name"}));
-        }
-      }
-    });
-  });
-  return names;
 }
 
 util::StringSet GetExistedVersions(const util::StringSet& definitions) {
@@ -41,17 +25,6 @@ std::string GetNewestVersion(const kube::Client& client, const std::string& addo
   return GetAddonVersion(WithContext("failed to get addon", [&] { return client.Get<Addon>("", addon); }));
 }
 
-// A component may name its definition by a prefix or a pattern, and then may be running on any that fits.
-util::StringSet VersionsNamedBy(const std::string& component_def, const util::StringSet& definitions) {
-  if (component_def.empty()) return {};
-  if (definitions.contains(component_def)) return GetExistedVersions({component_def});
-  util::StringSet fitting;
-  for (const std::string& definition : definitions) {
-    if (util::PrefixOrRegexMatched(definition, component_def)) fitting.insert(definition);
-  }
-  return GetExistedVersions(fitting);
-}
-
 // A cluster that was put together from components has no label that names the add-on, so all are looked at.
 std::vector<InUseVersionInfo> GetInUseVersions(const kube::Client& client, const std::string& addon,
                                                const util::StringSet& definitions) {
@@ -59,7 +32,7 @@ std::vector<InUseVersionInfo> GetInUseVersions(const kube::Client& client, const
   std::vector<InUseVersionInfo> uses;
   for (const ClusterUsage& cluster : clusters) {
     for (const std::string& component_def : cluster.component_defs) {
-      util::StringSet versions = VersionsNamedBy(component_def, definitions);
+      util::StringSet versions = GetExistedVersions(DefinitionsNamedBy(component_def, definitions));
       if (versions.empty() && cluster.addon == addon) versions = GetExistedVersions({component_def});
       for (const std::string& version : versions) uses.push_back({version, cluster.name, cluster.namespace_});
     }
@@ -76,11 +49,6 @@ std::string ExtractVersion(std::string_view object_name) {
   return match ? std::string(match->front()) : "";
 }
 
-bool BelongsToAddon(const Value& object, std::string_view addon) {
-  return data::GetString(object, {"metadata", "annotations", types::kHelmReleaseNameAnnotation}) ==
-         util::BuildAddonReleaseName(addon);
-}
-
 // A label may begin with "v", which the version in a name never does.
 bool AddonVersions::IsNewest(std::string_view version) const {
   return StandsFor(version, util::TrimVersionPrefix(newest));
@@ -93,7 +61,7 @@ bool AddonVersions::IsInUse(std::string_view version) const {
 
 AddonVersions ReadAddonVersions(const kube::Client& client, const std::string& addon) {
   return WithContext("failed to retrieve versions for resource " + addon, [&] {
-    const util::StringSet definitions = GetDefinitionNames(client, addon);
+    const util::StringSet definitions = ListAddonDefinitions(client, addon);
     return AddonVersions{.existing = GetExistedVersions(definitions),
                          .newest = GetNewestVersion(client, addon),
                          .in_use = GetInUseVersions(client, addon, definitions)};

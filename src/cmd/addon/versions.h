@@ -15,9 +15,6 @@ namespace quarx::cmd::addon {
 // "mysql-8.0.30-1.0.0" gives "8.0.30-1.0.0".
 std::string ExtractVersion(std::string_view object_name);
 
-// Whether the add-on's Helm release made the object.
-bool BelongsToAddon(const Value& object, std::string_view addon);
-
 struct InUseVersionInfo {
   std::string version;
   std::string cluster_name;

@@ -1,7 +1,7 @@
 #include <cerrno>
 
 #include "lib/base/files.h"
-#include "lib/base/log.h"
+#include "lib/base/format.h"
 #include "src/cmd/plugin/commands.h"
 #include "src/plugin/discovery.h"
 #include "src/printer/printer.h"
@@ -59,10 +59,10 @@ class CommandOverrideVerifier {
   Strings warnings_;
 };
 
-void RunList(const cli::Command& root, std::ostream& out) {
+void RunList(const cli::Command& root, const term::Streams& streams) {
   const std::vector<PluginFile> plugins = quarx::plugin::ListPlugins();
   CommandOverrideVerifier verifier(root);
-  printer::TablePrinter table(out, {"NAME", "PATH"});
+  printer::TablePrinter table(streams.out, {"NAME", "PATH"});
   for (const PluginFile& file : plugins) {
     verifier.Verify(file);
     table.AddRow({BaseName(file.path), DirName(file.path)});
@@ -72,7 +72,7 @@ void RunList(const cli::Command& root, std::ostream& out) {
   if (plugins.empty()) throw Error("unable to find any quarx or kubectl plugins in your PATH");
   const Strings& warnings = verifier.warnings();
   if (warnings.empty()) return;
-  log::V(1, "{}", Join(warnings, "\n"));
+  for (const std::string& warning : warnings) Print(streams.err, "{}\n", warning);
   if (warnings.size() == 1) throw Error("one plugin warining was found");
   throw Error("{} plugin warnings were found", warnings.size());
 }
@@ -88,7 +88,7 @@ cli::CommandPtr NewPluginListCmd(const term::Streams& streams) {
         quarx plugin list)",
       .use_names_flags = true,
   });
-  command->OnRun([&self = *command, streams](const Strings&) { RunList(self.root(), streams.out); });
+  command->OnRun([&self = *command, streams](const Strings&) { RunList(self.root(), streams); });
   return command;
 }
 

@@ -63,6 +63,8 @@ TEST_F(EnableTest, SendsJustTheSettingsThatWereGiven) {
            extras: [{name: gateway, tolerations: '[{"key":"b"}]', resources: {}}]})"},
   };
   for (const auto& [flags, install] : cases) {
+    // Each begins afresh, as the stored settings of an extra are sent with it.
+    server.Patch("addons", "prometheus", "spec: {install: null}");
     EXPECT_EQ(InstallSentFor(flags), data::ParseYaml(install)) << flags;
   }
 }
@@ -77,6 +79,18 @@ TEST_F(EnableTest, AStorageOfZeroRemovesTheOneThatWasSet) {
       extras: [{name: alertmanager, persistentVolumeEnabled: false, resources: {requests: null}}]}})"));
 }
 
+TEST_F(EnableTest, ASecondEnableKeepsWhatTheFirstSetForAnExtra) {
+  ASSERT_THAT(Quarx("addon enable prometheus --replicas alertmanager:2 --storage alertmanager:1Gi"),
+              Succeeds("prometheus enabled"));
+  EXPECT_THAT(Quarx("addon enable prometheus --replicas gateway:1 --cpu alertmanager:1/2 --replicas 3"),
+              Succeeds("prometheus enabled"));
+  EXPECT_THAT(Get("addons", "prometheus"), Holds(R"(spec: {install: {replicas: 3, extras: [
+      {name: alertmanager, replicas: 2, persistentVolumeEnabled: true,
+       resources: {requests: {storage: 1Gi, cpu: "1"}, limits: {cpu: "2"}}},
+      {name: gateway, replicas: 1, persistentVolumeEnabled: null}]}})"));
+  EXPECT_THAT(Quarx("addon enable prometheus --cpu alertmanager:1/2"), Succeeds("enabled (no change)"));
+}
+
 TEST_F(EnableTest, ABadSettingChangesNothing) {
   OfferPlugins({"peek"});
   const std::pair<std::string, std::string> cases[] = {
@@ -88,6 +102,15 @@ TEST_F(EnableTest, ABadSettingChangesNothing) {
       {"--replicas 2147483648", "replica count exceed max. value (2147483647) "},
       {"--replicas 99999999999999999999", "parsing \"99999999999999999999\": value out of range"},
       {"--replicas 1 --cpu foo:1/2", "invalid extra item name [foo]"},
+      {"--storage -1Gi", "error: wrong flag value --storage=-1Gi, a size may not be negative\n"},
+      {"--storage gateway:-1", "wrong flag value --storage=-1, a size may not be negative"},
+      {"--cpu 2/1", "error: wrong flag value --cpu=2/1, the request is above the limit\n"},
+      {"--memory gateway:2Gi/1Gi", "wrong flag value --memory=2Gi/1Gi, the request is above the limit"},
+      {"--memory -1Gi/", "wrong flag value --memory=-1Gi/, a quantity may not be negative"},
+      {"--cpu 1/-2", "wrong flag value --cpu=1/-2, a quantity may not be negative"},
+      {"--tolerations [", "error: wrong flag value --tolerations=[, with error "},
+      {"--tolerations gateway:{}", "wrong flag value --tolerations={}, not a JSON list of tolerations"},
+      {"--tolerations [1]", "not a JSON list of tolerations"},
       {"--dry-run=maybe", "maybe"},
   };
   for (const auto& [flags, message] : cases) {

@@ -77,6 +77,30 @@ TEST_F(PurgeTest, AClusterWithoutTheLabelProtectsItsVersion) {
   EXPECT_THAT(Quarx("addon purge mysql --versions 0.9.1 --dry-run"), Succeeds());
 }
 
+// A cluster put together from components carries no label that names the add-on.
+TEST_F(PurgeTest, DisableAndUninstallAskForClustersThatNameADefinition) {
+  server.Remove("clusters", "orders", "shop");
+  ApplyCluster("cache", "redis", "{componentSpecs: [{componentDef: redis-1.0.0}, {componentDef: mysql-5}]}");
+  EXPECT_THAT(Quarx("addon disable mysql --dry-run=client"), Succeeds("disabled (dry run)"));
+  for (const std::string spec : {"{componentSpecs: [{name: db}, {componentDef: mysql-8.0-1.0.0}]}",
+                                 "{shardings: [{template: {componentDef: mysql-8.0-0.9.1}}]}",
+                                 "{componentSpecs: [{componentDef: '^mysql-8\\.0-'}]}"}) {
+    SCOPED_TRACE(spec);
+    ApplyCluster("handmade", "", spec);
+    for (const std::string command : {"addon disable mysql", "addon uninstall mysql"}) {
+      const ProgramResult refused = Quarx(command);
+      EXPECT_THAT(refused, Fails());
+      EXPECT_THAT(refused.out, StartsWith("There are addons are being used by clusters:\n"
+                                          "cluster name: handmade namespace: shop addon: mysql\n"
+                                          "In used addons [mysql] to be deleted\n"));
+    }
+    EXPECT_THAT(Writes(), IsEmpty());
+  }
+
+  EXPECT_THAT(Quarx("addon disable mysql", "mysql\n"), Succeeds("mysql disabled\n"));
+  EXPECT_THAT(Quarx("addon uninstall mysql", "mysql\n"), Succeeds("addon mysql uninstalled successfully"));
+}
+
 TEST_F(PurgeTest, OnlyAKindThatIsNotServedMayGoUnlisted) {
   const RequestFilter legacy_constraints{.path = "/apis/apps.dorvane.io/v1alpha1/configconstraints"};
   server.Forbid(legacy_constraints);

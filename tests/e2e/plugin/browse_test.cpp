@@ -58,13 +58,18 @@ TEST_F(BrowseTest, ListWarnsOfPluginsThatWouldNotRun) {
   EXPECT_EQ(Squeezed(clean.out),
             fmt::format("NAME PATH\nkubectl-good {0}\nquarx-good {0}\n", HomePath("bin")));
 
+  WriteScript("quarx-version", "");
+  EXPECT_EQ(Quarx("plugin list").err,
+            fmt::format("warning: \"{}\" overwrites existing quarx command: \"quarx version\"\n"
+                        "error: one plugin warining was found\n",
+                        HomePath("bin/quarx-version")));
+  RemoveAll(HomePath("bin/quarx-version"));
   WriteScript("quarx-plugin-index-foo", "");
-  EXPECT_EQ(Quarx("plugin list").err, "error: one plugin warining was found\n");
 
   Write("later/quarx-good", "");
   ASSERT_EQ(symlink("gone", HomePath("later/quarx-dangling").c_str()), 0);
   EXPECT_THAT(
-      Quarx("plugin list -v 1"),
+      Quarx("plugin list"),
       AllOf(Fails("overwrites existing quarx command: \"quarx plugin index\""),
             Fails("quarx-good\" identified as a quarx or kubectl plugin, but it is not executable"),
             Fails("is overshadowed by a similarly named plugin: " + HomePath("bin/quarx-good")),

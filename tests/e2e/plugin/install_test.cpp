@@ -104,6 +104,31 @@ TEST_F(InstallTest, OnlyAGoodHigherVersionReplacesTheInstalledOne) {
   EXPECT_THAT(Quarx("plugin upgrade"), Fails("error: no plugin name specified\n"));
 }
 
+TEST_F(InstallTest, UpgradingAllGoesOnPastAFailureAndNamesThoseThatFailed) {
+  for (const char* name : {"broken", "gone", "good"}) Publish(name, "v1.0.0");
+  ASSERT_THAT(Quarx("plugin install broken gone good"), Succeeds());
+  Publish("good", "v1.1.0");
+  ASSERT_THAT(Quarx("plugin index update"), Succeeds());
+  WriteFile(PluginHome("index/default/plugins/broken.yaml"),
+            PluginManifest("broken", "v1.1.0", server.Url("/gone"), PluginArchive("new")));
+  RemoveAll(PluginHome("index/default/plugins/gone.yaml"));
+
+  const ProgramResult result = Quarx("plugin upgrade --all");
+  EXPECT_THAT(result, Fails("error: failed to upgrade some plugins: [default/broken default/gone]: "));
+  EXPECT_THAT(result, Fails("checksum does not match"));
+  EXPECT_THAT(result.err, HasSubstr("gone.yaml"));
+  EXPECT_THAT(result.out, HasSubstr("Upgrading plugin: default/good\n"));
+  EXPECT_EQ(Quarx("good").out, "good v1.1.0\n");
+  EXPECT_EQ(Quarx("broken").out, "broken v1.0.0\n");
+
+  // Named ones stop at the first failure.
+  Publish("good", "v1.2.0");
+  ASSERT_THAT(Quarx("plugin index update"), Succeeds());
+  RemoveAll(PluginHome("index/default/plugins/gone.yaml"));
+  EXPECT_THAT(Quarx("plugin upgrade gone good"), Fails("gone.yaml"));
+  EXPECT_EQ(Quarx("good").out, "good v1.1.0\n");
+}
+
 TEST_F(InstallTest, UninstallStopsAtTheFirstFailureAndSparesWhatIsNoLink) {
   Publish("one", "v1.0.0");
   Publish("two", "v1.0.0");
