@@ -25,14 +25,14 @@ class SubmitOps : public OpsTest {
         name, cluster, component, role, labels));
   }
 
-  // Of c1's claim template "data".
+  // Of one of c1's claim templates.
   void AddClaim(std::string_view name, std::string_view labels, std::string_view requested,
-                std::string_view capacity) {
+                std::string_view capacity, std::string_view vct = "data") {
     Apply(fmt::format(
         "{{apiVersion: v1, kind: PersistentVolumeClaim, metadata: {{name: {}, labels: "
-        "{{app.kubernetes.io/instance: c1, apps.dorvane.io/vct-name: data, {}}}}}, "
+        "{{app.kubernetes.io/instance: c1, apps.dorvane.io/vct-name: {}, {}}}}}, "
         "spec: {{resources: {{requests: {{storage: {}}}}}}}, status: {{capacity: {{storage: {}}}}}}}",
-        name, labels, requested, capacity));
+        name, vct, labels, requested, capacity));
   }
 };
 
@@ -231,6 +231,41 @@ TEST_F(SubmitOps, RefusesToShrinkAVolumeEvenAfterOnesWithoutClaims) {
   ExpectRefused({{"volume-expand c1 --components=mysql,shard -t log,data --storage=5Gi --auto-approve",
                   "volumeClaimTemplate \"data\" can not less than status.capacity.storage \"10Gi\" \n"}});
   Submitted("volume-expand c1 --components=mysql,shard -t log,data --storage=10Gi --auto-approve");
+}
+
+TEST_F(SubmitOps, ChecksEveryClaimAndWhatTheClusterAsks) {
+  AddClaim("data-c1-mysql-0", "apps.dorvane.io/component-name: mysql", "5Gi", "5Gi");
+  AddClaim("data-c1-mysql-1", "apps.dorvane.io/component-name: mysql", "20Gi", "20Gi");
+  AddClaim("log-c1-shard-x-0", "apps.dorvane.io/sharding-name: shard", "20Gi", "5Gi", "log");
+  AddClaim("data-c1-shard-x-0", "apps.dorvane.io/sharding-name: shard", "10Gi", "10Gi");
+  const std::string expand = "volume-expand c1 --auto-approve ";
+  ExpectRefused({
+      {expand + "--components=mysql -t data --storage=15Gi",
+       "volumeClaimTemplate \"data\" can not less than status.capacity.storage \"20Gi\" "},
+      // The first template is in recovery, which does not spare the second.
+      {expand + "--components=shard -t log,data --storage=6Gi",
+       "volumeClaimTemplate \"data\" can not less than status.capacity.storage \"10Gi\" "},
+      // No claim is made yet.
+      {expand + "--components=proxy -t data --storage=10Gi",
+       "requested storage size of volumeClaimTemplate \"data\" can not less than "
+       "spec.resources.requests.storage \"20Gi\" of the component \"proxy\""},
+      {expand + "--components=mysql,proxy -t nosuch --storage=30Gi",
+       "can not found the volumeClaimTemplate \"nosuch\" in the component \"mysql\""},
+      {expand + "--components=mysql,proxy -t log --storage=30Gi",
+       "can not found the volumeClaimTemplate \"log\" in the component \"proxy\""},
+  });
+  EXPECT_THAT(Submitted(expand + "--components=mysql,proxy -t data --storage=20Gi"),
+              Holds("spec: {volumeExpansion: [{componentName: mysql}, {componentName: proxy}]}"));
+
+  // The claim in recovery is the second of its template. Undoing its expansion goes below what the cluster
+  // asks, which that expansion has raised.
+  AddClaim("data-c1-proxy-0", "apps.dorvane.io/component-name: proxy", "5Gi", "5Gi");
+  AddClaim("data-c1-proxy-1", "apps.dorvane.io/component-name: proxy", "20Gi", "5Gi");
+  server.ClearRequests();
+  EXPECT_THAT(Cluster(expand + "--components=proxy -t data --storage=10Gi"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Cluster(expand + "--components=proxy -t data --storage=10Gi", "c1\n"),
+              Succeeds("Warning: this opsRequest is a recovery action"));
 }
 
 TEST_F(SubmitOps, AlwaysAsksBeforeUndoingAFailedExpansion) {

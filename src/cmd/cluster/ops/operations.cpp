@@ -112,4 +112,10 @@ kube::Quantity ParseQuantity(std::string_view text) {
   }
 }
 
+kube::Quantity ParsePositiveQuantity(std::string_view flag, std::string_view text) {
+  kube::Quantity quantity = ParseQuantity(text);
+  if (quantity <= kube::Quantity()) throw Error("--{} must be greater than 0, not {}", flag, text);
+  return quantity;
+}
+
 }  // namespace quarx::cmd::cluster::ops

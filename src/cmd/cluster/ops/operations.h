@@ -89,5 +89,7 @@ const std::string& ComponentOrShardingOf(const kube::ObjectMeta& pod);
 
 // The value of a flag such as --cpu. The error quotes it.
 kube::Quantity ParseQuantity(std::string_view text);
+// The same for a size or an amount, which cannot be zero or less. That error names the flag.
+kube::Quantity ParsePositiveQuantity(std::string_view flag, std::string_view text);
 
 }  // namespace quarx::cmd::cluster::ops
