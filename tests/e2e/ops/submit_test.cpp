@@ -185,6 +185,26 @@ TEST_F(SubmitOps, RefusesBadComponentOperations) {
   });
 }
 
+TEST_F(SubmitOps, RefusesNumbersThatCannotBeMeant) {
+  ExpectRefused({
+      {"scale-in c1 --components=mysql --replicas=-1", "--replicas must be greater than 0, not -1"},
+      {"scale-out c1 --components=mysql --replicas=0", "--replicas must be greater than 0, not 0"},
+      {"scale-in c1 --components=mysql --replicas=4",
+       "--replicas must not exceed the 3 replicas of the component \"mysql\", not 4"},
+      {"scale-in c1 --components=shard --replicas=3",
+       "--replicas must not exceed the 2 replicas of the component \"shard\", not 3"},
+      {"vscale c1 --components=mysql --cpu=-1", "--cpu must be greater than 0, not -1"},
+      {"vscale c1 --components=mysql --cpu=1 --memory=0", "--memory must be greater than 0, not 0"},
+      {"volume-expand c1 --components=mysql -t data --storage=0", "--storage must be greater than 0, not 0"},
+      {"volume-expand c1 --components=mysql -t data --storage=-5Gi",
+       "--storage must be greater than 0, not -5Gi"},
+      {"stop c1 --ttlSecondsAfterSucceed=-5", "--ttlSecondsAfterSucceed must not be negative, not -5"},
+  });
+  EXPECT_THAT(
+      Submitted("scale-in c1 --components=mysql,shard --replicas=2 --auto-approve"),
+      Holds("spec: {horizontalScaling: [{scaleIn: {replicaChanges: 2}}, {scaleIn: {replicaChanges: 2}}]}"));
+}
+
 TEST_F(SubmitOps, RefusesBadExposures) {
   ExpectRefused({
       {"expose c1 --enable=true", "there are multiple components in cluster"},

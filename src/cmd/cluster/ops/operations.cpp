@@ -33,6 +33,9 @@ void OperationsOptions::Complete(const Strings& args) {
   printer::FatalWithRedColor();
   create.Complete(args);
   if (cluster_name().empty()) throw Error("cluster name should be specified, using --help.");
+  if (ttl_seconds_after_succeed < 0) {
+    throw Error("--ttlSecondsAfterSucceed must not be negative, not {}", ttl_seconds_after_succeed);
+  }
 }
 
 void OperationsOptions::CompleteComponentsFlag() {

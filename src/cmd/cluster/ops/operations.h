@@ -41,8 +41,8 @@ class OperationsOptions {
   // --components. The first argument completes to the name of a cluster.
   void AddCommonFlags(cli::Command& command);
 
-  // Takes the cluster's name from the first argument, and throws when there is none. From here on, the error
-  // that ends the program is printed in red.
+  // Takes the cluster's name from the first argument, and throws when there is none or the common flags
+  // cannot be meant. From here on, the error that ends the program is printed in red.
   void Complete(const Strings& args);
 
   // Selects the cluster's only component, unless the user has named some.
