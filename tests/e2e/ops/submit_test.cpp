@@ -15,6 +15,7 @@ class SubmitOps : public OpsTest {
     AddPod("c1-shard-x-1", "c1", "shard-x", "follower", "apps.dorvane.io/sharding-name: shard");
     AddPod("solo-redis-0", "solo", "redis", "primary");
     AddPod("c2-mysql-1", "c2", "mysql", "follower");
+    AddBackup("b1", "app.kubernetes.io/instance: c1");
   }
 
   void AddPod(std::string_view name, std::string_view cluster, std::string_view component,
@@ -23,6 +24,13 @@ class SubmitOps : public OpsTest {
         "{{apiVersion: v1, kind: Pod, metadata: {{name: {}, labels: {{app.kubernetes.io/instance: {}, "
         "apps.dorvane.io/component-name: {}, dorvane.io/role: '{}', {}}}}}}}",
         name, cluster, component, role, labels));
+  }
+
+  void AddBackup(std::string_view name, std::string_view labels) {
+    Apply(
+        fmt::format("{{apiVersion: dataprotection.dorvane.io/v1alpha1, kind: Backup, metadata: {{name: {}, "
+                    "labels: {{{}}}}}}}",
+                    name, labels));
   }
 
   // Of one of c1's claim templates.
@@ -243,6 +251,31 @@ TEST_F(SubmitOps, RefusesBadRebuilds) {
       {"rebuild-instance c1 --instances=c1-mysql-0 --restore-env=A=1=2", "unknown format for env: A=1=2"},
       {"rebuild-instance c1 --instances=c1-mysql-0 --node=n1", "unknown format for node: n1"},
   });
+}
+
+TEST_F(SubmitOps, RefusesTheObjectsOfAnotherCluster) {
+  AddBackup("c2-backup", "app.kubernetes.io/instance: c2");
+  AddBackup("unlabelled", "");
+  // Of an earlier cluster that had the same name.
+  AddBackup("earlier", "app.kubernetes.io/instance: c1, dataprotection.dorvane.io/cluster-uid: gone");
+  const std::string rebuild = "rebuild-instance c1 --instances=c1-mysql-1 --in-place --backup=";
+  ExpectRefused({
+      {rebuild + "c2-backup", "the backup \"c2-backup\" does not belong to the cluster \"c1\""},
+      {rebuild + "unlabelled", "the backup \"unlabelled\" does not belong to the cluster \"c1\""},
+      {rebuild + "earlier", "the backup \"earlier\" does not belong to the cluster \"c1\""},
+      {rebuild + "nosuch", "backups.dataprotection.dorvane.io \"nosuch\" not found"},
+      {"scale-in c1 --components=mysql --offline-instances=c2-mysql-1",
+       "pod \"c2-mysql-1\" does not belong to the component \"mysql\" of the cluster \"c1\""},
+      {"scale-in c1 --components=mysql --offline-instances=c1-mysql-1,c1-proxy-0",
+       "pod \"c1-proxy-0\" does not belong to the component \"mysql\" of the cluster \"c1\""},
+      {"scale-in c1 --components=mysql,proxy --offline-instances=c1-mysql-1",
+       "pod \"c1-mysql-1\" does not belong to the component \"proxy\" of the cluster \"c1\""},
+      {"scale-in c1 --components=shard --offline-instances=c1-shard-x-0,c1-mysql-1",
+       "pod \"c1-mysql-1\" does not belong to the component \"shard\" of the cluster \"c1\""},
+      {"scale-in c1 --components=mysql --offline-instances=nosuch", "pods \"nosuch\" not found"},
+  });
+  Submitted(rebuild + "b1 --auto-approve");
+  Submitted("scale-in c1 --components=shard --offline-instances=c1-shard-x-0 --auto-approve");
 }
 
 TEST_F(SubmitOps, RefusesToShrinkAVolumeEvenAfterOnesWithoutClaims) {

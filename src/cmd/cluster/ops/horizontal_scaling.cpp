@@ -1,8 +1,10 @@
 // The commands scale-out and scale-in.
 
+#include "lib/kube/pod.h"
 #include "src/apis/operations/v1alpha1/ops_request_spec.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/ops/operations.h"
+#include "src/types/labels.h"
 
 namespace quarx::cmd::cluster::ops {
 namespace {
@@ -30,6 +32,14 @@ struct HorizontalScalingOptions {
     if (const std::optional<int64_t> changes = ParseInt(replicas); changes && *changes > spec.replicas) {
       throw Error("--replicas must not exceed the {} replicas of the component \"{}\", not {}", spec.replicas,
                   component, replicas);
+    }
+    for (const std::string& instance : online_instances_to_offline) {
+      const kube::ObjectMeta pod = ops.client().Get<kube::Pod>(ops.namespace_name(), instance).metadata;
+      if (ValueOf(pod.labels, types::kAppInstanceLabel) != ops.cluster_name() ||
+          ComponentOrShardingOf(pod) != component) {
+        throw Error("pod \"{}\" does not belong to the component \"{}\" of the cluster \"{}\"", instance,
+                    component, ops.cluster_name());
+      }
     }
   }
 
