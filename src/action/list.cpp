@@ -100,9 +100,11 @@ Array ListOptions::Query() {
   return objects;
 }
 
-void ListOptions::Visit(const std::function<void(Value object)>& visit) {
+void ListOptions::Visit(const std::function<void(Value object)>& visit) { ThrowIfAny(VisitFound(visit)); }
+
+std::vector<Error> ListOptions::VisitFound(const std::function<void(Value object)>& visit) {
   Complete();
-  ThrowIfAny(kube::VisitObjects(factory.client(), SelectionOf(*this), visit));
+  return kube::VisitObjects(factory.client(), SelectionOf(*this), visit);
 }
 
 Array ListOptions::ListObjects() {

@@ -54,6 +54,9 @@ struct ListOptions {
   Array Query();
   // The same objects one by one, with no more than a page of them in memory. Failures are thrown at the end.
   void Visit(const std::function<void(Value object)>& visit);
+  // The same, but the failures, a missing name among them, are handed back, for the caller to report them
+  // after what it has printed, as kubectl get does.
+  std::vector<Error> VisitFound(const std::function<void(Value object)>& visit);
 
   // All that the selectors match, whatever `names` holds. When there is none, the user has been told so.
   Array ListObjects();

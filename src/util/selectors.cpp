@@ -4,13 +4,16 @@
 
 #include <fmt/core.h>
 
+#include "lib/kube/selector.h"
 #include "src/types/labels.h"
 
 namespace quarx::util {
 
 std::string BuildLabelSelectors(std::string_view selector, std::string_view key, const Strings& values) {
   if (values.empty()) return std::string(selector);
-  return fmt::format("{}{}{} in ({})", selector, selector.empty() ? "" : ",", key, Join(values, ","));
+  // Checked, so that a value such as "a,b" cannot pass for two.
+  const kube::Requirement requirement(std::string(key), kube::Requirement::Operator::kIn, values);
+  return fmt::format("{}{}{}", selector, selector.empty() ? "" : ",", requirement.String());
 }
 
 std::string BuildLabelSelectorByNames(std::string_view selector, const Strings& clusters) {

@@ -8,7 +8,8 @@
 
 namespace quarx::util {
 
-// Adds "key in (a,b)" to a selector, which may be empty. Without values the selector stays as it is.
+// Adds "key in (a,b)" to a selector, which may be empty. Without values the selector stays as it is. Throws
+// on a value that no label can have.
 std::string BuildLabelSelectors(std::string_view selector, std::string_view key, const Strings& values);
 
 // The same for the names of clusters and of components.

@@ -1,5 +1,6 @@
 #include "src/action/delete.h"
 
+#include "lib/kube/status.h"
 #include "src/cluster/lookup.h"
 #include "src/cmd/cluster/existing.h"
 #include "src/printer/printer.h"
@@ -28,12 +29,17 @@ Cluster GetClusterFromObject(const Value& object) {
   return data::Decode<Cluster>(object);
 }
 
-// Tells the operator not to run, nor wait for, the pre-terminate action of any component or shard.
+// Tells the operator not to run, nor wait for, the pre-terminate action of any component or shard. Those
+// already gone are left out: a cluster half removed is what --force is for.
 void SkipPreTerminate(const kube::Client& client, const Cluster& cluster) {
   const std::string& name = cluster.metadata.name;
   const std::string& ns = cluster.metadata.namespace_;
   const auto annotate = [&](const std::string& object) {
-    util::AddAnnotationToComponentOrShard(client, object, ns, types::kSkipPreTerminateAnnotation, "true");
+    try {
+      util::AddAnnotationToComponentOrShard(client, object, ns, types::kSkipPreTerminateAnnotation, "true");
+    } catch (const Error& error) {
+      if (!kube::IsNotFound(error)) throw;
+    }
   };
   const auto failing = [](const std::string& part) {
     return "failed to add annotation to component " + part;

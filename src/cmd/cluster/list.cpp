@@ -28,18 +28,23 @@ struct ListOptions {
       found = true;
       table.AddRows(cluster);
     };
+    // A name that is missing is told of after the clusters that are found, as kubectl get does.
+    std::vector<Error> failures;
     if (table.NeedsRelatedObjects()) {
       // The list is finished first, since the server would not keep its next page through that many requests.
-      for (const Value& cluster : list.Query()) add_rows(cluster);
+      Array clusters;
+      failures = list.VisitFound([&](Value cluster) { clusters.push_back(std::move(cluster)); });
+      for (const Value& cluster : clusters) add_rows(cluster);
     } else {
-      list.Visit(add_rows);
+      failures = list.VisitFound(add_rows);
     }
 
     if (found) {
       std::move(table).Print(list.streams.out);
-    } else {
+    } else if (failures.empty()) {
       list.streams.out << "No cluster found\n";
     }
+    ThrowIfAny(failures);
   }
 };
 

@@ -1,3 +1,4 @@
+#include "lib/base/format.h"
 #include "src/action/patch.h"
 #include "src/apis/dataprotection/v1alpha1/backup_policy.h"
 #include "src/cluster/lookup.h"
@@ -98,6 +99,16 @@ struct UpdatableFlags {
   }
 };
 
+// In the words of the chart schema, which checks it at cluster create.
+void CheckTerminationPolicy(std::string_view policy) {
+  if (std::ranges::find(apps::v1::kTerminationPolicies, policy) != std::end(apps::v1::kTerminationPolicies)) {
+    return;
+  }
+  Strings quoted;
+  for (const std::string_view known : apps::v1::kTerminationPolicies) quoted.push_back(Quote(known));
+  throw Error("terminationPolicy must be one of the following: {}", Join(quoted, ", "));
+}
+
 std::string CheckedRetentionPeriod(const std::string& period) {
   if (!period.ends_with('d') && !period.ends_with('h')) {
     throw Error("invalid retention period: {}, only support d|h", period);
@@ -136,6 +147,7 @@ struct UpdateOptions {
   void Validate() const {
     if (patch.names.empty()) throw Error("cluster name should be specified, using --help.");
     if (patch.names.size() > 1) throw Error("only support to update one cluster");
+    if (Given("termination-policy")) CheckTerminationPolicy(values.termination_policy);
   }
 
   void Run() { patch.Run(BuildPatch()); }

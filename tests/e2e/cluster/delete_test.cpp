@@ -35,10 +35,17 @@ TEST_F(ClusterDeleteTest, ForceKeepsAClusterThatItCannotMark) {
   server.Forbid({.verb = "list", .resource = "components"});
   EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"),
               Fails("failed to add annotation to component cache: "));
-  server.Remove("components", "shop-db");
+  server.Forbid({.verb = "get", .resource = "components"});
   EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"),
               Fails("failed to add annotation to component db: failed to get component shop-db"));
   EXPECT_THAT(Names("clusters"), ElementsAre("shop"));
+}
+
+// Which is the half-removed cluster that --force is for.
+TEST_F(ClusterDeleteTest, ForceSkipsComponentsThatAreGone) {
+  server.Remove("components", "shop-db");
+  EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"), Succeeds("Cluster shop deleted\n"));
+  EXPECT_THAT(Writes(), ElementsAre("update components shop-cache-x1", "delete clusters shop"));
 }
 
 }  // namespace

@@ -57,12 +57,25 @@ TEST_F(ClusterListTest, TellsOfNothingFoundAndPrintsNoPartialTable) {
   EXPECT_EQ(Output("cluster list -n kube-system -o yaml"), "");
 
   server.Forbid({.resource = "pods"});
-  for (const auto& [arguments, message] : {std::pair("cluster list shop gone", "\"gone\" not found"),
-                                           std::pair("cluster list-instances", "forbidden")}) {
-    const ProgramResult result = Quarx(arguments);
-    EXPECT_THAT(result, Fails(message));
-    EXPECT_EQ(result.out, "");
+  const ProgramResult result = Quarx("cluster list-instances");
+  EXPECT_THAT(result, Fails("forbidden"));
+  EXPECT_EQ(result.out, "");
+}
+
+// As kubectl get does.
+TEST_F(ClusterListTest, PrintsTheClustersFoundBeforeTheNamesMissing) {
+  constexpr char kMissing[] = "Error from server (NotFound): clusters.apps.dorvane.io \"gone\" not found\n";
+  for (const char* command : {"list", "list-instances"}) {
+    const ProgramResult result = Quarx(fmt::format("cluster {} gone shop", command));
+    EXPECT_THAT(result, Fails()) << command;
+    EXPECT_THAT(result.out, HasSubstr("\nshop")) << command;
+    EXPECT_EQ(result.err, kMissing) << command;
   }
+  const ProgramResult none = Quarx("cluster list gone other");
+  EXPECT_THAT(none, Fails());
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, std::string(kMissing) +
+                          "Error from server (NotFound): clusters.apps.dorvane.io \"other\" not found\n");
 }
 
 TEST_F(ClusterListTest, ListsFiveThousandClustersInFewRequests) {

@@ -196,6 +196,11 @@ TEST_F(ClusterUpdateTest, RefusesBadInputBeforeAnyRequest) {
       {"shop --backup-retention-period 1w", "invalid retention period: 1w, only support d|h"},
       {"shop --backup-retention-period month", "invalid retention period: month"},
       {"shop --disable-exporter --dry-run=maybe", "Invalid dry-run value (maybe)"},
+      // As cluster create has them.
+      {"shop --termination-policy Bogus",
+       R"(terminationPolicy must be one of the following: "DoNotTerminate", "Delete", "WipeOut")"},
+      {"shop --termination-policy donotterminate", "terminationPolicy must be one of the following"},
+      {"shop --termination-policy=", "terminationPolicy must be one of the following"},
   };
   for (const auto& [arguments, message] : kCases) {
     EXPECT_THAT(Quarx(fmt::format("cluster update {}", arguments)), Fails(message)) << arguments;

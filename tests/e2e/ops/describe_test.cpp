@@ -102,13 +102,16 @@ TEST_F(DescribeOps, ShowsTheLastReplicasAndVolumes) {
 }
 
 TEST_F(DescribeOps, ShowsACommandLineThatCreatesAnEqualRequest) {
+  Apply(
+      "{apiVersion: v1, kind: Pod, metadata: {name: c1-mysql-1, labels: "
+      "{app.kubernetes.io/instance: c1, apps.dorvane.io/component-name: mysql}}}");
   for (const std::string command : {
            "restart c1",
            "stop c1",
            "stop c1 --components=proxy,shard",
            "vscale c1 --components=mysql --cpu=500m --memory=1Gi",
            "scale-out c1 --components=mysql --replicas=2 --online-instances=c1-mysql-5",
-           "scale-in c1 --components=mysql --replicas=0 --offline-instances=a,b",
+           "scale-in c1 --components=mysql --replicas=2 --offline-instances=c1-mysql-1",
            "upgrade c1 --components=mysql --service-version=9 --component-def=mysql-9",
        }) {
     SCOPED_TRACE(command);

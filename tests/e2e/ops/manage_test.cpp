@@ -97,15 +97,29 @@ TEST_F(ManageOps, CancelsAScalingOnceItsNameIsTyped) {
               Succeeds("start to cancel opsRequest \"scale\", you can view the progress:\n"
                        "\tquarx cluster list-ops --name scale\n"));
   EXPECT_THAT(Get("opsrequests", "scale"), Holds("spec: {cancel: true, type: VerticalScaling}"));
+}
 
-  Add("aborted", "c1", "Aborted", "type: HorizontalScaling");
-  EXPECT_THAT(Cluster("cancel-ops aborted --auto-approve"), Succeeds());
+TEST_F(ManageOps, DeletesByNameOnlyTheRequestsOfTheGivenCluster) {
+  EXPECT_THAT(Cluster("delete-ops solo --name=undo,done --auto-approve"),
+              Fails("OpsRequest \"done\" does not belong to the cluster \"solo\""));
+  EXPECT_THAT(Cluster("delete-ops c1 --name=nope --auto-approve"), Fails("\"nope\" not found"));
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Cluster("delete-ops c1 --name=done,tune", "done tune\n"),
+              Succeeds("OpsRequest tune deleted\n"));
+  EXPECT_THAT(Names("opsrequests"), ElementsAre("halt", "scale", "undo"));
 }
 
 TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
+  Add("aborted", "c1", "Aborted", "type: HorizontalScaling");
   ExpectRefused({
       {"delete-ops --auto-approve", "missing cluster name"},
       {"delete-ops c1 solo --auto-approve", "only support to delete the OpsRequests of one cluster"},
+      {"delete-ops c1 solo --name=done --auto-approve",
+       "only support to delete the OpsRequests of one cluster"},
+      // Not the selector of two clusters.
+      {"delete-ops c1,c2 --auto-approve", "Invalid value: \"c1,c2\""},
+      {"list-ops 'c1,c2'", "Invalid value: \"c1,c2\""},
+      {"cancel-ops aborted --auto-approve", "can not cancel the opsRequest when phase is Aborted"},
       {"cancel-ops --auto-approve", "name is required"},
       {"cancel-ops nope --auto-approve", "\"nope\" not found"},
       {"cancel-ops done --auto-approve", "can not cancel the opsRequest when phase is Succeed"},

@@ -15,6 +15,7 @@ class SubmitOps : public OpsTest {
     AddPod("c1-shard-x-1", "c1", "shard-x", "follower", "apps.dorvane.io/sharding-name: shard");
     AddPod("solo-redis-0", "solo", "redis", "primary");
     AddPod("c2-mysql-1", "c2", "mysql", "follower");
+    AddBackup("b1", "app.kubernetes.io/instance: c1");
   }
 
   void AddPod(std::string_view name, std::string_view cluster, std::string_view component,
@@ -25,14 +26,21 @@ class SubmitOps : public OpsTest {
         name, cluster, component, role, labels));
   }
 
-  // Of c1's claim template "data".
+  void AddBackup(std::string_view name, std::string_view labels) {
+    Apply(
+        fmt::format("{{apiVersion: dataprotection.dorvane.io/v1alpha1, kind: Backup, metadata: {{name: {}, "
+                    "labels: {{{}}}}}}}",
+                    name, labels));
+  }
+
+  // Of one of c1's claim templates.
   void AddClaim(std::string_view name, std::string_view labels, std::string_view requested,
-                std::string_view capacity) {
+                std::string_view capacity, std::string_view vct = "data") {
     Apply(fmt::format(
         "{{apiVersion: v1, kind: PersistentVolumeClaim, metadata: {{name: {}, labels: "
-        "{{app.kubernetes.io/instance: c1, apps.dorvane.io/vct-name: data, {}}}}}, "
+        "{{app.kubernetes.io/instance: c1, apps.dorvane.io/vct-name: {}, {}}}}}, "
         "spec: {{resources: {{requests: {{storage: {}}}}}}}, status: {{capacity: {{storage: {}}}}}}}",
-        name, labels, requested, capacity));
+        name, vct, labels, requested, capacity));
   }
 };
 
@@ -185,6 +193,26 @@ TEST_F(SubmitOps, RefusesBadComponentOperations) {
   });
 }
 
+TEST_F(SubmitOps, RefusesNumbersThatCannotBeMeant) {
+  ExpectRefused({
+      {"scale-in c1 --components=mysql --replicas=-1", "--replicas must be greater than 0, not -1"},
+      {"scale-out c1 --components=mysql --replicas=0", "--replicas must be greater than 0, not 0"},
+      {"scale-in c1 --components=mysql --replicas=4",
+       "--replicas must not exceed the 3 replicas of the component \"mysql\", not 4"},
+      {"scale-in c1 --components=shard --replicas=3",
+       "--replicas must not exceed the 2 replicas of the component \"shard\", not 3"},
+      {"vscale c1 --components=mysql --cpu=-1", "--cpu must be greater than 0, not -1"},
+      {"vscale c1 --components=mysql --cpu=1 --memory=0", "--memory must be greater than 0, not 0"},
+      {"volume-expand c1 --components=mysql -t data --storage=0", "--storage must be greater than 0, not 0"},
+      {"volume-expand c1 --components=mysql -t data --storage=-5Gi",
+       "--storage must be greater than 0, not -5Gi"},
+      {"stop c1 --ttlSecondsAfterSucceed=-5", "--ttlSecondsAfterSucceed must not be negative, not -5"},
+  });
+  EXPECT_THAT(
+      Submitted("scale-in c1 --components=mysql,shard --replicas=2 --auto-approve"),
+      Holds("spec: {horizontalScaling: [{scaleIn: {replicaChanges: 2}}, {scaleIn: {replicaChanges: 2}}]}"));
+}
+
 TEST_F(SubmitOps, RefusesBadExposures) {
   ExpectRefused({
       {"expose c1 --enable=true", "there are multiple components in cluster"},
@@ -225,12 +253,72 @@ TEST_F(SubmitOps, RefusesBadRebuilds) {
   });
 }
 
+TEST_F(SubmitOps, RefusesTheObjectsOfAnotherCluster) {
+  AddBackup("c2-backup", "app.kubernetes.io/instance: c2");
+  AddBackup("unlabelled", "");
+  // Of an earlier cluster that had the same name.
+  AddBackup("earlier", "app.kubernetes.io/instance: c1, dataprotection.dorvane.io/cluster-uid: gone");
+  const std::string rebuild = "rebuild-instance c1 --instances=c1-mysql-1 --in-place --backup=";
+  ExpectRefused({
+      {rebuild + "c2-backup", "the backup \"c2-backup\" does not belong to the cluster \"c1\""},
+      {rebuild + "unlabelled", "the backup \"unlabelled\" does not belong to the cluster \"c1\""},
+      {rebuild + "earlier", "the backup \"earlier\" does not belong to the cluster \"c1\""},
+      {rebuild + "nosuch", "backups.dataprotection.dorvane.io \"nosuch\" not found"},
+      {"scale-in c1 --components=mysql --offline-instances=c2-mysql-1",
+       "pod \"c2-mysql-1\" does not belong to the component \"mysql\" of the cluster \"c1\""},
+      {"scale-in c1 --components=mysql --offline-instances=c1-mysql-1,c1-proxy-0",
+       "pod \"c1-proxy-0\" does not belong to the component \"mysql\" of the cluster \"c1\""},
+      {"scale-in c1 --components=mysql,proxy --offline-instances=c1-mysql-1",
+       "pod \"c1-mysql-1\" does not belong to the component \"proxy\" of the cluster \"c1\""},
+      {"scale-in c1 --components=shard --offline-instances=c1-shard-x-0,c1-mysql-1",
+       "pod \"c1-mysql-1\" does not belong to the component \"shard\" of the cluster \"c1\""},
+      {"scale-in c1 --components=mysql --offline-instances=nosuch", "pods \"nosuch\" not found"},
+  });
+  Submitted(rebuild + "b1 --auto-approve");
+  Submitted("scale-in c1 --components=shard --offline-instances=c1-shard-x-0 --auto-approve");
+}
+
 TEST_F(SubmitOps, RefusesToShrinkAVolumeEvenAfterOnesWithoutClaims) {
   AddClaim("a", "apps.dorvane.io/sharding-name: shard, apps.dorvane.io/instance-template: big", "1Gi", "1Gi");
   AddClaim("b", "apps.dorvane.io/sharding-name: shard", "10Gi", "10Gi");
   ExpectRefused({{"volume-expand c1 --components=mysql,shard -t log,data --storage=5Gi --auto-approve",
                   "volumeClaimTemplate \"data\" can not less than status.capacity.storage \"10Gi\" \n"}});
   Submitted("volume-expand c1 --components=mysql,shard -t log,data --storage=10Gi --auto-approve");
+}
+
+TEST_F(SubmitOps, ChecksEveryClaimAndWhatTheClusterAsks) {
+  AddClaim("data-c1-mysql-0", "apps.dorvane.io/component-name: mysql", "5Gi", "5Gi");
+  AddClaim("data-c1-mysql-1", "apps.dorvane.io/component-name: mysql", "20Gi", "20Gi");
+  AddClaim("log-c1-shard-x-0", "apps.dorvane.io/sharding-name: shard", "20Gi", "5Gi", "log");
+  AddClaim("data-c1-shard-x-0", "apps.dorvane.io/sharding-name: shard", "10Gi", "10Gi");
+  const std::string expand = "volume-expand c1 --auto-approve ";
+  ExpectRefused({
+      {expand + "--components=mysql -t data --storage=15Gi",
+       "volumeClaimTemplate \"data\" can not less than status.capacity.storage \"20Gi\" "},
+      // The first template is in recovery, which does not spare the second.
+      {expand + "--components=shard -t log,data --storage=6Gi",
+       "volumeClaimTemplate \"data\" can not less than status.capacity.storage \"10Gi\" "},
+      // No claim is made yet.
+      {expand + "--components=proxy -t data --storage=10Gi",
+       "requested storage size of volumeClaimTemplate \"data\" can not less than "
+       "spec.resources.requests.storage \"20Gi\" of the component \"proxy\""},
+      {expand + "--components=mysql,proxy -t nosuch --storage=30Gi",
+       "can not found the volumeClaimTemplate \"nosuch\" in the component \"mysql\""},
+      {expand + "--components=mysql,proxy -t log --storage=30Gi",
+       "can not found the volumeClaimTemplate \"log\" in the component \"proxy\""},
+  });
+  EXPECT_THAT(Submitted(expand + "--components=mysql,proxy -t data --storage=20Gi"),
+              Holds("spec: {volumeExpansion: [{componentName: mysql}, {componentName: proxy}]}"));
+
+  // The claim in recovery is the second of its template. Undoing its expansion goes below what the cluster
+  // asks, which that expansion has raised.
+  AddClaim("data-c1-proxy-0", "apps.dorvane.io/component-name: proxy", "5Gi", "5Gi");
+  AddClaim("data-c1-proxy-1", "apps.dorvane.io/component-name: proxy", "20Gi", "5Gi");
+  server.ClearRequests();
+  EXPECT_THAT(Cluster(expand + "--components=proxy -t data --storage=10Gi"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Cluster(expand + "--components=proxy -t data --storage=10Gi", "c1\n"),
+              Succeeds("Warning: this opsRequest is a recovery action"));
 }
 
 TEST_F(SubmitOps, AlwaysAsksBeforeUndoingAFailedExpansion) {

@@ -43,5 +43,17 @@ TEST_F(ListInteropTest, PrintsWhatKubectlPrints) {
   }
 }
 
+TEST_F(ListInteropTest, PrintsTheClustersFoundAndThenTheMissingNames) {
+  REQUIRE_PEER("kubectl");
+  Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: c1}}");
+  const ProgramResult theirs = Kubectl("get clusters.apps.dorvane.io c1 nosuch other");
+  const ProgramResult ours = Quarx("cluster list c1 nosuch other");
+  EXPECT_THAT(theirs, Fails("\"other\" not found"));
+  EXPECT_EQ(ours.status, theirs.status);
+  EXPECT_EQ(ours.err, theirs.err);
+  // The columns differ.
+  EXPECT_THAT(ours.out, ::testing::ContainsRegex("\nc1 +default "));
+}
+
 }  // namespace
 }  // namespace quarx

@@ -19,6 +19,7 @@ namespace quarx::apps::v1 {
 inline constexpr char kDoNotTerminate[] = "DoNotTerminate";
 inline constexpr char kDelete[] = "Delete";
 inline constexpr char kWipeOut[] = "WipeOut";
+inline constexpr std::string_view kTerminationPolicies[] = {kDoNotTerminate, kDelete, kWipeOut};
 
 inline constexpr char kClusterPhaseCreating[] = "Creating";
 inline constexpr char kClusterPhaseRunning[] = "Running";

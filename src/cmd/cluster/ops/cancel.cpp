@@ -11,9 +11,7 @@ namespace api = operations::v1alpha1;
 
 void RequireCancellable(const api::OpsRequest& request) {
   const std::string& phase = request.status.phase;
-  if (phase == api::kOpsPhaseFailed || phase == api::kOpsPhaseSucceed || phase == api::kOpsPhaseCancelled) {
-    throw Error("can not cancel the opsRequest when phase is {}", phase);
-  }
+  if (request.IsComplete()) throw Error("can not cancel the opsRequest when phase is {}", phase);
   if (phase == api::kOpsPhaseCancelling) {
     throw Error("opsRequest \"{}\" is cancelling", request.metadata.name);
   }

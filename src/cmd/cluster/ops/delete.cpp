@@ -2,6 +2,7 @@
 
 #include "src/apis/operations/v1alpha1/ops_request.h"
 #include "src/cmd/cluster/ops/commands.h"
+#include "src/types/labels.h"
 #include "src/util/completion.h"
 #include "src/util/selectors.h"
 
@@ -10,13 +11,25 @@ namespace {
 
 namespace api = operations::v1alpha1;
 
+// Before anything is asked or deleted. Names across all namespaces are refused by the delete action.
+void RequireRequestsOf(const action::DeleteOptions& options, const std::string& cluster) {
+  if (options.all_namespaces) return;
+  for (const std::string& name : options.names) {
+    const auto request = options.factory.client().Get<api::OpsRequest>(options.factory.Namespace(), name);
+    if (ValueOf(request.metadata.labels, types::kAppInstanceLabel) != cluster) {
+      throw Error("OpsRequest \"{}\" does not belong to the cluster \"{}\"", name, cluster);
+    }
+  }
+}
+
 void CompleteForDeleteOps(action::DeleteOptions& options, const Strings& clusters) {
+  if (clusters.size() > 1) throw Error("only support to delete the OpsRequests of one cluster");
   if (!options.names.empty()) {
     options.confirmed_names = options.names;
+    if (!clusters.empty()) RequireRequestsOf(options, clusters.front());
     return;
   }
   if (clusters.empty()) throw Error("missing cluster name");
-  if (clusters.size() > 1) throw Error("only support to delete the OpsRequests of one cluster");
   options.confirmed_names = clusters;
   options.label_selector = util::BuildLabelSelectorByNames(options.label_selector, clusters);
 }

@@ -1,8 +1,10 @@
 // The commands scale-out and scale-in.
 
+#include "lib/kube/pod.h"
 #include "src/apis/operations/v1alpha1/ops_request_spec.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/ops/operations.h"
+#include "src/types/labels.h"
 
 namespace quarx::cmd::cluster::ops {
 namespace {
@@ -26,12 +28,35 @@ struct HorizontalScalingOptions {
     }
   }
 
+  void ValidateScaleIn(const std::string& component, const apps::v1::ClusterComponentSpec& spec) const {
+    if (const std::optional<int64_t> changes = ParseInt(replicas); changes && *changes > spec.replicas) {
+      throw Error("--replicas must not exceed the {} replicas of the component \"{}\", not {}", spec.replicas,
+                  component, replicas);
+    }
+    for (const std::string& instance : online_instances_to_offline) {
+      const kube::ObjectMeta pod = ops.client().Get<kube::Pod>(ops.namespace_name(), instance).metadata;
+      if (ValueOf(pod.labels, types::kAppInstanceLabel) != ops.cluster_name() ||
+          ComponentOrShardingOf(pod) != component) {
+        throw Error("pod \"{}\" does not belong to the component \"{}\" of the cluster \"{}\"", instance,
+                    component, ops.cluster_name());
+      }
+    }
+  }
+
   void ValidateHScale() {
     if (replicas.empty() && offline_instances_to_online.empty() && online_instances_to_offline.empty()) {
       throw Error("at least one of --replicas or {} is required",
                   direction == Direction::kOut ? "--online-instances" : "--offline-instances");
     }
-    ops.HandleComponentOps(std::bind_front(&HorizontalScalingOptions::ValidateOffline, this));
+    // A text that is no number is left to the template, which says so.
+    if (const std::optional<int64_t> changes = ParseInt(replicas); changes && *changes <= 0) {
+      throw Error("--replicas must be greater than 0, not {}", replicas);
+    }
+    if (direction == Direction::kOut) {
+      ops.HandleComponentOps(std::bind_front(&HorizontalScalingOptions::ValidateOffline, this));
+    } else {
+      ops.HandleComponentOps(std::bind_front(&HorizontalScalingOptions::ValidateScaleIn, this));
+    }
   }
 
   void Run(const Strings& args) {

@@ -33,6 +33,9 @@ void OperationsOptions::Complete(const Strings& args) {
   printer::FatalWithRedColor();
   create.Complete(args);
   if (cluster_name().empty()) throw Error("cluster name should be specified, using --help.");
+  if (ttl_seconds_after_succeed < 0) {
+    throw Error("--ttlSecondsAfterSucceed must not be negative, not {}", ttl_seconds_after_succeed);
+  }
 }
 
 void OperationsOptions::CompleteComponentsFlag() {
@@ -110,6 +113,12 @@ kube::Quantity ParseQuantity(std::string_view text) {
   } catch (const Error& error) {
     throw Error("cannot parse '{}', {}", text, error);
   }
+}
+
+kube::Quantity ParsePositiveQuantity(std::string_view flag, std::string_view text) {
+  kube::Quantity quantity = ParseQuantity(text);
+  if (quantity <= kube::Quantity()) throw Error("--{} must be greater than 0, not {}", flag, text);
+  return quantity;
 }
 
 }  // namespace quarx::cmd::cluster::ops

@@ -41,8 +41,8 @@ class OperationsOptions {
   // --components. The first argument completes to the name of a cluster.
   void AddCommonFlags(cli::Command& command);
 
-  // Takes the cluster's name from the first argument, and throws when there is none. From here on, the error
-  // that ends the program is printed in red.
+  // Takes the cluster's name from the first argument, and throws when there is none or the common flags
+  // cannot be meant. From here on, the error that ends the program is printed in red.
   void Complete(const Strings& args);
 
   // Selects the cluster's only component, unless the user has named some.
@@ -89,5 +89,7 @@ const std::string& ComponentOrShardingOf(const kube::ObjectMeta& pod);
 
 // The value of a flag such as --cpu. The error quotes it.
 kube::Quantity ParseQuantity(std::string_view text);
+// The same for a size or an amount, which cannot be zero or less. That error names the flag.
+kube::Quantity ParsePositiveQuantity(std::string_view flag, std::string_view text);
 
 }  // namespace quarx::cmd::cluster::ops

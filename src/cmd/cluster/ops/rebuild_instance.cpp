@@ -1,4 +1,5 @@
 #include "lib/kube/pod.h"
+#include "src/apis/dataprotection/v1alpha1/backup.h"
 #include "src/apis/operations/v1alpha1/ops_request_spec.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/ops/operations.h"
@@ -48,6 +49,17 @@ struct RebuildInstanceOptions {
     return component;
   }
 
+  // One of an earlier cluster of the same name carries another UID.
+  void CheckBackup() {
+    const kube::ObjectMeta backup =
+        ops.client().Get<dataprotection::v1alpha1::Backup>(ops.namespace_name(), backup_name).metadata;
+    const std::string& uid = ValueOf(backup.labels, types::kBackupClusterUidLabel);
+    if (ValueOf(backup.labels, types::kAppInstanceLabel) != ops.cluster_name() ||
+        (!uid.empty() && uid != ops.cluster().metadata.uid)) {
+      throw Error("the backup \"{}\" does not belong to the cluster \"{}\"", backup_name, ops.cluster_name());
+    }
+  }
+
   std::vector<kube::EnvVar> GetRestoreEnv() const {
     std::vector<kube::EnvVar> variables;
     for (const std::string& entries : env) {
@@ -74,6 +86,7 @@ struct RebuildInstanceOptions {
     if (instance_names.empty()) throw Error("instances can not be empty");
     api::RebuildInstance rebuild;
     rebuild.componentName = GetCommonComponent();
+    if (!backup_name.empty()) CheckBackup();
     rebuild.restoreEnv = GetRestoreEnv();
     rebuild.instances = GetInstances();
     rebuild.inPlace = in_place;

@@ -26,8 +26,8 @@ struct VerticalScalingOptions {
   void ValidateVScale() {
     ops.HandleComponentOps(std::bind_front(&VerticalScalingOptions::ValidateInstanceTemplates, this));
     if (cpu.empty() && memory.empty()) throw Error("cpu or memory must be specified");
-    if (!cpu.empty()) ParseQuantity(cpu);
-    if (!memory.empty()) ParseQuantity(memory);
+    if (!cpu.empty()) ParsePositiveQuantity("cpu", cpu);
+    if (!memory.empty()) ParsePositiveQuantity("memory", memory);
   }
 
   void Run(const Strings& args) {

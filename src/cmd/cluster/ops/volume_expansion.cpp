@@ -9,8 +9,6 @@
 namespace quarx::cmd::cluster::ops {
 namespace {
 
-constexpr int kClaimsLookedAt = 20;
-
 constexpr char kRecoveryWarning[] =
     "Warning: this opsRequest is a recovery action for volume expansion failure and will re-create the "
     "PersistentVolumeClaims when RECOVER_VOLUME_EXPANSION_FAILURE=false";
@@ -21,9 +19,8 @@ struct VolumeExpansionOptions {
   Strings vct_names;
   std::string storage;
 
-  // A claim that belongs to no instance template, and so stands for the component's own volumes.
-  std::optional<kube::PersistentVolumeClaim> FindClaim(std::string_view component,
-                                                       std::string_view vct_name) {
+  // Those that belong to no instance template, and so are the component's own volumes.
+  std::vector<kube::PersistentVolumeClaim> ListClaims(std::string_view component, std::string_view vct_name) {
     const bool is_sharding = ops.cluster().spec.GetShardingByName(component) != nullptr;
     const std::string selector =
         fmt::format("{},{}={}",
@@ -31,38 +28,59 @@ struct VolumeExpansionOptions {
                         ops.cluster_name(),
                         is_sharding ? types::kShardingNameLabel : types::kComponentNameLabel, component),
                     types::kVolumeClaimTemplateLabel, vct_name);
-    for (auto& claim : ops.client().List<kube::PersistentVolumeClaim>(
-             ops.namespace_name(), {.label_selector = selector, .limit = kClaimsLookedAt})) {
-      if (ValueOf(claim.metadata.labels, types::kInstanceTemplateLabel).empty()) return std::move(claim);
-    }
-    return std::nullopt;
+    std::vector<kube::PersistentVolumeClaim> claims =
+        ops.client().List<kube::PersistentVolumeClaim>(ops.namespace_name(), {.label_selector = selector});
+    std::erase_if(claims, [](const kube::PersistentVolumeClaim& claim) {
+      return !ValueOf(claim.metadata.labels, types::kInstanceTemplateLabel).empty();
+    });
+    return claims;
   }
 
-  void ValidateComponent(std::string_view component, const kube::Quantity& size) {
-    for (const std::string& vct_name : vct_names) {
-      const std::optional<kube::PersistentVolumeClaim> claim = FindClaim(component, vct_name);
-      if (!claim) continue;
-      const kube::Quantity capacity = kube::QuantityOf(claim->status.capacity, kube::kResourceStorage);
+  // Tells whether the size undoes an expansion of a claim that has failed: one that asks for more than
+  // it has been given.
+  bool ValidateTemplate(std::string_view component, const apps::v1::ClusterComponentSpec& spec,
+                        std::string_view vct_name, const kube::Quantity& size) {
+    const auto* vct = FindByName(spec.volumeClaimTemplates, vct_name);
+    if (vct == nullptr) {
+      throw Error("can not found the volumeClaimTemplate \"{}\" in the component \"{}\"", vct_name,
+                  component);
+    }
+    bool recovery = false;
+    for (const kube::PersistentVolumeClaim& claim : ListClaims(component, vct_name)) {
+      const kube::Quantity capacity = kube::QuantityOf(claim.status.capacity, kube::kResourceStorage);
       if (size < capacity) {
         throw Error(
             "requested storage size of volumeClaimTemplate \"{}\" can not less than status.capacity.storage "
             "\"{}\" ",
             vct_name, capacity.String());
       }
-      // Asking for less than the claim does undoes a failed expansion, which is too risky to go unasked.
-      if (size < kube::QuantityOf(claim->spec.resources.requests, kube::kResourceStorage)) {
-        ops.auto_approve = false;
-        Print(ops.create.ProgressStream(), "{}\n", printer::BoldYellow(kRecoveryWarning));
-        return;
-      }
+      recovery = recovery || size < kube::QuantityOf(claim.spec.resources.requests, kube::kResourceStorage);
     }
+    // The failed expansion has raised what the cluster asks, so that undoing it has to go below that.
+    const kube::Quantity asked = kube::QuantityOf(vct->spec.resources.requests, kube::kResourceStorage);
+    if (!recovery && size < asked) {
+      throw Error(
+          "requested storage size of volumeClaimTemplate \"{}\" can not less than "
+          "spec.resources.requests.storage \"{}\" of the component \"{}\"",
+          vct_name, asked.String(), component);
+    }
+    return recovery;
   }
 
   void ValidateVolumeExpansion() {
     if (vct_names.empty()) throw Error("missing volume-claim-templates");
     if (storage.empty()) throw Error("missing storage");
-    const kube::Quantity size = ParseQuantity(storage);
-    for (const std::string& component : ops.component_names) ValidateComponent(component, size);
+    const kube::Quantity size = ParsePositiveQuantity("storage", storage);
+    bool recovery = false;
+    for (const std::string& component : ops.component_names) {
+      for (const std::string& vct_name : vct_names) {
+        recovery = ValidateTemplate(component, *ops.FindComponentSpec(component), vct_name, size) || recovery;
+      }
+    }
+    if (!recovery) return;
+    // Re-creating claims is too risky to go unasked.
+    ops.auto_approve = false;
+    Print(ops.create.ProgressStream(), "{}\n", printer::BoldYellow(kRecoveryWarning));
   }
 
   void Run(const Strings& args) {
