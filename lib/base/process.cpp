@@ -31,7 +31,8 @@ std::string Contents(const File& file) {
 Strings Environment(const Program& program) {
   Strings entries;
   for (char** entry = environ; !program.clear_env && *entry != nullptr; ++entry) {
-    if (!program.env.contains(Split(*entry, "=", 2).front())) entries.emplace_back(*entry);
+    const std::string name = Split(*entry, "=", 2).front();
+    if (!program.env.contains(name) && !Contains(program.unset_env, name)) entries.emplace_back(*entry);
   }
   for (const auto& [name, value] : program.env) entries.push_back(name + "=" + value);
   return entries;

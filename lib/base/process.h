@@ -37,6 +37,8 @@ struct Program {
   // Set on top of our own variables, or instead of them with `clear_env`.
   StringMap env = {};
   bool clear_env = false;
+  // Left out of the variables that the program would inherit.
+  Strings unset_env = {};
   std::string directory = {};
   std::string input = {};
   Stdio in = Stdio::kCapture;

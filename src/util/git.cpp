@@ -21,9 +21,30 @@ std::string WithoutCredentials(const Strings& args) {
   return Join(shown, " ");
 }
 
+// Those of `git rev-parse --local-env-vars` that say which repository git works on. Set around quarx, in a
+// hook say, they would turn a reset of an index's clone onto the user's own repository. The settings of
+// `git -c` still reach git.
+const Strings kRepositoryVariables = {
+    "GIT_ALTERNATE_OBJECT_DIRECTORIES",
+    "GIT_CONFIG",
+    "GIT_OBJECT_DIRECTORY",
+    "GIT_DIR",
+    "GIT_WORK_TREE",
+    "GIT_IMPLICIT_WORK_TREE",
+    "GIT_GRAFT_FILE",
+    "GIT_INDEX_FILE",
+    "GIT_NO_REPLACE_OBJECTS",
+    "GIT_REPLACE_REF_BASE",
+    "GIT_PREFIX",
+    "GIT_INTERNAL_SUPER_PREFIX",
+    "GIT_SHALLOW_FILE",
+    "GIT_COMMON_DIR",
+};
+
 ProgramResult RunGit(const std::string& folder, const Strings& args) {
   log::V(4, "Going to run git {}", WithoutCredentials(args));
-  Program git{.args = {"git"}, .directory = folder, .err = Stdio::kWithOutput};
+  Program git{
+      .args = {"git"}, .unset_env = kRepositoryVariables, .directory = folder, .err = Stdio::kWithOutput};
   git.args.insert(git.args.end(), args.begin(), args.end());
   try {
     ProgramResult result = RunProgram(git);

@@ -1,6 +1,7 @@
 #include "src/util/git.h"
 
 #include "tests/support/program.h"
+#include "tests/support/scoped_variable.h"
 
 namespace quarx::util {
 namespace {
@@ -46,6 +47,20 @@ TEST_F(GitTest, AFolderThatIsNoCloneLeavesTheRepositoryAroundItAlone) {
   EXPECT_THAT(ErrorOf([&] { UpdateAndCleanUntracked(HomePath("clone/index")); }),
               StartsWith("fetch index at "));
   EXPECT_EQ(ReadFile(cloned_file), "local");
+}
+
+TEST_F(GitTest, TheRepositoryThatQuarxRunsInIsLeftAlone) {
+  EnsureCloned(origin, clone);
+  Commit("second");
+  const std::string stray = Write("origin/stray", "");
+  Write("clone/file", "local");
+  // As in a hook of the user's own repository.
+  const ScopedVariable dir("GIT_DIR", origin + "/.git");
+  const ScopedVariable work_tree("GIT_WORK_TREE", origin);
+  const ScopedVariable index("GIT_INDEX_FILE", origin + "/.git/index");
+  UpdateAndCleanUntracked(clone);
+  EXPECT_EQ(ReadFile(cloned_file), "second");
+  EXPECT_TRUE(FileExists(stray));
 }
 
 TEST_F(GitTest, AnAddressIsNeverAnOption) {
