@@ -53,9 +53,15 @@ TEST_F(CustomOps, HintsAtTheHelpUnlessAnOperationIsNamed) {
   const ProgramResult unknown = Cluster("custom-ops nope c1 --topic t1");
   EXPECT_THAT(unknown, Fails());
   EXPECT_EQ(unknown.err, kHint);
+}
 
+TEST_F(CustomOps, SaysWhyTheNamedOperationCouldNotBeFound) {
   server.Forbid({.resource = "opsdefinitions"});
-  EXPECT_EQ(Cluster("custom-ops flush c1").err, kHint);
+  EXPECT_THAT(Cluster("custom-ops"), Succeeds());
+  const ProgramResult forbidden = Cluster("custom-ops flush c1");
+  EXPECT_THAT(forbidden, Fails("opsdefinitions.operations.dorvane.io is forbidden"));
+  EXPECT_THAT(forbidden.err, Not(HasSubstr(kHint)));
+  EXPECT_THAT(Cluster("custom-ops flush c1 --server=127.0.0.1:1"), Fails("127.0.0.1:1 was refused"));
 }
 
 TEST_F(CustomOps, ListsTheDefinitionsOnlyWhenReached) {
@@ -126,9 +132,9 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
   ExpectRefused({
       {"custom-ops mirror c1 --component=a --context=typo", "typo"},
       {"custom-ops mirror c1 --component=a --user=nobody", "nobody"},
-      {"custom-ops mirror c1 --component=a --kubeconfig=missing.yaml", kHint},
+      {"custom-ops mirror c1 --component=a --kubeconfig=missing.yaml", "missing.yaml"},
       // Nothing is taken from another cluster than the one that is named.
-      {"custom-ops mirror c1 --component=a --server=127.0.0.1:1", kHint},
+      {"custom-ops mirror c1 --component=a --server=127.0.0.1:1", "127.0.0.1:1 was refused"},
   });
 }
 
