@@ -7,11 +7,12 @@
 
 #include "lib/cli/command.h"
 #include "src/cluster/chart_info.h"
+#include "src/util/schema_flags.h"
 
 namespace quarx::cluster {
 
 // By the name of a flag, the property that it was made from.
-using PropertyPaths = Map<Strings>;
+using PropertyPaths = util::PropertyPaths;
 
 // A default that a type's command has in place of its chart's.
 struct EngineDefault {

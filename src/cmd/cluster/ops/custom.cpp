@@ -77,7 +77,7 @@ cli::CommandPtr NewCustomOpsCmd(kube::Factory& factory, const term::Streams& str
         quarx cluster custom-ops kafka-user-acl mycluster --type add --operations Read,Write --allow-users client --topic "*"
 
         # set the quota of a Kafka user
-        quarx cluster custom-ops kafka-quota mycluster --user client --producer-byte-rate 1024 --consumer-byte-rate 2048)",
+        quarx cluster custom-ops kafka-quota mycluster --user-fork client --producer-byte-rate 1024 --consumer-byte-rate 2048)",
   });
   auto& failure = command->Own<std::optional<Error>>();
   command->OnReached([&self = *command, &factory, streams, &failure](const Strings& words) {
