@@ -110,7 +110,9 @@ std::string Index(const cli::Command& root) {
       "# Command reference\n\n{}"
       "Some commands offer more than is listed here, which their `--help` shows: `cluster create` has a\n"
       "subcommand for each registered cluster type, `cluster custom-ops` one for each OpsDefinition on the\n"
-      "server, and `backuprepo create` and `backuprepo update` take the flags of the storage provider.\n\n"
+      "server, and `backuprepo create` and `backuprepo update` take the flags of the storage provider.\n"
+      "A parameter of an operation or of a provider that is named like one of the options of all commands,\n"
+      "such as `user`, has the flag `--user-fork`.\n\n"
       "## Options of all commands\n\n{}",
       SubcommandTable(root), FlagTable(root.persistent_flags().All()));
 }

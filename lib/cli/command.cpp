@@ -23,7 +23,10 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Command::Command(CommandInfo info) : info_(std::move(info)) {}
+// Declared first, so that no flag that a command adds later, such as one from a schema, can take its name.
+Command::Command(CommandInfo info) : info_(std::move(info)) {
+  flags_.Bool("help", help_, fmt::format("help for {}", name())).Short('h');
+}
 
 Command& Command::Add(CommandPtr command) {
   command->parent_ = this;
@@ -62,6 +65,7 @@ Flag* Command::FindFlag(std::string_view name) const {
 }
 
 Flag* Command::FindShorthand(char letter) const {
+  if (letter == 'h') return flags_.Find("help");
   Flag* inherited = nullptr;
   for (Flag* flag : AllFlags()) {
     if (flag->shorthand() != letter) continue;
@@ -88,10 +92,6 @@ bool Command::FlagGiven(std::string_view name) const {
 }
 
 Command& Command::Resolve(Strings& words) {
-  if (FindFlag("help") == nullptr) {
-    Flag& help = flags_.Bool("help", help_, fmt::format("help for {}", name()));
-    if (FindShorthand('h') == nullptr) help.Short('h');
-  }
   if (const Action declare = std::exchange(on_reached_, nullptr)) declare(words);
 
   const std::optional<size_t> first = FirstArgument(words);

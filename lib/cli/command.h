@@ -67,6 +67,8 @@ class Command {
     return *owned;
   }
 
+  // From the start they hold "help", with "-h", which always asks for the command's help: a flag of that
+  // name cannot be added, and no other flag answers to "-h".
   FlagSet& flags() { return flags_; }
   const FlagSet& flags() const { return flags_; }
   // Also valid for the commands below, unless one has a flag of the same name.

@@ -7,11 +7,12 @@
 
 #include "lib/cli/command.h"
 #include "src/cluster/chart_info.h"
+#include "src/util/schema_flags.h"
 
 namespace quarx::cluster {
 
 // By the name of a flag, the property that it was made from.
-using PropertyPaths = Map<Strings>;
+using PropertyPaths = util::PropertyPaths;
 
 // A default that a type's command has in place of its chart's.
 struct EngineDefault {
@@ -32,5 +33,10 @@ PropertyPaths AddCreateFlags(cli::Command& command, const cli::Command& parent, 
 // Every flag but "help" gives a value, whether it was given or not. That of a schema's flag stands where its
 // property does, and any other under the flag's name in lower camel case.
 Object GetValuesFromFlags(const cli::FlagSet& flags, const PropertyPaths& paths);
+
+// Gives each property of the schemas that has no value yet, as one that no flag stands for, the chart's own:
+// that of its values.yaml, else the schema's default. For the sub-chart's schema, the parent's values for the
+// sub-chart come before the sub-chart's values.yaml.
+void AddChartValues(const ChartInfo& info, Object& values);
 
 }  // namespace quarx::cluster

@@ -57,16 +57,18 @@ Value ReadItem(const cli::Flag& flag, const std::string& text) {
 class FlagBuilder {
  public:
   // A null parent stands for the command's own.
-  FlagBuilder(cli::Command& command, const cli::Command* parent)
-      : command_(command), parent_(parent != nullptr ? parent : command.parent()) {}
+  FlagBuilder(cli::Command& command, const cli::Command* parent, const FlagNaming& naming)
+      : command_(command), parent_(parent != nullptr ? parent : command.parent()), naming_(naming) {}
 
-  Map<Strings> Build(const Value& schema) {
+  PropertyPaths Build(const Value& schema) {
     BuildProperties("", schema, Place::kOutsideList);
     MarkRequired(schema);
     return std::move(paths_);
   }
 
  private:
+  enum class Taken { kFree, kOwn, kInherited };
+
   void BuildProperties(std::string_view prefix, const Value& schema, Place place) {
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
       path_.emplace_back(property->key());
@@ -80,50 +82,68 @@ class FlagBuilder {
       const Value* property = data::Find(schema, {"properties", name});
       if (property == nullptr) continue;
       const std::string type = TypesOf(*property).front();
-      if (type == "object" || type == "array" || Inherited(KebabCase(name))) continue;
-      cli::Flag* flag = command_.FindFlag(KebabCase(name));
-      if (flag == nullptr) throw Error("no such flag -{}", KebabCase(name));
-      flag->Required();
+      if (type == "object" || type == "array") continue;
+      // A name that the command had already, such as help or a global flag's, stands for no flag to mark.
+      const std::optional<std::string> flag = FlagOf(paths_, name);
+      if (flag) {
+        command_.flags().Find(*flag)->Required();
+      } else if (TakenBy(KebabCase(name)) == Taken::kFree) {
+        throw Error("no such flag -{}", KebabCase(name));
+      }
     }
   }
 
-  // Such a flag belongs to a command above, so the schema neither replaces it nor makes it required.
-  bool Inherited(const std::string& name) const {
-    if (command_.flags().Find(name) != nullptr) return false;
+  Taken TakenBy(const std::string& name) const {
+    if (command_.flags().Find(name) != nullptr) return Taken::kOwn;
+    if (command_.FindFlag(name) != nullptr) return Taken::kInherited;
     for (const cli::Command* above = parent_; above != nullptr; above = above->parent()) {
-      if (above->persistent_flags().Find(name) != nullptr) return true;
+      if (above->persistent_flags().Find(name) != nullptr) return Taken::kInherited;
     }
-    return false;
+    return Taken::kFree;
   }
 
-  void BuildOneFlag(const std::string& name, const Value& schema, Place place) {
+  // The name of the flag to add for the property, if any.
+  std::optional<std::string> NameToAdd(const std::string& name) {
+    const Taken taken = TakenBy(name);
+    if (taken == Taken::kFree) return name;
+    const cli::Flag* own = command_.flags().Find(name);
+    if (taken == Taken::kOwn && !Contains(naming_.forked, own->name())) {
+      if (own->name() != "help") paths_.try_emplace(own->name(), path_);
+      return std::nullopt;
+    }
+    const bool forks = taken == Taken::kOwn || naming_.inherited == InheritedNames::kFork;
+    if (!forks || TakenBy(name + "-fork") != Taken::kFree) return std::nullopt;
+    return name + "-fork";
+  }
+
+  void BuildOneFlag(const std::string& kebab_name, const Value& schema, Place place) {
     const std::string type = TypesOf(schema).front();
-    if (command_.FindFlag(name) != nullptr || Inherited(name) || type == "null") return;
+    if (type == "null") return;
+    const std::optional<std::string> name = NameToAdd(kebab_name);
+    if (!name) return;
     if (type == "object") {
-      BuildProperties(name + ".", schema, place);
+      BuildProperties(*name + ".", schema, place);
     } else if (type == "array") {
       if (place == Place::kInsideList) {
         throw Error("unsupported build flags for object with array nested within an array");
       }
       const Value& items = data::Get(schema, {"items"});
-      if (items.is_object()) BuildOneFlag(name, items, Place::kInsideList);
+      if (items.is_object()) BuildOneFlag(*name, items, Place::kInsideList);
     } else {
-      AddLeaf(name, schema, place);
-      paths_[name] = path_;
+      paths_[AddLeaf(*name, schema, place).name()] = path_;
     }
-    RegisterCompletion(name, schema);
+    RegisterCompletion(*name, schema);
   }
 
-  void AddLeaf(const std::string& name, const Value& schema, Place place) {
+  cli::Flag& AddLeaf(const std::string& name, const Value& schema, Place place) {
     const std::string type = TypesOf(schema).front();
     const Value& preset = data::Get(schema, {"default"});
     const std::string usage = BuildFlagDescription(schema);
-    const auto add = [&]<class T>(T value, auto single, auto list) {
+    const auto add = [&]<class T>(T value, auto single, auto list) -> cli::Flag& {
       if (place == Place::kOutsideList) {
-        (command_.flags().*single)(name, command_.Own<T>(std::move(value)), usage);
-      } else {
-        (command_.flags().*list)(name, command_.Own<std::vector<T>>(std::move(value)), usage);
+        return (command_.flags().*single)(name, command_.Own<T>(std::move(value)), usage);
       }
+      return (command_.flags().*list)(name, command_.Own<std::vector<T>>(std::move(value)), usage);
     };
     using cli::FlagSet;
     if (type == "string") return add(data::GetString(preset), &FlagSet::String, &FlagSet::StringArray);
@@ -146,23 +166,33 @@ class FlagBuilder {
 
   cli::Command& command_;
   const cli::Command* parent_;
+  const FlagNaming& naming_;
   // To the property that is being built.
   Strings path_;
-  Map<Strings> paths_;
+  PropertyPaths paths_;
 };
 
 }  // namespace
 
-Map<Strings> BuildFlagsBySchema(cli::Command& command, const Value& schema) {
-  return FlagBuilder(command, nullptr).Build(schema);
+PropertyPaths BuildFlagsBySchema(cli::Command& command, const Value& schema, const FlagNaming& naming) {
+  return FlagBuilder(command, nullptr, naming).Build(schema);
 }
 
-Map<Strings> BuildFlagsBySchema(cli::Command& command, const cli::Command& parent, const Value& schema) {
-  return FlagBuilder(command, &parent).Build(schema);
+PropertyPaths BuildFlagsBySchema(cli::Command& command, const cli::Command& parent, const Value& schema,
+                                 const FlagNaming& naming) {
+  return FlagBuilder(command, &parent, naming).Build(schema);
 }
 
-void BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch) {
-  BuildFlagsBySchema(command, WithContext("get openAPIV3Schema failed", fetch));
+PropertyPaths BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch,
+                                          const FlagNaming& naming) {
+  return BuildFlagsBySchema(command, WithContext("get openAPIV3Schema failed", fetch), naming);
+}
+
+std::optional<std::string> FlagOf(const PropertyPaths& paths, std::string_view property) {
+  for (const auto& [flag, path] : paths) {
+    if (path.size() == 1 && path.front() == property) return flag;
+  }
+  return std::nullopt;
 }
 
 Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which) {

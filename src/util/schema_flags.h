@@ -7,22 +7,43 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "lib/cli/command.h"
 #include "lib/data/value.h"
 
 namespace quarx::util {
 
-// The command owns the flags' variables. A property whose name the command knows already as a flag, its own
-// or one that it inherits, such as a global flag of the root, gets no flag, and the flag keeps its meaning.
-// A null schema adds nothing. Gives, by the name of each new flag, the names of the properties that lead to
-// its leaf.
-Map<Strings> BuildFlagsBySchema(cli::Command& command, const Value& schema);
+// By the name of each flag that stands for a property, the names of the properties that lead to its leaf.
+using PropertyPaths = Map<Strings>;
+
+// What a property gets whose flag name is that of a flag that the command inherits, such as a global flag of
+// the root, which keeps its meaning: no flag, or the flag "<name>-fork".
+enum class InheritedNames { kNoFlag, kFork };
+
+struct FlagNaming {
+  InheritedNames inherited = InheritedNames::kNoFlag;
+  // Flags of the command's own that a property of the same name gets "<name>-fork" for, as it would for an
+  // inherited one. Any other flag of the command's own stands for the property too. "help" stands for none.
+  Strings forked = {};
+};
+
+// The command owns the flags' variables. A null schema adds nothing. A property whose name the command knows
+// already as a flag, its own or one that it inherits, gets no new flag: see FlagNaming. The paths hold the
+// flags that were added, and those of the command's own that stand for a property.
+PropertyPaths BuildFlagsBySchema(cli::Command& command, const Value& schema, const FlagNaming& naming = {});
 // The same for a command that is yet to be added to `parent`, from which it is to inherit.
-Map<Strings> BuildFlagsBySchema(cli::Command& command, const cli::Command& parent, const Value& schema);
+PropertyPaths BuildFlagsBySchema(cli::Command& command, const cli::Command& parent, const Value& schema,
+                                 const FlagNaming& naming = {});
 
 // The same for the schema that `fetch` gives, whose failure it wraps.
-void BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch);
+PropertyPaths BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch,
+                                          const FlagNaming& naming = {});
+
+// The name of the flag that stands for a property at the top of the schema.
+std::optional<std::string> FlagOf(const PropertyPaths& paths, std::string_view property);
 
 enum class WhichFlags { kAll, kGiven };
 

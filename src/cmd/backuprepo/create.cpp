@@ -112,7 +112,7 @@ class CreateOptions {
     const FirstPass pass(command, factory_, words);
     if (provider_name().empty()) return pass.DoWithoutProviderFlags(kNote);
     command.info().example.clear();
-    pass.DeclareProviderFlags([&] {
+    provider_flags_ = pass.DeclareProviderFlags([&] {
       provider_ = GetStorageProvider(factory_.client(), provider_name());
       return parameters();
     });
@@ -120,7 +120,8 @@ class CreateOptions {
 
   void Complete(const cli::Command& command, const Strings& args) {
     if (provider_name().empty()) throw Error("please specify the --provider flag");
-    ProviderValues values = ReadProviderFlags(command, parameters(), util::WhichFlags::kAll, streams_.err);
+    ProviderValues values =
+        ReadProviderFlags(command, parameters(), provider_flags_, util::WhichFlags::kAll, streams_.err);
     repo_.spec.config = std::move(values.config);
     credential_ = std::move(values.credential);
     if (!args.empty()) repo_.metadata.name = args.front();
@@ -274,6 +275,7 @@ class CreateOptions {
   bool is_default_ = false;
   std::string volume_capacity_ = "100Gi";
   dp::StorageProviderSpec provider_;
+  util::PropertyPaths provider_flags_;
   dp::BackupRepo repo_;
   StringMap credential_;
   // The value of the label that marks the Secret of this run.

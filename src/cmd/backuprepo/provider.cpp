@@ -45,13 +45,14 @@ bool ShowsCredential(const data::Violation& violation, const StringMap& credenti
 }
 
 void CheckAgainstSchema(const Value& schema, const Value& document, const StringMap& credential,
-                        std::ostream& err) {
+                        const util::PropertyPaths& flags, std::ostream& err) {
   // Unlike the other dialect, this one never quotes the value in a description.
   const auto violations = data::Schema(schema, data::Dialect::kJsonSchema).Validate(document);
   for (const data::Violation& violation : violations) {
     Print(err, "invalid value \"{}\" for \"--{}\": {}\n",
           ShowsCredential(violation, credential) ? "***" : data::FormatValue(violation.value),
-          util::KebabCase(violation.field), violation.description);
+          util::FlagOf(flags, violation.field).value_or(util::KebabCase(violation.field)),
+          violation.description);
   }
   if (!violations.empty()) throw Error("invalid flags");
 }
@@ -98,20 +99,30 @@ void FirstPass::DoWithoutProviderFlags(std::string note) const {
   if (!completing_) command_.DisableFlagParsing();
 }
 
-void FirstPass::DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch) const {
+util::PropertyPaths FirstPass::DeclareProviderFlags(
+    const std::function<dp::ParametersSchema()>& fetch) const {
+  util::PropertyPaths paths;
   const auto declare = [&] {
     dp::ParametersSchema parameters;
-    util::BuildFlagsWithOpenAPISchema(command_, [&] {
-      parameters = fetch();
-      return parameters.openAPIV3Schema;
-    });
+    paths = util::BuildFlagsWithOpenAPISchema(command_,
+                                              [&] {
+                                                parameters = fetch();
+                                                return parameters.openAPIV3Schema;
+                                              },
+                                              {.inherited = util::InheritedNames::kFork});
     for (const std::string& field : parameters.credentialFields) {
-      if (cli::Flag* flag = command_.flags().Find(util::KebabCase(field))) flag->Sensitive();
+      if (const std::optional<std::string> flag = util::FlagOf(paths, field)) {
+        command_.flags().Find(*flag)->Sensitive();
+      }
     }
   };
-  if (completing_) return util::IgnoreFailure(declare);
+  if (completing_) {
+    util::IgnoreFailure(declare);
+    return paths;
+  }
   declare();
   CheckAssumedValues();
+  return paths;
 }
 
 // After a switch the word was a shorthand after all, and may have named another cluster than the one in use.
@@ -125,21 +136,23 @@ void FirstPass::CheckAssumedValues() const {
 }
 
 ProviderValues ReadProviderFlags(const cli::Command& command, const dp::ParametersSchema& parameters,
-                                 util::WhichFlags which, std::ostream& err) {
+                                 const util::PropertyPaths& flags, util::WhichFlags which,
+                                 std::ostream& err) {
   const Value& schema = parameters.openAPIV3Schema;
   if (schema.is_null()) return {};
-  const Map<const cli::Flag*> flags = util::FlagsToValues(command.flags(), which);
+  const Map<const cli::Flag*> chosen = util::FlagsToValues(command.flags(), which);
   ProviderValues values;
   Object typed;
   for (const auto& property : data::GetObject(schema, {"properties"})) {
     const std::string name(property.key());
-    const auto found = flags.find(util::KebabCase(name));
-    if (found == flags.end() || HasNoUsableValue(*found->second, property.value())) continue;
+    const std::optional<std::string> flag_name = util::FlagOf(flags, name);
+    const auto found = flag_name ? chosen.find(*flag_name) : chosen.end();
+    if (found == chosen.end() || HasNoUsableValue(*found->second, property.value())) continue;
     const cli::Flag& flag = *found->second;
     (Contains(parameters.credentialFields, name) ? values.credential : values.config)[name] = flag.text();
     typed[name] = util::ReadFlag(flag);
   }
-  CheckAgainstSchema(schema, typed, values.credential, err);
+  CheckAgainstSchema(schema, typed, values.credential, flags, err);
   return values;
 }
 

@@ -30,8 +30,9 @@ class FirstPass {
   // say what is missing, even past flags that are unknown.
   void DoWithoutProviderFlags(std::string note) const;
 
-  // Adds a flag for each of the parameters that `fetch` gives. Completion does without them after a failure.
-  void DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch) const;
+  // Adds a flag for each of the parameters that `fetch` gives; one named like a global flag, which keeps its
+  // meaning, goes by "<name>-fork". Completion does without them after a failure.
+  util::PropertyPaths DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch) const;
 
  private:
   void CheckAssumedValues() const;
@@ -51,6 +52,6 @@ struct ProviderValues {
 
 // Throws when the values do not fit the schema, after a line for each that shows no credential.
 ProviderValues ReadProviderFlags(const cli::Command& command, const dp::ParametersSchema& parameters,
-                                 util::WhichFlags which, std::ostream& err);
+                                 const util::PropertyPaths& flags, util::WhichFlags which, std::ostream& err);
 
 }  // namespace quarx::cmd::backuprepo

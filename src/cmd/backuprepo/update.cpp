@@ -42,7 +42,7 @@ class UpdateOptions {
     const FirstPass pass(command, factory_, words);
     if (pass.args().empty()) return pass.DoWithoutProviderFlags(kNote);
     const std::string& name = pass.args().front();
-    pass.DeclareProviderFlags([&] {
+    provider_flags_ = pass.DeclareProviderFlags([&] {
       const kube::Client& client = factory_.client();
       repo_ = client.Find<dp::BackupRepo>("", name);
       if (!repo_) throw Error(R"(backup repository "{}" is not found)", name);
@@ -57,7 +57,9 @@ class UpdateOptions {
     if (!repo_ || args.empty() || args.front() != repo_->metadata.name) {
       throw Error("please specify the name of the backup repository to update");
     }
-    credential_ = ReadProviderFlags(command, parameters_, util::WhichFlags::kGiven, streams_.err).credential;
+    credential_ =
+        ReadProviderFlags(command, parameters_, provider_flags_, util::WhichFlags::kGiven, streams_.err)
+            .credential;
     default_given_ = command.FlagGiven("default");
   }
 
@@ -111,6 +113,7 @@ class UpdateOptions {
   // Nothing when the command line names none.
   std::optional<dp::BackupRepo> repo_;
   dp::ParametersSchema parameters_;
+  util::PropertyPaths provider_flags_;
   StringMap credential_;
 };
 

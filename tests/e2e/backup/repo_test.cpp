@@ -220,6 +220,46 @@ TEST_F(Repos, HelpAndCompletionKnowTheProvidersFlags) {
   });
 }
 
+// A parameter named like a global flag, which keeps its meaning, goes by "<name>-fork", and one named help
+// has no flag: --help and -h show the help and send nothing.
+TEST_F(CreateRepo, AParameterNeverTakesThePlaceOfAGlobalFlagOrOfHelp) {
+  Apply(R"(
+    apiVersion: dataprotection.dorvane.io/v1alpha1
+    kind: StorageProvider
+    metadata: {name: odd}
+    spec:
+      toolConfigTemplate: tool
+      parametersSchema:
+        credentialFields: [token]
+        openAPIV3Schema:
+          type: object
+          required: [user]
+          properties: {help: {type: boolean}, user: {type: string}, token: {type: string}, trail_: {type: string}})");
+  server.ClearRequests();
+  for (const char* line :
+       {"create --provider odd --help", "create r1 --provider odd -h", "create -h r1", "update main -h"}) {
+    EXPECT_THAT(Quarx(fmt::format("backuprepo {}", line)), Succeeds("Usage:")) << line;
+  }
+  EXPECT_THAT(Quarx("backuprepo create --provider odd --help").out,
+              AllOf(HasSubstr("--user-fork=''"), HasSubstr("--token-fork=''"), HasSubstr("--trail-=''"),
+                    Not(HasSubstr("--help="))));
+  EXPECT_THAT(Writes(), IsEmpty());
+
+  EXPECT_THAT(Quarx("backuprepo create r1 --provider odd --user test"),
+              Fails(R"(required flag(s) "user-fork" not set)"));
+  EXPECT_THAT(Quarx("backuprepo create r1 --provider odd --user nobody --user-fork ann"), Fails("nobody"));
+  EXPECT_THAT(Quarx("backuprepo create r1 --provider odd --user test --user-fork ann --token-fork tk "
+                    "--trail- kept"),
+              Succeeds("backup repo \"r1\""));
+  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {config: {user: ann, trail_: kept}}"));
+  EXPECT_EQ(data::GetObject(Get("backuprepos", "r1"), {"spec", "config"}).size(), 2);
+  EXPECT_THAT(Only("secrets"), Holds("data: {token: dGs=}"));
+
+  EXPECT_THAT(Quarx("backuprepo update r1 --help").out, HasSubstr("--token-fork=''"));
+  EXPECT_THAT(Quarx("backuprepo update r1 --token-fork new"), Succeeds("Updated."));
+  EXPECT_THAT(Only("secrets"), Holds("data: {token: bmV3}"));
+}
+
 using UpdateRepo = Repos;
 
 TEST_F(UpdateRepo, ChangesTheGivenCredentialsAndNothingElse) {

@@ -170,6 +170,37 @@ TEST_F(CreateTest, AChartsFlagTakesThePlaceOfASchedulingFlagButNotOfAGlobalOne) 
   EXPECT_THAT(Quarx("cluster create db c2 --user ann"), Fails("ann"));
 }
 
+// A property that no flag stands for takes the chart's own value: that of values.yaml, else its default. That
+// of a flag goes to the property that the flag was made from.
+TEST_F(CreateTest, APropertyWithoutAFlagTakesTheChartsValue) {
+  ASSERT_THAT(
+      Register("requ", {.component_def = "{{ .Values.user }}-{{ .Values.context }}-{{ .Values.trail_ }}",
+                        .values = "{replicas: 1, user: u1}",
+                        .schema = R"({"required": ["user", "replicas"], "properties": {
+                                  "user": {"type": "string", "default": "u0"}, "context": {"default": "c0"},
+                                  "replicas": {"type": "integer"}, "trail_": {"type": "string"}}})"}),
+      Succeeds());
+  EXPECT_THAT(Quarx("cluster create requ r1 --replicas 1 --trail- kept"), Succeeds());
+  EXPECT_THAT(Get("clusters", "r1"), Holds("spec: {componentSpecs: [{componentDef: u1-c0-kept}]}"));
+}
+
+TEST_F(CreateTest, HelpIsNeverAValue) {
+  ASSERT_THAT(Register("boolhelp", {.schema = R"({"properties": {"help": {"type": "boolean"}}})"}),
+              Succeeds());
+  ASSERT_THAT(Register("texthelp",
+                       {.component_def = "{{ .Values.help }}",
+                        .values = "{replicas: 1, help: chart}",
+                        .schema = R"({"required": ["help"], "properties": {"help": {"type": "string"}}})"}),
+              Succeeds());
+  for (const char* line : {"boolhelp h1 --help", "boolhelp --help", "boolhelp h1 -h", "texthelp h1 --help",
+                           "texthelp -h", "texthelp h1 --dry-run=server -h"}) {
+    EXPECT_THAT(Quarx(fmt::format("cluster create {}", line)), Succeeds("cluster.\n\nExamples:")) << line;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Quarx("cluster create texthelp t1"), Succeeds());
+  EXPECT_THAT(Get("clusters", "t1"), Holds("spec: {componentSpecs: [{componentDef: chart}]}"));
+}
+
 TEST_F(CreateTest, CompletesTypesAndChoices) {
   EXPECT_THAT(Quarx("__completeNoDesc cluster create m").out, StartsWith("mongodb\nmysql\n:"));
   EXPECT_THAT(Quarx("__completeNoDesc cluster create kafka --mode ''").out,

@@ -3,11 +3,20 @@
 namespace quarx {
 namespace {
 
+using ::testing::AllOf;
+
 constexpr char kHint[] = "execute \"quarx cluster custom-ops --help\" to list the supported command\n";
 
 class CustomOps : public OpsTest {
  protected:
   CustomOps() { Apply(ReadFile(SourcePath("tests/e2e/ops/testdata/definitions.yaml"))); }
+
+  void AddDefinition(std::string_view name, std::string_view parameters_schema) {
+    Apply(fmt::format(
+        "{{apiVersion: operations.dorvane.io/v1alpha1, kind: OpsDefinition, metadata: {{name: {}}}, "
+        "spec: {{parametersSchema: {{openAPIV3Schema: {}}}}}}}",
+        name, parameters_schema));
+  }
 };
 
 TEST_F(CustomOps, SendsTheGivenParametersWithoutAsking) {
@@ -53,9 +62,28 @@ TEST_F(CustomOps, HintsAtTheHelpUnlessAnOperationIsNamed) {
   const ProgramResult unknown = Cluster("custom-ops nope c1 --topic t1");
   EXPECT_THAT(unknown, Fails());
   EXPECT_EQ(unknown.err, kHint);
+}
 
+TEST_F(CustomOps, SaysWhyTheNamedOperationCouldNotBeFound) {
   server.Forbid({.resource = "opsdefinitions"});
-  EXPECT_EQ(Cluster("custom-ops flush c1").err, kHint);
+  EXPECT_THAT(Cluster("custom-ops"), Succeeds());
+  const ProgramResult forbidden = Cluster("custom-ops flush c1");
+  EXPECT_THAT(forbidden, Fails("opsdefinitions.operations.dorvane.io is forbidden"));
+  EXPECT_THAT(forbidden.err, Not(HasSubstr(kHint)));
+  EXPECT_THAT(Cluster("custom-ops flush c1 --server=127.0.0.1:1"), Fails("127.0.0.1:1 was refused"));
+}
+
+// Whatever a parameter is called, --help and -h show the help and send nothing.
+TEST_F(CustomOps, HelpIsNeverAParameter) {
+  AddDefinition("boolhelp", "{properties: {help: {type: boolean}}}");
+  AddDefinition("texthelp", "{required: [help], properties: {help: {type: string}}}");
+  server.ClearRequests();
+  for (const char* line : {"boolhelp c1 --help", "boolhelp --help", "boolhelp c1 --component=mysql -h",
+                           "texthelp c1 --help", "texthelp -h", "texthelp c1 --component=mysql -h"}) {
+    EXPECT_THAT(Cluster(fmt::format("custom-ops {}", line)), Succeeds("Create a custom ops with opsDef"))
+        << line;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
 }
 
 TEST_F(CustomOps, ListsTheDefinitionsOnlyWhenReached) {
@@ -95,17 +123,14 @@ TEST_F(CustomOps, ListsFromTheClusterThatTheConnectionFlagsName) {
   EXPECT_THAT(other.Requests(), IsEmpty());
 }
 
+// Such a parameter goes by "<name>-fork", like one named component.
 TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
   Apply(
       "{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: solo, namespace: other}, "
       "spec: {componentSpecs: [{name: redis, componentDef: redis-7}]}}");
-  Apply(R"(
-    apiVersion: operations.dorvane.io/v1alpha1
-    kind: OpsDefinition
-    metadata: {name: mirror}
-    spec:
-      parametersSchema:
-        openAPIV3Schema: {properties: {cluster: {}, context: {}, server: {}, token: {}, user: {}, kubeconfig: {}}})");
+  AddDefinition("mirror",
+                "{required: [user], properties: {cluster: {}, context: {}, server: {}, token: {}, user: {}, "
+                "kubeconfig: {}, trail_: {}}}");
   for (const char* flags :
        {"-n other", "--namespace other", "--namespace=other --user test --cluster test"}) {
     SCOPED_TRACE(flags);
@@ -114,21 +139,33 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
     EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
               data::ParseYaml("[{componentName: redis, parameters: [{name: byteRate, value: '5'}]}]"));
   }
+  const Value forked =
+      Submitted("custom-ops set-quota solo -n other --byte-rate=5 --user-fork=ann --namespace-fork=x");
+  EXPECT_EQ(data::Get(forked, {"spec", "custom", "components"}),
+            data::ParseYaml("[{componentName: redis, parameters: [{name: byteRate, value: '5'}, "
+                            "{name: namespace, value: x}, {name: user, value: ann}]}]"));
   const std::string help = Cluster("custom-ops set-quota --help").out;
   const std::string own = help.substr(0, help.find("Global Flags:"));
-  EXPECT_THAT(own, HasSubstr("--mode"));
-  EXPECT_THAT(own, Not(AnyOf(HasSubstr("--namespace"), HasSubstr("--user"))));
+  EXPECT_THAT(own, AllOf(HasSubstr("--mode"), HasSubstr("--user-fork=''"), HasSubstr("--namespace-fork=''")));
+  EXPECT_THAT(own, Not(AnyOf(HasSubstr("--namespace="), HasSubstr("--user="))));
+  EXPECT_THAT(Cluster("custom-ops mirror --help").out,
+              HasSubstr("custom-ops mirror <clusterName> --component <componentName> --user-fork=<user>"));
 
   Write("right.yaml", server.Kubeconfig());
-  const Value request =
-      Submitted("custom-ops mirror c1 --component=a --context=test --user=test --kubeconfig=right.yaml");
-  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}), data::ParseYaml("[{componentName: a}]"));
+  const Value request = Submitted(
+      "custom-ops mirror c1 --component=a --context=test --user=test --kubeconfig=right.yaml "
+      "--user-fork=u --context-fork=c --trail- kept");
+  EXPECT_EQ(
+      data::Get(request, {"spec", "custom", "components"}),
+      data::ParseYaml("[{componentName: a, parameters: [{name: context, value: c}, {name: trail_, value: "
+                      "kept}, {name: user, value: u}]}]"));
   ExpectRefused({
-      {"custom-ops mirror c1 --component=a --context=typo", "typo"},
-      {"custom-ops mirror c1 --component=a --user=nobody", "nobody"},
-      {"custom-ops mirror c1 --component=a --kubeconfig=missing.yaml", kHint},
+      {"custom-ops mirror c1 --component=a", R"(required flag(s) "user-fork" not set)"},
+      {"custom-ops mirror c1 --component=a --user-fork=u --context=typo", "typo"},
+      {"custom-ops mirror c1 --component=a --user-fork=u --user=nobody", "nobody"},
+      {"custom-ops mirror c1 --component=a --user-fork=u --kubeconfig=missing.yaml", "missing.yaml"},
       // Nothing is taken from another cluster than the one that is named.
-      {"custom-ops mirror c1 --component=a --server=127.0.0.1:1", kHint},
+      {"custom-ops mirror c1 --component=a --user-fork=u --server=127.0.0.1:1", "127.0.0.1:1 was refused"},
   });
 }
 

@@ -170,8 +170,11 @@ TEST_P(BuiltInChartTest, GivesTheClusterOfEachModeWithoutUnknownKeys) {
 TEST_P(BuiltInChartTest, EveryFlagIsDescribedAndChangesTheResult) {
   cli::Command command({});
   AddCreateFlags(command, cli::Command({}), info, GetParam().type);
-  EXPECT_EQ(command.flags().All().size(), GetParam().flags);
-  for (const cli::Flag* flag : command.flags().All()) {
+  // Every command has its help.
+  std::vector<cli::Flag*> flags = command.flags().All();
+  std::erase_if(flags, [](const cli::Flag* flag) { return flag->name() == "help"; });
+  EXPECT_EQ(flags.size(), GetParam().flags);
+  for (const cli::Flag* flag : flags) {
     EXPECT_THAT(flag->usage(), ::testing::ContainsRegex("^[A-Z]")) << flag->name();
     EXPECT_TRUE(std::ranges::any_of(GetParam().modes, [&](const Mode& mode) {
       return HasEffect(*flag, mode);

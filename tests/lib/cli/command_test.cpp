@@ -159,6 +159,17 @@ TEST_F(Cli, HelpShowsTheLocalFlagInPlaceOfTheGlobalOneAndNoHiddenFlag) {
       "\n\nOptions:\n    -n, --namespace=false:\n\tLocal\n\nUsage:\n  app shadow [flags] [options]\n\n");
 }
 
+// As for flags that come from a schema, declared before the command is added.
+TEST_F(Cli, HelpIsACommandsOwnBeforeItIsAdded) {
+  CommandPtr detached = NewCommand({.use = "detached NAME"});
+  EXPECT_EQ(ErrorOf([&] { detached->flags().String("help", detached->Own<std::string>(), ""); }),
+            "flag redefined: help");
+  AddEcho(root_, {.use = "ran"}).Add(std::move(detached)).OnRun([&](const Strings&) { out_ << "ran"; });
+  for (const char* line : {"ran detached -h", "ran detached --help", "ran detached x --help=true"}) {
+    EXPECT_THAT(Run(line), StartsWith("\n\nUsage:\n  app ran detached NAME [flags] [options]")) << line;
+  }
+}
+
 TEST_F(Cli, GroupShowsItsHelpAndLeavesLateCommandsAlone) {
   EXPECT_THAT(Run("db"),
               StartsWith("Databases.\n\nBasic:\n  list          List.\n\nUse \"app db <command> --help\""));

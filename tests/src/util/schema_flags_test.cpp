@@ -6,13 +6,17 @@
 namespace quarx::util {
 namespace {
 
+using ::testing::Pair;
+
 class SchemaFlagsTest : public ::testing::Test {
  protected:
   SchemaFlagsTest() { root_.persistent_flags().String("namespace", namespace_, "").Short('n'); }
 
   cli::Command& root() { return root_; }
 
-  Map<Strings> Build(std::string_view schema) { return BuildFlagsBySchema(command, data::ParseYaml(schema)); }
+  PropertyPaths Build(std::string_view schema) {
+    return BuildFlagsBySchema(command, data::ParseYaml(schema));
+  }
 
   // "name type value" for each flag.
   Strings Describe(WhichFlags which) const {
@@ -32,7 +36,7 @@ class SchemaFlagsTest : public ::testing::Test {
 };
 
 TEST_F(SchemaFlagsTest, EveryLeafBecomesAFlag) {
-  const Map<Strings> paths = Build(R"(
+  const PropertyPaths paths = Build(R"(
     properties:
       replicaCount: {type: integer, default: 3.7}
       untyped: {default: 1}
@@ -66,6 +70,25 @@ TEST_F(SchemaFlagsTest, APropertyNamedLikeAnInheritedFlagLeavesItAlone) {
   EXPECT_EQ(root().FindFlag("namespace")->text(), "other");
 }
 
+TEST_F(SchemaFlagsTest, ATakenNameIsSharedOrForked) {
+  command.flags().String("name", command.Own<std::string>(), "");
+  command.flags().String("component", command.Own<std::string>(), "");
+  const PropertyPaths paths =
+      BuildFlagsBySchema(command, data::ParseYaml(R"(
+    required: [namespace, help, component, name]
+    properties: {namespace: {}, help: {type: boolean}, name: {}, component: {}, trail_: {}})"),
+                         {.inherited = InheritedNames::kFork, .forked = {"component"}});
+  EXPECT_THAT(
+      paths,
+      ElementsAre(Pair("component-fork", ElementsAre("component")), Pair("name", ElementsAre("name")),
+                  Pair("namespace-fork", ElementsAre("namespace")), Pair("trail-", ElementsAre("trail_"))));
+  EXPECT_EQ(FlagOf(paths, "trail_"), "trail-");
+  EXPECT_EQ(FlagOf(paths, "help"), std::nullopt);
+  EXPECT_EQ(command.FindFlag("help")->type(), "bool");
+  EXPECT_EQ(ErrorOf([&] { command.CheckRequiredFlags(); }),
+            R"(required flag(s) "component-fork", "name", "namespace-fork" not set)");
+}
+
 TEST_F(SchemaFlagsTest, HelpAndCompletionShowWhatIsAllowed) {
   Build(R"(
     properties:
@@ -86,6 +109,8 @@ TEST_F(SchemaFlagsTest, RefusesWhatNoFlagCanHold) {
   EXPECT_EQ(ErrorOf([&] { Build("properties: {a: {type: array, items: {type: array}}}"); }),
             "unsupported build flags for object with array nested within an array");
   EXPECT_EQ(ErrorOf([&] { Build("properties: {a: {type: date}}"); }), "unsupported json schema type [date]");
+  EXPECT_EQ(ErrorOf([&] { Build("{required: [none], properties: {none: {type: 'null'}}}"); }),
+            "no such flag -none");
   EXPECT_EQ(ErrorOf([&] { BuildFlagsWithOpenAPISchema(command, []() -> Value { throw Error("down"); }); }),
             "get openAPIV3Schema failed: down");
 }

@@ -1,6 +1,7 @@
 // The command custom-ops, which has a subcommand for each OpsDefinition on the server. A parameter never
 // takes the place of a global flag, so the connection flags say where to list the definitions.
 
+#include <optional>
 #include <utility>
 
 #include "lib/base/format.h"
@@ -30,8 +31,9 @@ void DropUnknownNames(kube::ConnectionFlags& connection) {
   if (!known.users.contains(connection.user)) connection.user.clear();
 }
 
-// None when they cannot be listed.
-Array ListOpsDefinitions(const kube::Factory& factory, kube::ConnectionFlags connection) {
+// Keeps why they could not be listed, for the run step to tell when an operation was named.
+Array ListOpsDefinitions(const kube::Factory& factory, kube::ConnectionFlags connection,
+                         std::optional<Error>& failure) {
   try {
     DropUnknownNames(connection);
     kube::Factory temporary(std::move(connection), factory.user_agent());
@@ -40,13 +42,15 @@ Array ListOpsDefinitions(const kube::Factory& factory, kube::ConnectionFlags con
   } catch (const Error& error) {
     if (error.Is<Interrupted>()) throw;
     log::V(1, "failed to list the ops definitions: {}", error);
+    failure = error;
     return {};
   }
 }
 
 void BuildCustomOpsCmds(cli::Command& parent, kube::Factory& factory, const term::Streams& streams,
-                        const Strings& words) {
-  for (const Value& definition : ListOpsDefinitions(factory, PeekConnection(factory, parent, words))) {
+                        const Strings& words, std::optional<Error>& failure) {
+  const Array definitions = ListOpsDefinitions(factory, PeekConnection(factory, parent, words), failure);
+  for (const Value& definition : definitions) {
     try {
       parent.Add(NewCustomOperationCmd(factory, streams, parent,
                                        data::Decode<operations::v1alpha1::OpsDefinition>(definition)));
@@ -73,13 +77,15 @@ cli::CommandPtr NewCustomOpsCmd(kube::Factory& factory, const term::Streams& str
         quarx cluster custom-ops kafka-user-acl mycluster --type add --operations Read,Write --allow-users client --topic "*"
 
         # set the quota of a Kafka user
-        quarx cluster custom-ops kafka-quota mycluster --user client --producer-byte-rate 1024 --consumer-byte-rate 2048)",
+        quarx cluster custom-ops kafka-quota mycluster --user-fork client --producer-byte-rate 1024 --consumer-byte-rate 2048)",
   });
-  command->OnReached([&self = *command, &factory, streams](const Strings& words) {
-    BuildCustomOpsCmds(self, factory, streams, words);
+  auto& failure = command->Own<std::optional<Error>>();
+  command->OnReached([&self = *command, &factory, streams, &failure](const Strings& words) {
+    BuildCustomOpsCmds(self, factory, streams, words, failure);
     util::IgnoreFlagsOfUnknownSubcommand(self, words);
   });
-  command->OnRun([streams](const Strings& args) {
+  command->OnRun([streams, &failure](const Strings& args) {
+    if (!args.empty() && failure) throw *failure;
     streams.err << "execute \"quarx cluster custom-ops --help\" to list the supported command\n";
     if (!args.empty()) throw SilentExitError();
   });

@@ -1,6 +1,7 @@
 #include "src/cmd/cluster/ops/custom_operation.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "src/apis/operations/v1alpha1/ops_request_spec.h"
 #include "src/cmd/cluster/ops/operations.h"
@@ -14,13 +15,9 @@ namespace {
 
 namespace api = operations::v1alpha1;
 
-// --component selects the component, so a parameter of that name goes by another.
-constexpr char kComponent[] = "component";
-constexpr char kComponentFork[] = "component-fork";
-
-std::string FlagNameOf(std::string_view parameter) {
-  return parameter == kComponent ? kComponentFork : util::KebabCase(parameter);
-}
+// --component selects the component, and the global flags keep their meaning, so a parameter of one of
+// their names goes by "<name>-fork".
+const util::FlagNaming kParameterNaming{.inherited = util::InheritedNames::kFork, .forked = {"component"}};
 
 // Null when the operation has no parameters.
 Value SchemaOf(const api::OpsDefinition& definition) {
@@ -28,24 +25,16 @@ Value SchemaOf(const api::OpsDefinition& definition) {
   return parameters ? parameters->openAPIV3Schema : Value();
 }
 
-Value WithComponentForked(Value schema) {
-  const Value* property = data::Find(schema, {"properties", kComponent});
-  if (property == nullptr) return schema;
-  data::Set(schema, {"properties", kComponentFork}, *property);
-  data::Remove(schema, {"properties", kComponent});
-
-  Strings required = data::GetStrings(schema, {"required"});
-  std::ranges::replace(required, std::string(kComponent), kComponentFork);
-  data::Set(schema, {"required"}, data::ToArray(required));
-  return schema;
-}
-
-std::string BuildCustomOpsExamples(std::string_view command_name, const Value& schema) {
+// Shows only the required parameters that have a flag.
+std::string BuildCustomOpsExamples(std::string_view command_name, const Value& schema,
+                                   const util::PropertyPaths& flags) {
   std::string example = fmt::format(
       "# Create a {0} ops\nquarx cluster custom-ops {0} <clusterName> --component <componentName>",
       command_name);
   for (const std::string& parameter : data::GetStrings(schema, {"required"})) {
-    example += fmt::format(" --{}=<{}>", FlagNameOf(parameter), parameter);
+    if (const std::optional<std::string> flag = util::FlagOf(flags, parameter)) {
+      example += fmt::format(" --{}=<{}>", *flag, parameter);
+    }
   }
   return example;
 }
@@ -57,6 +46,7 @@ struct CustomOperations {
   std::vector<api::ComponentInfo> component_infos;
 
   std::string component;
+  util::PropertyPaths parameter_flags;
 
   bool Supports(const apps::v1::ClusterComponentSpec& spec) const {
     return !spec.componentDef.empty() &&
@@ -82,20 +72,15 @@ struct CustomOperations {
 
   // The texts of the parameters whose flags were given. The operator splits that of a list at its commas.
   StringMap GivenParameters(const cli::FlagSet& flags) const {
-    const Map<const cli::Flag*> given = util::FlagsToValues(flags, util::WhichFlags::kGiven);
-    Map<const cli::Flag*> unused = given;
     StringMap texts;
-    for (const auto& [parameter, property] : data::GetObject(schema, {"properties"})) {
-      const auto found = given.find(FlagNameOf(parameter));
-      if (found == given.end()) continue;
-      texts.emplace(parameter, Join(found->second->items(), ","));
-      unused.erase(found->first);
-    }
-    for (const std::string& name : Keys(unused)) {
-      if (Contains(name, ".")) {
+    for (const auto& [name, flag] : util::FlagsToValues(flags, util::WhichFlags::kGiven)) {
+      const auto found = parameter_flags.find(name);
+      if (found == parameter_flags.end()) continue;
+      if (found->second.size() > 1) {
         throw Error("flag --{} is not supported: a request cannot carry the fields of an object parameter",
                     name);
       }
+      texts.emplace(found->second.front(), Join(flag->items(), ","));
     }
     return texts;
   }
@@ -130,7 +115,6 @@ cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Stream
   cli::CommandPtr command = cli::NewCommand({
       .use = name + " <ClusterName>",
       .summary = "Create a custom ops with opsDef " + definition.metadata.name,
-      .example = BuildCustomOpsExamples(name, schema),
   });
   auto& options = command->Own<CustomOperations>(
       OperationsOptions(factory, streams, api::kOpsTypeCustom, ComponentsFlag::kAbsent),
@@ -142,7 +126,8 @@ cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Stream
   // Accepted like everywhere else, though a custom operation never asks.
   command->flags().Bool("auto-approve", options.ops.auto_approve,
                         "Skip interactive approval before promote the instance");
-  util::BuildFlagsBySchema(*command, parent, WithComponentForked(schema));
+  options.parameter_flags = util::BuildFlagsBySchema(*command, parent, schema, kParameterNaming);
+  command->info().example = BuildCustomOpsExamples(name, schema, options.parameter_flags);
   command->OnRun([&options, &flags = command->flags()](const Strings& args) { options.Run(args, flags); });
   return command;
 }
