@@ -73,9 +73,11 @@ void CheckDeletionPolicy(std::string_view policy) {
               dp::kBackupDeletionPolicyDelete, dp::kBackupDeletionPolicyRetain);
 }
 
-// A named policy may be that of another cluster, whose backups it would take.
+// A named policy may be that of another cluster, whose backups it would take. One made by hand may carry no
+// label, and names no cluster then.
 void CheckPolicyOwner(const dp::BackupPolicy& policy, std::string_view cluster_name) {
-  if (ValueOf(policy.metadata.labels, types::kAppInstanceLabel) == cluster_name) return;
+  const std::string& owner = ValueOf(policy.metadata.labels, types::kAppInstanceLabel);
+  if (owner.empty() || owner == cluster_name) return;
   throw Error("backup policy {} does not belong to cluster {}", policy.metadata.name, cluster_name);
 }
 

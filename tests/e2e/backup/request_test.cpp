@@ -76,6 +76,15 @@ TEST_F(Requests, BackupIsCheckedAgainstWhatIsStored) {
   ExpectRefused({{backup, R"(cluster "c1" has multiple default backup policies)"}});
 }
 
+// A policy made by hand often carries no labels; only its target says whose pods it backs up.
+TEST_F(Requests, AHandMadePolicyWithoutLabelsIsStillTaken) {
+  Add("BackupPolicy", R"(metadata: {name: handmade},
+      spec: {backupRepoName: main, backupMethods: [{name: dump}],
+             target: {podSelector: {matchLabels: {app.kubernetes.io/instance: c1}}}})");
+  EXPECT_THAT(Quarx("cluster backup c1 --policy handmade --method dump"), Succeeds());
+  EXPECT_THAT(Only("opsrequests"), Holds("spec: {clusterName: c1, backup: {backupPolicyName: handmade}}"));
+}
+
 TEST_F(Requests, BackupNeedsTheRepositoryOfItsPolicyOrOneDefault) {
   const std::string by_default = "cluster backup c1 --method snap";
   const std::string by_name = "cluster backup c2 --method snap --policy p2";

@@ -72,6 +72,23 @@ TEST_F(Configure, ADryRunPrintsTheRequestAloneAndAsksNothing) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+// Nothing waits for a key in a dry run, and the words that led into the prompt have nothing to lead into.
+TEST_F(Configure, ADryRunsRestartWarningAsksForNoKey) {
+  env["EDITOR"] = WriteScript("editor", "sed -i 's/1GB/2GB/' \"$1\"");
+  for (const std::string command :
+       {"cluster configure mycluster --set pool.size=16 --components=mysql --dry-run -o json",
+        "cluster edit-config mycluster --dry-run -o json"}) {
+    const ProgramResult result = Quarx(command, "");
+    ASSERT_THAT(result, Succeeds()) << command;
+    EXPECT_THAT(result.err, HasSubstr("Warning: The parameter change incurs a cluster restart, which brings "
+                                      "the cluster down for a while.\n"))
+        << command;
+    EXPECT_THAT(result.err, Not(HasSubstr("Enter to continue"))) << command;
+    EXPECT_THAT(result.err, Not(HasSubstr("\n, "))) << command;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 TEST_F(Configure, WorksFromCueAloneBesideADefinitionThatIsBroken) {
   server.Patch("parametersdefinitions", "server", "spec: {parametersSchema: {schemaInJSON: null}}");
   server.Patch("parametersdefinitions", "proxy", "spec: {parametersSchema: {schemaInJSON: null, cue: '{'}}");

@@ -42,7 +42,8 @@ TEST_F(EditConfig, NoChangeAndTheAnswerNoEndWithoutARequest) {
 
 TEST_F(EditConfig, ADryRunPrintsTheRequestAloneAndAsksNothing) {
   const std::tuple<std::string, const char*, const char*, const char*> cases[] = {
-      {"json", "s/=100/=300/", "+max_connections=300\n", "Warning: Are you sure you want to apply"},
+      // A change that needs no restart has only the question to warn with, which is not asked.
+      {"json", "s/=100/=300/", "+max_connections=300\n", ""},
       {"yaml", "s/1GB/2GB/", "+buffer_size=2GB\n", "Warning: The parameter change incurs a cluster restart"},
   };
   for (const auto& [format, script, diff, warning] : cases) {
@@ -52,6 +53,7 @@ TEST_F(EditConfig, ADryRunPrintsTheRequestAloneAndAsksNothing) {
     EXPECT_THAT(result.err, HasSubstr("Config patch(updated parameters): \n{")) << format;
     EXPECT_THAT(result.err, HasSubstr(warning)) << format;
     EXPECT_THAT(result.out + result.err, Not(HasSubstr("Please type"))) << format;
+    EXPECT_THAT(result.out + result.err, Not(HasSubstr("Are you sure"))) << format;
     const Value request = format == "json" ? data::ParseJson(result.out) : data::ParseYaml(result.out);
     EXPECT_THAT(request, Holds("spec: {type: Reconfiguring, reconfigures: [{componentName: mysql}]}"))
         << format;

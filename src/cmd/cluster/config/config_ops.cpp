@@ -1,6 +1,7 @@
 #include "src/cmd/cluster/config/config_ops.h"
 
 #include "src/apis/operations/v1alpha1/ops_request.h"
+#include "src/printer/printer.h"
 
 namespace quarx::cmd::cluster::config {
 
@@ -48,6 +49,14 @@ void ConfigOpsOptions::Submit(const configuration::ParameterTexts& key_values) {
            {"cfgTemplateName", config_spec},
            {"cfgFile", config_file},
            {"forceRestart", force_restart}});
+}
+
+void ConfigOpsOptions::WarnBeforeAsking(std::string_view warning) const {
+  if (!dry_run()) {
+    printer::Warning(progress(), "{}", warning);
+  } else if (warning == kRestartWarning) {
+    printer::Warning(progress(), "{}", kRestartNotice);
+  }
 }
 
 }  // namespace quarx::cmd::cluster::config

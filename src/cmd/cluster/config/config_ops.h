@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "src/cmd/cluster/config/context.h"
 #include "src/cmd/cluster/ops/operations.h"
@@ -12,6 +13,9 @@ namespace quarx::cmd::cluster::config {
 inline constexpr char kRestartWarning[] =
     "The parameter change incurs a cluster restart, which brings the cluster down for a while. Enter to "
     "continue...\n, ";
+// What the warning says when nothing is asked after it.
+inline constexpr std::string_view kRestartNotice =
+    "The parameter change incurs a cluster restart, which brings the cluster down for a while.\n";
 
 struct ConfigOpsOptions {
   ConfigOpsOptions(kube::Factory& factory, const term::Streams& streams);
@@ -28,6 +32,9 @@ struct ConfigOpsOptions {
   // What is said on the way. A dry run prints the request alone, and asks nothing.
   std::ostream& progress() const { return ops.create.ProgressStream(); }
   bool dry_run() const { return ops.create.GetDryRunStrategy() != action::DryRunStrategy::kNone; }
+  // The warning before the question. A dry run asks none, and so only tells of a restart, in a line of its
+  // own.
+  void WarnBeforeAsking(std::string_view warning) const;
 
   ops::OperationsOptions ops;
   Strings parameters;

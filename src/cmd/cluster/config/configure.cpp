@@ -104,7 +104,7 @@ struct ConfigureOptions : ConfigOpsOptions {
       if (answer == "yes") return std::nullopt;
       return fmt::format(R"(typed "{}" not match "yes")", answer);
     };
-    printer::Warning(progress(), kRestartWarning);
+    WarnBeforeAsking(kRestartWarning);
     if (!dry_run()) term::Ask(streams(), {.label = R"(Please type "yes" to confirm:)", .check = check});
   }
 

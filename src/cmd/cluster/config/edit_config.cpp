@@ -165,7 +165,7 @@ struct EditConfigOptions : ConfigOpsOptions {
       if (EqualFold(answer, "yes") || EqualFold(answer, "no")) return std::nullopt;
       return fmt::format(R"(typed "{}" does not match "[yes no]")", answer);
     };
-    printer::Warning(progress(), "{}", warning);
+    WarnBeforeAsking(warning);
     if (dry_run()) return true;
     return EqualFold(term::Ask(streams(), {.label = "Please type [Yes/No] to confirm:", .check = check}),
                      "yes");
