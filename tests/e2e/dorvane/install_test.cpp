@@ -258,22 +258,28 @@ TEST_F(InstallTest, TheNewLineGoesBesideTheOldOneWhichAloneCanBeUninstalled) {
   EXPECT_THAT(Quarx("version"), Succeeds("Dorvane: 1.1.0\n"));
 }
 
+// Both add-ons were made by hand, and the new chart makes redis, which Helm must then be able to adopt.
 TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake) {
   Install("--version 0.9.5");
-  Apply("{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: qdrant}}");
-  const std::string beside = "dorvane install --force -n new --create-namespace";
+  Apply(R"(
+{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: qdrant}}
+---
+{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: redis}})");
+  const std::string beside = "dorvane install --force -n new --create-namespace --set moreAddons={redis}";
   server.Inject({.verb = "patch", .resource = "addons", .name = "redis"}, Fault::Refuse(500, "etcd is away"));
-  Apply("{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: redis}}");
   EXPECT_THAT(Quarx(beside, "Yes\n"),
               Fails("failed to change the release owner of Addon redis: etcd is away"));
   server.ClearFaults();
 
-  ASSERT_THAT(Quarx(beside, "Yes\n"), Succeeds("Change the release owner for the global resources\n"));
+  ASSERT_THAT(Quarx(beside, "Yes\n"), AllOf(Succeeds("Change the release owner for the global resources\n"),
+                                            Succeeds("Start Dorvane 0.9\n")));
   for (const char* addon : {"qdrant", "redis"}) {
-    EXPECT_THAT(Get("addons", addon), Holds("metadata: {annotations: {meta.helm.sh/release-name: dorvane, "
-                                            "meta.helm.sh/release-namespace: new}}"))
+    EXPECT_THAT(Get("addons", addon), Holds(R"(metadata:
+      labels: {app.kubernetes.io/managed-by: Helm}
+      annotations: {meta.helm.sh/release-name: dorvane, meta.helm.sh/release-namespace: new})"))
         << addon;
   }
+  EXPECT_THAT(Get("addons", "redis"), Holds("spec: {install: {enabled: false}}"));
 }
 
 }  // namespace
