@@ -56,6 +56,14 @@ void Owner::Mark(Resources& resources) const {
   }
 }
 
+Value Owner::Metadata() const {
+  Value metadata;
+  for (const OwnerMark& mark : MarksOf(*this)) {
+    data::Set(metadata, {mark.section, mark.key}, Value(mark.value));
+  }
+  return metadata;
+}
+
 void Owner::Check(const Value& object) const {
   std::string problems;
   for (const OwnerMark& mark : MarksOf(*this)) {

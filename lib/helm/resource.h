@@ -39,6 +39,8 @@ struct Owner {
   std::string_view namespace_;
 
   void Mark(Resources& resources) const;
+  // The marks as the "metadata" of an object, all that Helm asks of an object it is to adopt.
+  Value Metadata() const;
   // Throws unless the object carries the marks.
   void Check(const Value& object) const;
 };

@@ -72,6 +72,24 @@ void PrintOutcome(const InstallOptions& options) {
   PrintNextSteps(out);
 }
 
+// All that an install does when there is no older layout to move from.
+void InstallRelease(InstallOptions& options) {
+  std::ostream& out = options.streams.out;
+  RunStep(out, "Create CRDs", [&] {
+    WithContext("install crds failed", [&] { CreateOrUpdateCRDS(options.client(), options.version, out); });
+  });
+  AddRepoStep(out);
+  RunStep(out, "Install Dorvane " + options.version, [&] { InstallChart(options); });
+  try {
+    WaitAddonsEnabled(options);
+  } catch (const Error&) {
+    out << "Failed to wait for auto-install addons to be enabled, run \"quarx dorvane status\" to check the "
+           "status\n";
+    throw;
+  }
+  if (!options.quiet) PrintOutcome(options);
+}
+
 }  // namespace
 
 void InstallOptions::PreCheck() {
@@ -122,25 +140,11 @@ void InstallOptions::CompleteInstallOptions() {
 }
 
 void InstallOptions::Install() {
-  std::ostream& out = streams.out;
-  const std::string dv09_namespace = upgrade_from_09 ? PreInstallWhenUpgradeFrom09(*this) : "";
-
-  RunStep(out, "Create CRDs",
-          [&] { WithContext("install crds failed", [&] { CreateOrUpdateCRDS(client(), version, out); }); });
-  AddRepoStep(out);
-  RunStep(out, "Install Dorvane " + version, [&] { InstallChart(*this); });
-  try {
-    WaitAddonsEnabled(*this);
-  } catch (const Error&) {
-    out << "Failed to wait for auto-install addons to be enabled, run \"quarx dorvane status\" to check the "
-           "status\n";
-    throw;
+  if (upgrade_from_09) {
+    InstallBeside09(*this, [this] { InstallRelease(*this); });
+  } else {
+    InstallRelease(*this);
   }
-  if (!quiet) PrintOutcome(*this);
-
-  if (!upgrade_from_09) return;
-  out << "Start Dorvane 0.9\n";
-  ConfigDV09(*this, dv09_namespace);
 }
 
 util::helm::InstallOpts InstallOptions::ChartOptions() const {

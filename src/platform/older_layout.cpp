@@ -1,5 +1,8 @@
 #include "src/platform/older_layout.h"
 
+#include "lib/base/format.h"
+#include "lib/base/log.h"
+#include "lib/base/signals.h"
 #include "src/platform/deployments.h"
 #include "src/platform/names.h"
 #include "src/platform/steps.h"
@@ -10,6 +13,10 @@
 
 namespace quarx::platform {
 namespace {
+
+// What the old release is told, so that it shares the cluster with the new one.
+constexpr std::string_view kSharingValues[] = {"dualOperatorsMode=true", "keepAddons=true",
+                                               "keepGlobalResources=true"};
 
 // The cluster-wide objects that both charts have. The names are words.
 struct GlobalObjects {
@@ -56,6 +63,55 @@ void SetCRDAPIVersion(const kube::Client& client) {
   }
 }
 
+// Stops the old operators. `ns` becomes their namespace before the first of them is touched.
+void StopOldOperators(const InstallOptions& options, std::string& ns) {
+  const kube::Client& client = options.client();
+  const auto stop = [&](std::string_view title, const std::vector<kube::Deployment>& deployments) {
+    for (const kube::Deployment& deployment : deployments) {
+      ns = deployment.metadata.namespace_;
+      RunStep(options.streams.out,
+              fmt::format("Stop {} {}", title, ValueOf(deployment.metadata.labels, types::kAppVersionLabel)),
+              [&] { StopDeploymentObject(client, deployment); });
+    }
+  };
+  stop("Dorvane", util::GetDorvaneDeploys(client));
+  stop("DataProtection", util::GetDataProtectionDeploys(client));
+}
+
+// Once the old operators were stopped, the move that did not end must say how they start again. Which
+// command goes on depends on how far the new release got: an install is refused once there is one.
+void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view old_ns) {
+  // Also after a signal, which has cancelled the work.
+  const CancellationShield shield;
+  std::optional<helm::Release> release;
+  bool known = true;
+  try {
+    release = util::helm::GetHelmRelease(options.helm_cfg, kReleaseName);
+  } catch (const Error& error) {
+    known = util::helm::ReleaseNotFound(error);
+    if (!known) log::V(1, "failed to read the new release: {}", error);
+  }
+  std::ostream& out = options.streams.out;
+  const std::string start =
+      fmt::format("quarx dorvane config -n {} --set {}", old_ns, Join(kSharingValues, ","));
+  Print(out, "Dorvane 0.9 in namespace \"{}\" is stopped", old_ns);
+  if (known && !release) {
+    out << ": run \"quarx dorvane install\" again, with the same flags, to go on; it starts Dorvane 0.9 at "
+           "its end\n";
+    return;
+  }
+  // Whatever became of the new release, this starts the old operators.
+  if (!known || release->info.status == helm::kStatusDeployed) {
+    Print(out, ": run \"{}\" to start it\n", start);
+    return;
+  }
+  const std::string& ns = options.helm_cfg.namespace_;
+  Print(out,
+        ", and the release {} in namespace \"{}\" is {}, which another install would refuse: run \"quarx "
+        "dorvane upgrade -n {} --version {}\" to repeat it, and then \"{}\" to start Dorvane 0.9\n",
+        kReleaseName, ns, release->info.status, ns, release->chart.metadata.version, start);
+}
+
 }  // namespace
 
 void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view installed) {
@@ -67,33 +123,31 @@ void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view insta
                                                 options.version, installed));
 }
 
-std::string PreInstallWhenUpgradeFrom09(InstallOptions& options) {
-  const kube::Client& client = options.client();
+void InstallBeside09(InstallOptions& options, const std::function<void()>& install) {
   options.value_opts.values.emplace_back("webhooks.conversionEnabled=true");
   ConfigDV09(options, "");
 
-  std::string ns;
-  const auto stop = [&](std::string_view title, const std::vector<kube::Deployment>& deployments) {
-    for (const kube::Deployment& deployment : deployments) {
-      ns = deployment.metadata.namespace_;
-      RunStep(options.streams.out,
-              fmt::format("Stop {} {}", title, ValueOf(deployment.metadata.labels, types::kAppVersionLabel)),
-              [&] { StopDeploymentObject(client, deployment); });
-    }
-  };
-  stop("Dorvane", util::GetDorvaneDeploys(client));
-  stop("DataProtection", util::GetDataProtectionDeploys(client));
-
-  SetGlobalResourcesHelmOwner(options);
-  SetCRDAPIVersion(client);
-  return ns;
+  std::string old_ns;
+  // A signal from here on cancels the work, so that the user hears how the old operators start again.
+  const SignalGuard cancellation(OnSignal::kCancel);
+  try {
+    StopOldOperators(options, old_ns);
+    SetGlobalResourcesHelmOwner(options);
+    SetCRDAPIVersion(options.client());
+    install();
+    options.streams.out << "Start Dorvane 0.9\n";
+    ConfigDV09(options, old_ns);
+  } catch (const Error&) {
+    if (!old_ns.empty()) AdviseOnStoppedOperators(options, old_ns);
+    throw;
+  }
 }
 
 void ConfigDV09(const Options& options, std::string_view ns) {
   InstallOptions old{
       {.factory = options.factory, .streams = options.streams, .helm_cfg = options.helm_cfg, .wait = true}};
   old.helm_cfg.namespace_ = ns;
-  old.value_opts.values = {"dualOperatorsMode=true", "keepAddons=true", "keepGlobalResources=true"};
+  old.value_opts.values.assign(std::begin(kSharingValues), std::end(kSharingValues));
   ConfigDVRelease(old);
 }
 

@@ -2,6 +2,7 @@
 // objects go to the new release, and once that is installed the old one is started again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,10 @@ namespace quarx::platform {
 // Refuses the namespace of the old release, and asks the user.
 void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view installed);
 
-// All that comes before the new release. Gives the namespace of the old one.
-std::string PreInstallWhenUpgradeFrom09(InstallOptions& options);
+// Tells the old release to share the cluster and stops its operators, hands its cluster-wide objects over,
+// runs `install` for the new release, and then starts the old operators again. When it fails or is cancelled
+// after they were stopped, the last line tells how to start them again.
+void InstallBeside09(InstallOptions& options, const std::function<void()>& install);
 
 // Upgrades the old release in place to share the cluster, which also starts what was stopped. With an empty
 // namespace it must be the only release.

@@ -99,9 +99,15 @@ void UpgradeChart(const InstallOptions& options) {
   chart.Upgrade(options.helm_cfg);
 }
 
-[[noreturn]] void RefusePending(std::string_view ns, std::string_view status, std::string_view version) {
+// A release that another operation holds, or held until it was cut short: upgrading it would stop the
+// operators that this operation may still be starting, and the Helm layer would refuse it only then.
+bool IsHeld(std::string_view status) {
+  return helm::IsPending(status) || status == helm::kStatusUninstalling;
+}
+
+[[noreturn]] void RefuseHeld(std::string_view ns, std::string_view status, std::string_view version) {
   const std::string remedy =
-      status == helm::kStatusPendingInstall
+      status == helm::kStatusPendingInstall || status == helm::kStatusUninstalling
           ? "run \"quarx dorvane uninstall\" and install it again"
           : fmt::format("roll it back with \"helm rollback {} -n {}\" and upgrade again", kReleaseName, ns);
   throw Error(
@@ -126,14 +132,12 @@ void Upgrade(InstallOptions& options) {
   }
   if (current.empty()) throw Error("Dorvane does not exist, try to run \"quarx dorvane install\" to install");
   // An operation that failed, or that never ended, has recorded its version too, and has left the operators
-  // stopped. A failed one is run again; a pending one may still be running, so it is left to the user.
-  if (target == current && !HasValues(options.value_opts)) {
-    const std::string& status = release.info.status;
-    if (helm::IsPending(status)) RefusePending(options.helm_cfg.namespace_, status, current);
-    if (status == helm::kStatusDeployed) {
-      Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
-      return;
-    }
+  // stopped. A failed one is run again; one that never ended may still be running, so it is left to the user.
+  const std::string& status = release.info.status;
+  if (IsHeld(status)) RefuseHeld(options.helm_cfg.namespace_, status, current);
+  if (target == current && !HasValues(options.value_opts) && status == helm::kStatusDeployed) {
+    Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
+    return;
   }
   Print(out, "Current Dorvane version {}.\n", current);
   options.CheckVersion(RequireVersions(options.client()));

@@ -1,9 +1,9 @@
 #include "src/util/installation.h"
 
 #include "lib/base/log.h"
+#include "lib/helm/resource.h"
 #include "lib/net/http.h"
 #include "lib/net/url.h"
-#include "src/types/labels.h"
 #include "src/util/addresses.h"
 #include "src/util/errors.h"
 #include "src/util/lookups.h"
@@ -94,14 +94,12 @@ DorvaneNamespace GetDorvaneNamespace(const kube::Client& client, std::string_vie
   }
 }
 
-// A merge patch, since an object that another tool made may lack the annotations, and a JSON patch cannot
-// replace what is not there.
+// A merge patch, since an object that another tool made may lack the marks, and a JSON patch cannot replace
+// what is not there. Such an object lacks the label too, without which Helm refuses to adopt it.
 void SetHelmOwner(const kube::Client& client, const kube::Resource& resource, std::string_view release_name,
                   std::string_view release_namespace, const Strings& names) {
   Value patch;
-  data::Set(patch, {"metadata", "annotations", types::kHelmReleaseNameAnnotation}, Value(release_name));
-  data::Set(patch, {"metadata", "annotations", types::kHelmReleaseNamespaceAnnotation},
-            Value(release_namespace));
+  data::Set(patch, {"metadata"}, helm::Owner{release_name, release_namespace}.Metadata());
   for (const std::string& name : names) {
     WithContext(fmt::format("failed to change the release owner of {} {}", resource.kind, name), [&] {
       IgnoreNotFound([&] { client.Patch(resource, "", name, kube::PatchType::kMerge, patch); });

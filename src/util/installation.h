@@ -32,7 +32,8 @@ struct DorvaneNamespace {
 // The empty namespace searches all.
 DorvaneNamespace GetDorvaneNamespace(const kube::Client& client, std::string_view ns = {});
 
-// Hands cluster-scoped objects over to a Helm release. Those that do not exist are skipped.
+// Hands cluster-scoped objects over to a Helm release, so that it can adopt them if its chart makes them too.
+// Those that do not exist are skipped.
 void SetHelmOwner(const kube::Client& client, const kube::Resource& resource, std::string_view release_name,
                   std::string_view release_namespace, const Strings& names);
 

@@ -67,13 +67,14 @@ void PlatformTest::Install(std::string_view arguments) {
   server.ClearRequests();
 }
 
-ProgramResult PlatformTest::Interrupt(std::string_view arguments, const RequestFilter& filter, int signal) {
+ProgramResult PlatformTest::Interrupt(std::string_view arguments, const RequestFilter& filter, int signal,
+                                      std::string_view input) {
   const auto trap = std::make_shared<Trap>();
   server.OnRequest(filter, [trap](const ApiRequest&) -> std::optional<HttpResponse> {
     if (!trap->Spring()) return std::nullopt;
     return Fault::Stall().response;
   });
-  return SignalWhenReached(arguments, trap->reached.get_future(), signal);
+  return SignalWhenReached(arguments, trap->reached.get_future(), signal, input);
 }
 
 ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int signal) {
@@ -96,8 +97,8 @@ ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int sig
 }
 
 ProgramResult PlatformTest::SignalWhenReached(std::string_view arguments, std::future<void> reached,
-                                              int signal) {
-  Process process(InHome(BuiltProgram("quarx"), arguments));
+                                              int signal, std::string_view input) {
+  Process process(InHome(BuiltProgram("quarx"), arguments, input));
   if (reached.wait_for(std::chrono::minutes(1)) == std::future_status::ready) process.Signal(signal);
   return process.Wait();
 }

@@ -21,7 +21,8 @@ class PlatformTest : public ClusterTest {
   void Install(std::string_view arguments = "");
 
   // Sends the signal as soon as a request that the filter picks arrives, and leaves that one unanswered.
-  ProgramResult Interrupt(std::string_view arguments, const RequestFilter& filter, int signal);
+  ProgramResult Interrupt(std::string_view arguments, const RequestFilter& filter, int signal,
+                          std::string_view input = "");
   // Keeps the manager from becoming ready while a release is pending, and sends the signal as soon as
   // quarx looks at it then, waiting for it to be ready.
   ProgramResult InterruptTheWait(std::string_view arguments, int signal);
@@ -37,7 +38,8 @@ class PlatformTest : public ClusterTest {
   FileServer files;
 
  private:
-  ProgramResult SignalWhenReached(std::string_view arguments, std::future<void> reached, int signal);
+  ProgramResult SignalWhenReached(std::string_view arguments, std::future<void> reached, int signal,
+                                  std::string_view input = "");
 };
 
 }  // namespace quarx

@@ -113,7 +113,7 @@ std::optional<Error> InstallOpts::Uninstall(Config& config) const {
 }
 
 std::optional<Error> InstallOpts::TryUninstall(ActionConfig& config) const {
-  const SignalGuard guard = CancelOnSignal("Install has been cancelled");
+  const SignalGuard guard = CancelOnSignal("Uninstall has been cancelled");
   const CancellationShield shield;
   try {
     engine::Uninstall(

@@ -19,6 +19,15 @@ class InstallTest : public PlatformTest {
   }
 };
 
+// Of a move from 0.9 in dv-system.
+constexpr char kBeside[] = "dorvane install --force -n new --create-namespace";
+constexpr char kStopped[] = "Dorvane 0.9 in namespace \"dv-system\" is stopped";
+constexpr char kRunAgain[] =
+    ": run \"quarx dorvane install\" again, with the same flags, to go on; it starts Dorvane 0.9 at its "
+    "end\n";
+constexpr char kStartOld[] =
+    "dorvane config -n dv-system --set dualOperatorsMode=true,keepAddons=true,keepGlobalResources=true";
+
 TEST_F(InstallTest, InstallsTheDefinitionsThenTheChartAndWaitsForTheEnabledAddons) {
   server.SetVersion("v1.29.3-eks-1");
   const ProgramResult result = Quarx("dv install --force --version v1.1.0");
@@ -224,7 +233,7 @@ TEST_F(InstallTest, TheNewLineGoesBesideTheOldOneWhichAloneCanBeUninstalled) {
  metadata: {name: labelled, labels: {dorvane.io/crd-api-version: v1}}})");
   EXPECT_THAT(Quarx("dorvane install --force"),
               Fails("cannot install Dorvane in the same namespace \"dv-system\" with Dorvane 0.9"));
-  const std::string beside = "dorvane install --force -n new --create-namespace";
+  const std::string beside = kBeside;
   EXPECT_THAT(Quarx(beside, "no\n"), Fails());
   EXPECT_THAT(Writes(), IsEmpty());
 
@@ -258,22 +267,68 @@ TEST_F(InstallTest, TheNewLineGoesBesideTheOldOneWhichAloneCanBeUninstalled) {
   EXPECT_THAT(Quarx("version"), Succeeds("Dorvane: 1.1.0\n"));
 }
 
+// Both add-ons were made by hand, and the new chart makes redis, which Helm must then be able to adopt.
 TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake) {
   Install("--version 0.9.5");
-  Apply("{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: qdrant}}");
-  const std::string beside = "dorvane install --force -n new --create-namespace";
+  Apply(R"(
+{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: qdrant}}
+---
+{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: redis}})");
+  const std::string beside = fmt::format("{} --set moreAddons={{redis}}", kBeside);
   server.Inject({.verb = "patch", .resource = "addons", .name = "redis"}, Fault::Refuse(500, "etcd is away"));
-  Apply("{apiVersion: extensions.dorvane.io/v1alpha1, kind: Addon, metadata: {name: redis}}");
-  EXPECT_THAT(Quarx(beside, "Yes\n"),
-              Fails("failed to change the release owner of Addon redis: etcd is away"));
+  const ProgramResult failed = Quarx(beside, "Yes\n");
+  EXPECT_THAT(failed, Fails("failed to change the release owner of Addon redis: etcd is away"));
+  EXPECT_THAT(failed.out, EndsWith(fmt::format("\n{}{}", kStopped, kRunAgain)));
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 0}"));
   server.ClearFaults();
 
-  ASSERT_THAT(Quarx(beside, "Yes\n"), Succeeds("Change the release owner for the global resources\n"));
+  ASSERT_THAT(Quarx(beside, "Yes\n"), AllOf(Succeeds("Change the release owner for the global resources\n"),
+                                            Succeeds("Start Dorvane 0.9\n")));
   for (const char* addon : {"qdrant", "redis"}) {
-    EXPECT_THAT(Get("addons", addon), Holds("metadata: {annotations: {meta.helm.sh/release-name: dorvane, "
-                                            "meta.helm.sh/release-namespace: new}}"))
+    EXPECT_THAT(Get("addons", addon), Holds(R"(metadata:
+      labels: {app.kubernetes.io/managed-by: Helm}
+      annotations: {meta.helm.sh/release-name: dorvane, meta.helm.sh/release-namespace: new})"))
         << addon;
   }
+  EXPECT_THAT(Get("addons", "redis"), Holds("spec: {install: {enabled: false}}"));
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
+// Once there is a new release, the install is refused: what goes on is an upgrade of it, if it failed, and
+// then the old release's configuration.
+TEST_F(InstallTest, AMoveCutShortAfterTheOldOperatorsStoppedSaysHowTheyStartAgain) {
+  Install("--version 0.9.5");
+  const ProgramResult interrupted =
+      Interrupt(kBeside, {.verb = "patch", .resource = "storageproviders"}, SIGTERM, "Yes\n");
+  EXPECT_THAT(interrupted, Fails("context canceled", 143));
+  EXPECT_THAT(interrupted.out, EndsWith(fmt::format("\n{}{}", kStopped, kRunAgain)));
+
+  server.Forbid({.verb = "create", .resource = "deployments"});
+  const ProgramResult failed = Quarx(kBeside, "Yes\n");
+  EXPECT_THAT(failed, Fails("install chart dorvane error"));
+  EXPECT_THAT(failed.out, EndsWith(fmt::format(
+                              "\n{}, and the release dorvane in namespace \"new\" is failed, which another "
+                              "install would refuse: run \"quarx dorvane upgrade -n new --version 1.0.2\" "
+                              "to repeat it, and then \"quarx {}\" to start Dorvane 0.9\n",
+                              kStopped, kStartOld)));
+  server.ClearFaults();
+  EXPECT_THAT(Quarx(kBeside, "Yes\n"), Fails("need to manually specify the namespace flag"));
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 0}"));
+
+  EXPECT_THAT(Quarx("dorvane upgrade -n new --version 1.0.2", "yes\n"), Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(Quarx(kStartOld), Succeeds());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+  EXPECT_THAT(Get("deployments", "dorvane", "new"), Holds("spec: {replicas: 1}"));
+}
+
+TEST_F(InstallTest, AMoveWhoseAddonsFailLeavesOnlyTheOldOperatorsToStart) {
+  Install("--version 0.9.5");
+  LeaveMysql("status: {phase: Failed}");
+  const ProgramResult result = Quarx(kBeside, "Yes\n");
+  EXPECT_THAT(result, Fails("some addons are failed to be enabled"));
+  EXPECT_THAT(result.out, EndsWith(fmt::format("\n{}: run \"quarx {}\" to start it\n", kStopped, kStartOld)));
+  EXPECT_THAT(Quarx(kStartOld), Succeeds());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }
 
 }  // namespace

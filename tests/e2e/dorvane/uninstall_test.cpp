@@ -129,8 +129,8 @@ TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
   started.set_value(&process);
   const ProgramResult result = process.Wait();
   EXPECT_THAT(result, Fails("context canceled", 130));
-  EXPECT_THAT(result.out, AllOf(HasSubstr("Install has been cancelled\n"), Not(HasSubstr("Remove helm repo")),
-                                Not(HasSubstr("done."))));
+  EXPECT_THAT(result.out, AllOf(HasSubstr("Uninstall has been cancelled\n"),
+                                Not(HasSubstr("Remove helm repo")), Not(HasSubstr("done."))));
   EXPECT_THAT(InstalledObjects(), IsEmpty());
   EXPECT_THAT(Quarx(kUninstall), AllOf(Succeeds("Remove helm repo dorvane"), Succeeds("done.")));
 }

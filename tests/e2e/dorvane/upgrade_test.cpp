@@ -80,19 +80,44 @@ TEST_F(UpgradeTest, CanBeRunAgainAfterARefusalOrASignal) {
               Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 1}}"));
 }
 
-TEST_F(UpgradeTest, AReleaseLeftPendingAtTheVersionIsNotUpToDate) {
+// Whatever the upgrade is to change, it must not stop the operators of an operation that may still run.
+TEST_F(UpgradeTest, AReleaseLeftPendingIsRefusedBeforeAnyWrite) {
   Install();
-  const std::string upgrade = "dorvane upgrade --version 1.1.0 --auto-approve";
-  Interrupt(upgrade, {.verb = "patch", .resource = "clusterroles"}, SIGKILL);
+  Interrupt("dorvane upgrade --version 1.1.0 --auto-approve", {.verb = "patch", .resource = "clusterroles"},
+            SIGKILL);
   ASSERT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v2", "dv-system"),
               Holds("metadata: {labels: {status: pending-upgrade}}"));
   server.ClearRequests();
 
-  const ProgramResult again = Quarx(upgrade);
-  EXPECT_THAT(again, Fails("release dorvane in namespace dv-system is pending-upgrade at version 1.1.0"));
-  EXPECT_THAT(again, Fails("helm rollback dorvane -n dv-system"));
-  EXPECT_THAT(again.out, Not(HasSubstr("no need to upgrade")));
+  for (const char* arguments :
+       {"--version 1.1.0", "--version 1.4.0", "--version 1.0.2", "--set replicaCount=2", "-f missing.yaml"}) {
+    const ProgramResult again = Quarx(fmt::format("dorvane upgrade --auto-approve {}", arguments));
+    EXPECT_THAT(again,
+                AllOf(Fails("release dorvane in namespace dv-system is pending-upgrade at version 1.1.0"),
+                      Fails("helm rollback dorvane -n dv-system")))
+        << arguments;
+    EXPECT_THAT(again.out, Not(HasSubstr("no need to upgrade"))) << arguments;
+  }
   EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(UpgradeTest, AReleaseLeftUninstallingIsToBeUninstalledFirst) {
+  Install();
+  Interrupt("dorvane uninstall --auto-approve",
+            {.verb = "delete", .resource = "secrets", .name = "sh.helm.release.v1.dorvane.v1"}, SIGKILL);
+  ASSERT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system"),
+              Holds("metadata: {labels: {status: uninstalling}}"));
+  server.ClearRequests();
+
+  for (const char* arguments : {"--version 1.1.0 --auto-approve", "--set replicaCount=2"}) {
+    EXPECT_THAT(Quarx(fmt::format("dorvane upgrade {}", arguments)),
+                AllOf(Fails("release dorvane in namespace dv-system is uninstalling at version 1.0.2"),
+                      Fails("run \"quarx dorvane uninstall\" and install it again")))
+        << arguments;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds("done."));
+  EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
 }
 
 TEST_F(UpgradeTest, AnInstallLeftPendingIsToBeMadeAgain) {

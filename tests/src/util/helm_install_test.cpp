@@ -189,7 +189,7 @@ TEST_F(HelmInstallTest, ASignalDuringAnUninstallOnlyPrintsItsMessage) {
   std::streambuf* const original = std::cout.rdbuf(&output);
   EXPECT_NO_THROW(opts.Uninstall(config));
   std::cout.rdbuf(original);
-  EXPECT_EQ(output.str(), "Install has been cancelled\n");
+  EXPECT_EQ(output.str(), "Uninstall has been cancelled\n");
   EXPECT_THAT(Names("secrets"), IsEmpty());
 }
 

@@ -83,15 +83,18 @@ TEST_F(LookupTest, ASecondInstallationIsFatalButStillGivesANamespace) {
 }
 
 TEST_F(LookupTest, HandsOverWhatExists) {
-  Apply(R"({apiVersion: storage.k8s.io/v1, kind: StorageClass, metadata: {name: sc, annotations:
-            {meta.helm.sh/release-name: old, meta.helm.sh/release-namespace: old}}})");
+  Apply(R"({apiVersion: storage.k8s.io/v1, kind: StorageClass, metadata: {name: sc,
+            labels: {app.kubernetes.io/managed-by: kubectl, mine: "1"},
+            annotations: {meta.helm.sh/release-name: old, meta.helm.sh/release-namespace: old}}})");
   Apply("{apiVersion: storage.k8s.io/v1, kind: StorageClass, metadata: {name: bare}}");
   SetHelmOwner(client, kube::kStorageClasses, "dorvane", "dv", {"gone", "sc", "bare"});
   for (const char* name : {"sc", "bare"}) {
-    EXPECT_THAT(Get("storageclasses", name), Holds("metadata: {annotations: {meta.helm.sh/release-name: "
-                                                   "dorvane, meta.helm.sh/release-namespace: dv}}"))
+    EXPECT_THAT(Get("storageclasses", name), Holds(R"(metadata:
+      labels: {app.kubernetes.io/managed-by: Helm}
+      annotations: {meta.helm.sh/release-name: dorvane, meta.helm.sh/release-namespace: dv})"))
         << name;
   }
+  EXPECT_THAT(Get("storageclasses", "sc"), Holds("metadata: {labels: {mine: '1'}}"));
 }
 
 TEST_F(LookupTest, TheRegistryFollowsProviderAndRegion) {
