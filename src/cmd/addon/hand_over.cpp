@@ -4,6 +4,7 @@
 #include "lib/data/yaml.h"
 #include "lib/helm/loader.h"
 #include "lib/helm/render.h"
+#include "lib/helm/resource.h"
 #include "src/cluster/registered_types.h"
 #include "src/types/labels.h"
 #include "src/util/helm/repo.h"
@@ -58,12 +59,15 @@ std::vector<Value> RenderObjects(const Addon& addon, const std::string& ns) {
   return data::ParseYamlDocuments(rendered.manifest);
 }
 
+// `marks` holds labels and annotations to set. Without Helm's label, one made by hand could not be adopted.
 void HandOver(const kube::Client& client, const kube::Resource& resource, const Value& rendered,
-              const StringMap& annotations) {
+              const Value& marks) {
   std::optional<Value> live = client.Find(resource, "", data::GetString(rendered, {"metadata", "name"}));
   if (!live) return;
-  for (const auto& [key, value] : annotations) {
-    data::Set(*live, {"metadata", "annotations", key}, Value(value));
+  for (const std::string_view section : {"labels", "annotations"}) {
+    for (const auto& [key, value] : data::GetObject(marks, {section})) {
+      data::Set(*live, {"metadata", section, key}, value);
+    }
   }
   data::Set(*live, {"spec"}, data::Get(rendered, {"spec"}));
   client.Update(resource, "", *live);
@@ -74,15 +78,14 @@ void HandOver(const kube::Client& client, const kube::Resource& resource, const 
 void Process09ClusterDefAndComponentVersions(const kube::Client& client, const Addon& addon) {
   const std::optional<std::string> ns = TargetNamespace(client);
   if (!ns) return;
-  const StringMap annotations = {
-      {types::kCrdApiVersionAnnotation, types::kClusterDefinitions.ApiVersion()},
-      {types::kHelmReleaseNameAnnotation, util::BuildAddonReleaseName(addon.metadata.name)},
-      {types::kHelmReleaseNamespaceAnnotation, *ns},
-  };
+  const std::string release = util::BuildAddonReleaseName(addon.metadata.name);
+  Value marks = helm::Owner{release, *ns}.Metadata();
+  data::Set(marks, {"annotations", types::kCrdApiVersionAnnotation},
+            Value(types::kClusterDefinitions.ApiVersion()));
   for (const Value& rendered : RenderObjects(addon, *ns)) {
     for (const kube::Resource& resource : kHandedOver) {
       if (data::GetString(rendered, {"kind"}) == resource.kind) {
-        HandOver(client, resource, rendered, annotations);
+        HandOver(client, resource, rendered, marks);
       }
     }
   }

@@ -157,7 +157,12 @@ TEST_F(HandOverTest, GivesExistingDefinitionsToTheNewRelease) {
         annotations: {dorvane.io/crd-api-version: apps.dorvane.io/v1, meta.helm.sh/release-name: dv-addon-db,
                       meta.helm.sh/release-namespace: young, helm.sh/resource-policy: keep}
       spec: {topologies: [{name: dbfor-upgrade young c}]})"));
-  EXPECT_THAT(Get("componentversions", "db"), Holds("spec: {old: null, releases: []}"));
+  // It was made by hand, and Helm adopts only what carries its label.
+  EXPECT_THAT(Get("componentversions", "db"), Holds(R"(
+      metadata:
+        labels: {app.kubernetes.io/managed-by: Helm}
+        annotations: {meta.helm.sh/release-name: dv-addon-db, meta.helm.sh/release-namespace: young}
+      spec: {old: null, releases: []})"));
 }
 
 TEST_F(HandOverTest, AnUnusableManifestChangesNothing) {
