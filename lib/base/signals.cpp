@@ -17,6 +17,27 @@ namespace {
 
 constexpr int kTaken[] = {SIGHUP, SIGINT, SIGTERM};
 
+// What the process was started with. nohup, and a shell that starts a job in the background, hand their
+// signals down ignored, and they stay so for us and for what we start.
+sigset_t ReadIgnored() {
+  sigset_t ignored;
+  sigemptyset(&ignored);
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) sigaddset(&ignored, signal);
+  }
+  return ignored;
+}
+
+const sigset_t& IgnoredAtStartSet() {
+  static const sigset_t ignored = ReadIgnored();
+  return ignored;
+}
+
+// Read before main, while nothing can have changed them yet.
+[[maybe_unused]] const bool read_at_start = (IgnoredAtStartSet(), true);
+
 // All that the handlers touch. Signals wait in a ring until the owner's thread takes them, so that two that
 // come close together are taken one by one and in order.
 constexpr size_t kRingSize = 32;
@@ -191,11 +212,16 @@ bool PollUntil(Duration interval, Duration timeout, const std::function<bool()>&
   return true;
 }
 
+bool IgnoredAtStart(int signal) { return sigismember(&IgnoredAtStartSet(), signal) == 1; }
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = HandleSignal;
   action.sa_flags = SA_RESTART;
-  for (const int signal : kTaken) sigaction(signal, &action, nullptr);
+  for (const int signal : kTaken) {
+    if (!IgnoredAtStart(signal)) sigaction(signal, &action, nullptr);
+  }
+  if (IgnoredAtStart(SIGPIPE)) return;
   action.sa_handler = HandleBrokenPipe;
   sigaction(SIGPIPE, &action, nullptr);
 }

@@ -1,6 +1,7 @@
 // The one owner of the hang-up, interrupt, termination and broken-pipe signals. Code says what a signal
 // should do by holding a SignalGuard; with no guard, a signal ends the program with status 128 plus its
-// number.
+// number. A signal that was ignored when the program started stays ignored, here and in the programs that it
+// starts.
 //
 // A write to a closed pipe ends the program quietly, as it would with no handler, but not while work is
 // cancelled or shielded: the write fails instead, and the work goes on.
@@ -65,5 +66,8 @@ bool PollUntil(Duration interval, Duration timeout, const std::function<bool()>&
 
 // Takes over the signals. The first guard does so too; main calls it to fix the exit status.
 void InstallSignalHandlers();
+
+// Whether the program was started with the signal ignored: SIGHUP, SIGINT, SIGTERM or SIGPIPE.
+bool IgnoredAtStart(int signal);
 
 }  // namespace quarx

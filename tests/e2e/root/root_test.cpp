@@ -68,6 +68,18 @@ TEST_F(RootTest, DispatchesToThePluginWithTheWholeName) {
   EXPECT_THAT(Quarx("version"), Succeeds("quarx: 1.0.2\n"));
 }
 
+// As nohup leaves them: quarx, and what it starts, keep them ignored.
+TEST_F(RootTest, SignalsIgnoredAtTheStartStayIgnored) {
+  WriteScript("quarx-keep", "kill -$SIGNAL $PPID && kill -$SIGNAL $$ && echo kept");
+  for (const char* signal : {"HUP", "TERM", "PIPE"}) {
+    Program program = InHome("sh", "");
+    program.args.push_back("-c");
+    program.args.push_back(
+        fmt::format("trap '' {0}; SIGNAL={0} exec {1} keep", signal, BuiltProgram("quarx")));
+    EXPECT_THAT(RunProgram(program), Succeeds("kept\n")) << signal;
+  }
+}
+
 TEST_F(RootTest, CompletesPluginsAndAsksTheirCompanions) {
   WriteScript("quarx-my_tool-run", "");
   WriteScript("quarx_complete-my_tool-run", "echo \"got $*\"; echo :4");
