@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <unistd.h>
 
 #include "lib/base/signals.h"
@@ -66,6 +68,20 @@ TEST_F(RootTest, DispatchesToThePluginWithTheWholeName) {
   EXPECT_THAT(Quarx("my-tool"), Fails("Error: exit status 3\n"));
   EXPECT_THAT(Quarx("-n ns foo"), Fails("Error: flags cannot be placed before plugin name: -n\n"));
   EXPECT_THAT(Quarx("version"), Succeeds("quarx: 1.0.2\n"));
+}
+
+// As for the editor: the signal is passed on, and quarx ends as the signal would have ended it.
+TEST_F(RootTest, ATerminationOrAHangUpEndsThePluginAndTheRun) {
+  const std::string started = HomePath("started");
+  WriteScript("quarx-slow", fmt::format(": > \"{}\"\nexec sleep 60", started));
+  for (const auto& [signal, words] : {std::pair{SIGTERM, "terminated"}, std::pair{SIGHUP, "hangup"}}) {
+    RemoveAll(started);
+    Process quarx(InHome(BuiltProgram("quarx"), "slow"));
+    ASSERT_TRUE(PollUntil(std::chrono::milliseconds(10), std::chrono::minutes(1),
+                          [&] { return FileExists(started); }));
+    quarx.Signal(signal);
+    EXPECT_THAT(quarx.Wait(), Fails(fmt::format("Error: signal: {}\n", words), 128 + signal));
+  }
 }
 
 // As nohup leaves them: quarx, and what it starts, keep them ignored.
