@@ -47,9 +47,9 @@ static_assert(std::atomic<size_t>::is_always_lock_free && std::atomic<int>::is_a
 std::atomic<bool> watched = false;
 sem_t arrival;
 
-// While work is cancelled it winds down, and while it is shielded it must not be left half done: a write to a
-// closed pipe must not end it then, and is remembered instead.
-std::atomic<bool> cancelling = false;
+// Once a signal has cancelled work, the program is on its way to end with that signal's status, and while
+// work is shielded it must not be left half done: a write to a closed pipe must not end it then.
+std::atomic<bool> ending = false;
 std::atomic<int> shields = 0;
 std::atomic<bool> broken_pipe_held = false;
 
@@ -69,7 +69,7 @@ void EndByBrokenPipe() {
 
 // Returning lets the write fail with EPIPE.
 void HandleBrokenPipe(int) {
-  if (cancelling || shields > 0) {
+  if (ending || shields > 0) {
     broken_pipe_held = true;
     return;
   }
@@ -111,15 +111,12 @@ class SignalOwner {
     }
     canceller_ = nullptr;
     cancelled_by_ = 0;
-    // The program ends with the status of the signal, and the output that went away changes nothing.
-    cancelling = false;
-    broken_pipe_held = false;
   }
 
   void AddShield() { ++shields; }
 
   void RemoveShield() {
-    if (--shields > 0 || !broken_pipe_held || cancelling) return;
+    if (--shields > 0 || !broken_pipe_held || ending) return;
     // The output went away while the work could not stop.
     EndByBrokenPipe();
   }
@@ -157,7 +154,7 @@ class SignalOwner {
       return guard->effect_ != OnSignal::kCleanUp;
     });
     if (taker == guards_.rend()) Exit(signal);
-    if ((*taker)->effect_ == OnSignal::kCancel) cancelling = true;
+    if ((*taker)->effect_ == OnSignal::kCancel) ending = true;
     if ((*taker)->action_) (*taker)->action_(signal);
     if ((*taker)->effect_ == OnSignal::kCancel) {
       canceller_ = *taker;

@@ -4,7 +4,7 @@
 // starts.
 //
 // A write to a closed pipe ends the program quietly, as it would with no handler, but not while work is
-// cancelled or shielded: the write fails instead, and the work goes on.
+// shielded, nor once a signal has cancelled work: the write fails instead, and the work goes on.
 //
 // Actions run on a thread of their own, not in the signal handler, so they may lock and print. They must
 // not create or destroy guards.

@@ -130,13 +130,17 @@ TEST(Signals, AClosedPipeEndsTheProgramQuietlyButNotWorkThatMustFinish) {
   EXPECT_EXIT(write_to_closed_pipe(), ::testing::KilledBySignal(SIGPIPE), "^$");
   EXPECT_EXIT(
       {
-        const SignalGuard guard(OnSignal::kCancel);
-        raise(SIGTERM);
-        EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+        {
+          const SignalGuard guard(OnSignal::kCancel);
+          raise(SIGTERM);
+          EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+          write_to_closed_pipe();
+        }
+        // As the error is reported, on the way out.
         write_to_closed_pipe();
         _exit(0);
       },
-      ::testing::ExitedWithCode(0), "went on");
+      ::testing::ExitedWithCode(0), "went onwent on");
   // Once the steps that must not be left half done are through, it ends as it would have.
   EXPECT_EXIT(
       {
