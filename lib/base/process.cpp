@@ -46,13 +46,14 @@ std::vector<char*> NullTerminated(const Strings& texts) {
 }
 
 // A child would otherwise inherit the calling thread's blocked signals, and SIGPIPE if a library ignores it.
+// What the program itself was started with ignored is handed down as it came.
 struct FreshSignals {
   FreshSignals() {
     posix_spawnattr_init(&attributes);
     sigset_t signals;
     sigemptyset(&signals);
     posix_spawnattr_setsigmask(&attributes, &signals);
-    sigaddset(&signals, SIGPIPE);
+    if (!IgnoredAtStart(SIGPIPE)) sigaddset(&signals, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   }

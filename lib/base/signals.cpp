@@ -1,6 +1,7 @@
 #include "lib/base/signals.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -14,17 +15,65 @@
 namespace quarx {
 namespace {
 
-// All that the handler touches.
+constexpr int kTaken[] = {SIGHUP, SIGINT, SIGTERM};
+
+// What the process was started with. nohup, and a shell that starts a job in the background, hand their
+// signals down ignored, and they stay so for us and for what we start.
+sigset_t ReadIgnored() {
+  sigset_t ignored;
+  sigemptyset(&ignored);
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) sigaddset(&ignored, signal);
+  }
+  return ignored;
+}
+
+const sigset_t& IgnoredAtStartSet() {
+  static const sigset_t ignored = ReadIgnored();
+  return ignored;
+}
+
+// Read before main, while nothing can have changed them yet.
+[[maybe_unused]] const bool read_at_start = (IgnoredAtStartSet(), true);
+
+// All that the handlers touch. Signals wait in a ring until the owner's thread takes them, so that two that
+// come close together are taken one by one and in order.
+constexpr size_t kRingSize = 32;
+std::array<std::atomic<int>, kRingSize> ring{};
+std::atomic<size_t> arrivals = 0;
+static_assert(std::atomic<size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 std::atomic<bool> watched = false;
-std::atomic<int> received = 0;
 sem_t arrival;
+
+// Once a signal has cancelled work, the program is on its way to end with that signal's status, and while
+// work is shielded it must not be left half done: a write to a closed pipe must not end it then.
+std::atomic<bool> ending = false;
+std::atomic<int> shields = 0;
+std::atomic<bool> broken_pipe_held = false;
 
 void HandleSignal(int signal) {
   if (!watched) _exit(128 + signal);
   const int saved = errno;
-  received = signal;
+  ring[arrivals.fetch_add(1) % kRingSize] = signal;
   sem_post(&arrival);
   errno = saved;
+}
+
+// Ends the program quietly, as the signal would have without a handler.
+void EndByBrokenPipe() {
+  signal(SIGPIPE, SIG_DFL);
+  raise(SIGPIPE);
+}
+
+// Returning lets the write fail with EPIPE.
+void HandleBrokenPipe(int) {
+  if (ending || shields > 0) {
+    broken_pipe_held = true;
+    return;
+  }
+  EndByBrokenPipe();
 }
 
 }  // namespace
@@ -64,9 +113,15 @@ class SignalOwner {
     cancelled_by_ = 0;
   }
 
-  void AddShields(int count) { shields_ += count; }
+  void AddShield() { ++shields; }
 
-  int cancelled_by() const { return shields_ > 0 ? 0 : cancelled_by_.load(); }
+  void RemoveShield() {
+    if (--shields > 0 || !broken_pipe_held || ending) return;
+    // The output went away while the work could not stop.
+    EndByBrokenPipe();
+  }
+
+  int cancelled_by() const { return shields > 0 ? 0 : cancelled_by_.load(); }
 
   void WaitForCancellation(Duration duration) {
     std::unique_lock lock(mutex_);
@@ -75,17 +130,31 @@ class SignalOwner {
 
  private:
   void Watch() {
+    size_t taken = 0;
     while (true) {
-      if (sem_wait(&arrival) == 0) Dispatch(received);
+      if (sem_wait(&arrival) != 0) continue;
+      std::atomic<int>& slot = ring[taken++ % kRingSize];
+      int signal = 0;
+      // Its handler, on another thread, has counted it but may not have stored it yet.
+      while ((signal = slot.exchange(0)) == 0) std::this_thread::yield();
+      Dispatch(signal);
     }
   }
 
   void Dispatch(int signal) {
     const std::lock_guard lock(mutex_);
+    if (canceller_ != nullptr) {
+      // The cancelled work ends by itself, with the status of the signal that cancelled it. While it records
+      // how it ended, nothing may cut that short; nor may a hang-up, which a closed terminal sends twice,
+      // once through the shell.
+      if (shields > 0 || signal == SIGHUP) return;
+      Exit(signal);
+    }
     const auto taker = std::find_if(guards_.rbegin(), guards_.rend(), [](const SignalGuard* guard) {
       return guard->effect_ != OnSignal::kCleanUp;
     });
-    if (taker == guards_.rend() || canceller_ != nullptr) Exit(signal);
+    if (taker == guards_.rend()) Exit(signal);
+    if ((*taker)->effect_ == OnSignal::kCancel) ending = true;
     if ((*taker)->action_) (*taker)->action_(signal);
     if ((*taker)->effect_ == OnSignal::kCancel) {
       canceller_ = *taker;
@@ -106,7 +175,6 @@ class SignalOwner {
   std::vector<const SignalGuard*> guards_;
   const SignalGuard* canceller_ = nullptr;
   std::atomic<int> cancelled_by_ = 0;
-  std::atomic<int> shields_ = 0;
 };
 
 SignalGuard::SignalGuard(OnSignal effect, std::function<void(int)> action)
@@ -116,9 +184,9 @@ SignalGuard::SignalGuard(OnSignal effect, std::function<void(int)> action)
 
 SignalGuard::~SignalGuard() { SignalOwner::Get().Remove(this); }
 
-CancellationShield::CancellationShield() { SignalOwner::Get().AddShields(1); }
+CancellationShield::CancellationShield() { SignalOwner::Get().AddShield(); }
 
-CancellationShield::~CancellationShield() { SignalOwner::Get().AddShields(-1); }
+CancellationShield::~CancellationShield() { SignalOwner::Get().RemoveShield(); }
 
 void ThrowIfCancelled() {
   if (const int signal = SignalOwner::Get().cancelled_by()) {
@@ -141,11 +209,18 @@ bool PollUntil(Duration interval, Duration timeout, const std::function<bool()>&
   return true;
 }
 
+bool IgnoredAtStart(int signal) { return sigismember(&IgnoredAtStartSet(), signal) == 1; }
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = HandleSignal;
   action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  for (const int signal : kTaken) {
+    if (!IgnoredAtStart(signal)) sigaction(signal, &action, nullptr);
+  }
+  if (IgnoredAtStart(SIGPIPE)) return;
+  action.sa_handler = HandleBrokenPipe;
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 }  // namespace quarx

@@ -1,5 +1,10 @@
-// The one owner of the hang-up, interrupt and termination signals. Code says what a signal should do by
-// holding a SignalGuard; with no guard, a signal ends the program with status 128 plus its number.
+// The one owner of the hang-up, interrupt, termination and broken-pipe signals. Code says what a signal
+// should do by holding a SignalGuard; with no guard, a signal ends the program with status 128 plus its
+// number. A signal that was ignored when the program started stays ignored, here and in the programs that it
+// starts.
+//
+// A write to a closed pipe ends the program quietly, as it would with no handler, but not while work is
+// shielded, nor once a signal has cancelled work: the write fails instead, and the work goes on.
 //
 // Actions run on a thread of their own, not in the signal handler, so they may lock and print. They must
 // not create or destroy guards.
@@ -16,7 +21,9 @@ enum class OnSignal {
   // The action tidies up (a spinner, the terminal) just before the program ends.
   kCleanUp,
   // The work in this scope is cancelled: from then on ThrowIfCancelled and Sleep throw, until the guard is
-  // gone. A kCancel guard around it is then cancelled in turn. A second signal ends the program.
+  // gone. A kCancel guard around it is then cancelled in turn. A further signal ends the program, but for a
+  // hang-up, and for any while a CancellationShield lives: the work then ends by itself, with the status of
+  // the signal that cancelled it.
   kCancel,
   // The action is all that happens.
   kContinue,
@@ -38,8 +45,8 @@ class SignalGuard {
   std::function<void(int)> action_;
 };
 
-// While one lives, no work counts as cancelled: for the steps that must not be left half done, or that tidy
-// up after a cancellation. A second signal still ends the program.
+// While one lives, no work counts as cancelled: for the steps that must not be left half done, or that record
+// how cancelled work ended. Once the work has been cancelled, no further signal cuts them short.
 class CancellationShield {
  public:
   CancellationShield();
@@ -59,5 +66,8 @@ bool PollUntil(Duration interval, Duration timeout, const std::function<bool()>&
 
 // Takes over the signals. The first guard does so too; main calls it to fix the exit status.
 void InstallSignalHandlers();
+
+// Whether the program was started with the signal ignored: SIGHUP, SIGINT, SIGTERM or SIGPIPE.
+bool IgnoredAtStart(int signal);
 
 }  // namespace quarx

@@ -282,8 +282,12 @@ curl_off_t Connection::InfoTime(CURLINFO what) const {
 }
 
 std::string Connection::DescribeTimeout(const Request& request, const std::string& dial) const {
-  // libcurl counts a connection as made only once TLS is through.
-  if (InfoTime(CURLINFO_CONNECT_TIME_T) == 0 && !verdict_.handshake_begun) return dial + ": i/o timeout";
+  // libcurl counts a connection as made only once TLS is through. One that an earlier request made has no
+  // connect time of its own, but this request got under way on it.
+  if (InfoTime(CURLINFO_CONNECT_TIME_T) == 0 && !verdict_.handshake_begun &&
+      InfoTime(CURLINFO_PRETRANSFER_TIME_T) == 0) {
+    return dial + ": i/o timeout";
+  }
   // Until TLS is through, both limits run, and the earlier one ended the wait.
   const bool handshaking = verdict_.handshake_begun && InfoTime(CURLINFO_APPCONNECT_TIME_T) == 0;
   if (handshaking && (request.timeout.count() == 0 || request.timeout > connect_timeout_)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "tests/support/charts.h"
 #include "tests/support/server/platform.h"
@@ -96,11 +97,30 @@ ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int sig
   return SignalWhenReached(arguments, trap->reached.get_future(), signal);
 }
 
+void PlatformTest::SignalWhileRecordingAFailure(int signal) {
+  server.OnRequest({.verb = "update", .resource = "secrets"},
+                   [running = running_, signal](const ApiRequest& request) -> std::optional<HttpResponse> {
+                     const Process* process = *running;
+                     if (process == nullptr ||
+                         data::GetString(request.document, {"metadata", "labels", "status"}) != "failed") {
+                       return std::nullopt;
+                     }
+                     process->Signal(signal);
+                     // However slowly quarx's signal thread is scheduled, the signal is taken before the
+                     // record is through.
+                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                     return std::nullopt;
+                   });
+}
+
 ProgramResult PlatformTest::SignalWhenReached(std::string_view arguments, std::future<void> reached,
                                               int signal, std::string_view input) {
   Process process(InHome(BuiltProgram("quarx"), arguments, input));
+  *running_ = &process;
   if (reached.wait_for(std::chrono::minutes(1)) == std::future_status::ready) process.Signal(signal);
-  return process.Wait();
+  ProgramResult result = process.Wait();
+  *running_ = nullptr;
+  return result;
 }
 
 Strings PlatformTest::InstalledObjects() const {

@@ -1,7 +1,9 @@
 // The fixture for tests that install the platform. Its chart and definitions are in the folder "platform".
 #pragma once
 
+#include <atomic>
 #include <future>
+#include <memory>
 
 #include "tests/support/cluster.h"
 #include "tests/support/file_server.h"
@@ -26,6 +28,9 @@ class PlatformTest : public ClusterTest {
   // Keeps the manager from becoming ready while a release is pending, and sends the signal as soon as
   // quarx looks at it then, waiting for it to be ready.
   ProgramResult InterruptTheWait(std::string_view arguments, int signal);
+  // From now on, when quarx records a release as failed, sends it the signal, and answers the record only a
+  // moment later, so that the signal is taken while the record is being written.
+  void SignalWhileRecordingAFailure(int signal);
 
   Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
 
@@ -40,6 +45,9 @@ class PlatformTest : public ClusterTest {
  private:
   ProgramResult SignalWhenReached(std::string_view arguments, std::future<void> reached, int signal,
                                   std::string_view input = "");
+
+  // The quarx that SignalWhenReached runs, for the hooks.
+  std::shared_ptr<std::atomic<const Process*>> running_ = std::make_shared<std::atomic<const Process*>>();
 };
 
 }  // namespace quarx

@@ -89,7 +89,9 @@ std::optional<int> DispatchToPlugin(const cli::Command& root, const Strings& wor
     return RunPlugin(words) ? std::optional(0) : std::nullopt;
   } catch (const Error& error) {
     Print(streams.err, "Error: {}\n", error);
-    return 1;
+    // A termination or hang-up that was passed on to the plug-in ends us as it would have without one.
+    const auto* interrupted = error.Find<Interrupted>();
+    return interrupted != nullptr && interrupted->signal != 0 ? 128 + interrupted->signal : 1;
   }
 }
 

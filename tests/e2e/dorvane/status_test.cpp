@@ -42,6 +42,15 @@ spec: {selector: {matchLabels: {app: agent}}}
               HasSubstr("labelSelector=app%3Dagent"));
 }
 
+// The add-ons are asked for on a connection that the requests before have made.
+TEST_F(StatusTest, AnUnansweredRequestTimesOutAwaitingTheAnswer) {
+  Install();
+  server.Inject({.verb = "list", .resource = "addons"}, Fault::Stall());
+  const ProgramResult result = Quarx("dorvane status --request-timeout 500ms");
+  EXPECT_THAT(result, Fails("net/http: request canceled (Client.Timeout exceeded while awaiting headers)"));
+  EXPECT_THAT(result.err, Not(HasSubstr("dial tcp")));
+}
+
 TEST_F(StatusTest, AllSectionsArePrintedWhateverFails) {
   Install();
   Apply(R"(

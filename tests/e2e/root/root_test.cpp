@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <unistd.h>
 
 #include "lib/base/signals.h"
@@ -66,6 +68,32 @@ TEST_F(RootTest, DispatchesToThePluginWithTheWholeName) {
   EXPECT_THAT(Quarx("my-tool"), Fails("Error: exit status 3\n"));
   EXPECT_THAT(Quarx("-n ns foo"), Fails("Error: flags cannot be placed before plugin name: -n\n"));
   EXPECT_THAT(Quarx("version"), Succeeds("quarx: 1.0.2\n"));
+}
+
+// As for the editor: the signal is passed on, and quarx ends as the signal would have ended it.
+TEST_F(RootTest, ATerminationOrAHangUpEndsThePluginAndTheRun) {
+  const std::string started = HomePath("started");
+  WriteScript("quarx-slow", fmt::format(": > \"{}\"\nexec sleep 60", started));
+  for (const auto& [signal, words] : {std::pair{SIGTERM, "terminated"}, std::pair{SIGHUP, "hangup"}}) {
+    RemoveAll(started);
+    Process quarx(InHome(BuiltProgram("quarx"), "slow"));
+    ASSERT_TRUE(PollUntil(std::chrono::milliseconds(10), std::chrono::minutes(1),
+                          [&] { return FileExists(started); }));
+    quarx.Signal(signal);
+    EXPECT_THAT(quarx.Wait(), Fails(fmt::format("Error: signal: {}\n", words), 128 + signal));
+  }
+}
+
+// As nohup leaves them: quarx, and what it starts, keep them ignored.
+TEST_F(RootTest, SignalsIgnoredAtTheStartStayIgnored) {
+  WriteScript("quarx-keep", "kill -$SIGNAL $PPID && kill -$SIGNAL $$ && echo kept");
+  for (const char* signal : {"HUP", "TERM", "PIPE"}) {
+    Program program = InHome("sh", "");
+    program.args.push_back("-c");
+    program.args.push_back(
+        fmt::format("trap '' {0}; SIGNAL={0} exec {1} keep", signal, BuiltProgram("quarx")));
+    EXPECT_THAT(RunProgram(program), Succeeds("kept\n")) << signal;
+  }
 }
 
 TEST_F(RootTest, CompletesPluginsAndAsksTheirCompanions) {

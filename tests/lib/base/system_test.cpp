@@ -1,5 +1,10 @@
+#include <cerrno>
 #include <csignal>
 #include <iostream>
+#include <optional>
+#include <thread>
+
+#include <unistd.h>
 
 #include "lib/base/process.h"
 #include "lib/base/signals.h"
@@ -81,6 +86,72 @@ TEST(Signals, CleanUpRunsAndTheStatusNamesTheSignal) {
   };
   EXPECT_EXIT(end_by(SIGTERM), ::testing::ExitedWithCode(143), "tidy");
   EXPECT_EXIT(end_by(SIGHUP), ::testing::ExitedWithCode(129), "tidy");
+}
+
+// Each case starts cancelled work, and sends the second signal while it records how it ended, or, without a
+// shield, while it winds down.
+TEST(Signals, CancelledWorkEndsWithTheFirstSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto cancel = [](int first, int second, bool shielded) {
+    const SignalGuard guard(OnSignal::kCancel);
+    raise(first);
+    EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+    {
+      std::optional<CancellationShield> shield;
+      if (shielded) shield.emplace();
+      raise(second);
+      // A moment for the signal thread to take it.
+      std::this_thread::sleep_for(200ms);
+    }
+    try {
+      ThrowIfCancelled();
+    } catch (const Error& error) {
+      std::cerr << "ended by " << error.Find<Interrupted>()->signal;
+      _exit(0);
+    }
+  };
+  EXPECT_EXIT(cancel(SIGTERM, SIGHUP, true), ::testing::ExitedWithCode(0), "ended by 15");
+  EXPECT_EXIT(cancel(SIGHUP, SIGINT, true), ::testing::ExitedWithCode(0), "ended by 1");
+  EXPECT_EXIT(cancel(SIGINT, SIGINT, true), ::testing::ExitedWithCode(0), "ended by 2");
+  // What a closed terminal sends, twice.
+  EXPECT_EXIT(cancel(SIGHUP, SIGHUP, false), ::testing::ExitedWithCode(0), "ended by 1");
+  // One who presses the key again wants out at once.
+  EXPECT_EXIT(cancel(SIGTERM, SIGINT, false), ::testing::ExitedWithCode(130), "");
+}
+
+TEST(Signals, AClosedPipeEndsTheProgramQuietlyButNotWorkThatMustFinish) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto write_to_closed_pipe = [] {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(2);
+    close(ends[0]);
+    if (write(ends[1], "x", 1) < 0 && errno == EPIPE) std::cerr << "went on";
+  };
+  EXPECT_EXIT(write_to_closed_pipe(), ::testing::KilledBySignal(SIGPIPE), "^$");
+  EXPECT_EXIT(
+      {
+        {
+          const SignalGuard guard(OnSignal::kCancel);
+          raise(SIGTERM);
+          EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+          write_to_closed_pipe();
+        }
+        // As the error is reported, on the way out.
+        write_to_closed_pipe();
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "went onwent on");
+  // Once the steps that must not be left half done are through, it ends as it would have.
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        {
+          const CancellationShield shield;
+          write_to_closed_pipe();
+        }
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGPIPE), "went on");
 }
 
 }  // namespace

@@ -173,6 +173,24 @@ TEST(Http, EachWaitThatRunsOutHasItsMessage) {
               EndsWith(": dial tcp " + full.address() + ": i/o timeout"));
 }
 
+// No dial is waited for on a connection that a request before has made.
+TEST(Http, ARequestThatGetsNoAnswerOnAKeptConnectionTimesOutAwaitingHeaders) {
+  for (const bool tls : {false, true}) {
+    std::atomic<int> requests = 0;
+    const auto answer = [&](const HttpRequest&) -> HttpResponse {
+      return {.delivery = ++requests == 1 ? Delivery::kWhole : Delivery::kStalled};
+    };
+    const HttpServer server(
+        answer, tls ? HttpServer::Options{.certificates = MakeCertificates()} : HttpServer::Options{});
+    const HttpClient client({.tls = {.insecure = true}});
+    client.Send({.url = server.url()});
+    EXPECT_THAT(
+        ErrorOf([&] { client.Send({.url = server.url(), .timeout = std::chrono::milliseconds(200)}); }),
+        EndsWith(": net/http: request canceled (Client.Timeout exceeded while awaiting headers)"))
+        << server.url();
+  }
+}
+
 TEST(Http, RefusesOtherSchemesAndSmuggledHeaders) {
   EXPECT_THAT(ErrorOf([] { Fetch({.url = "file://localhost/etc/passwd"}); }),
               HasSubstr("unsupported protocol scheme"));
