@@ -344,6 +344,14 @@ TEST_F(UpgradeToV1Test, AKindThatIsNotServedHasNothingToCleanUp) {
   EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts")));
 }
 
+// The resent delete finds the Configuration gone.
+TEST_F(UpgradeToV1Test, TakesALostAnswerToTheDeleteOfAConfigurationAsDone) {
+  server.Inject({.verb = "delete", .resource = "configurations"}, Fault::AfterEffect(Fault::Drop()),
+                {.count = 1});
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("Cluster m has converted successfully"));
+  EXPECT_THAT(Names("configurations"), ElementsAre("other-db"));
+}
+
 // A run that fails once the cluster is written, though the write's answer was lost, leaves the clean-up to a
 // second run, which says so.
 TEST_F(UpgradeToV1Test, ASecondRunFinishesTheCleanUpAfterAFailure) {

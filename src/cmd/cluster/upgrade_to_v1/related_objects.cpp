@@ -104,8 +104,9 @@ void RelatedObjects::ConvertServices(std::ostream& out) const {
 }
 
 void RelatedObjects::DeleteConfiguration() const {
+  // A delete that is resent after its answer was lost finds the object gone.
   for (const Value& configuration : ListConfigurations(client, ns, cluster)) {
-    client.Delete(types::kLegacyConfigurations, ns, NameOf(configuration));
+    client.DeleteIfExists(types::kLegacyConfigurations, ns, NameOf(configuration));
   }
 }
 
