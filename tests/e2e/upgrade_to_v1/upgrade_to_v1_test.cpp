@@ -1,3 +1,7 @@
+#include <csignal>
+#include <optional>
+#include <thread>
+
 #include "lib/base/files.h"
 #include "lib/data/yaml.h"
 #include "lib/term/width.h"
@@ -338,6 +342,140 @@ TEST_F(UpgradeToV1Test, AKindThatIsNotServedHasNothingToCleanUp) {
   server.Remove("customresourcedefinitions", "configurations.apps.dorvane.io");
   EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("Cluster m has converted successfully"));
   EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts")));
+}
+
+// The resent delete finds the Configuration gone.
+TEST_F(UpgradeToV1Test, TakesALostAnswerToTheDeleteOfAConfigurationAsDone) {
+  server.Inject({.verb = "delete", .resource = "configurations"}, Fault::AfterEffect(Fault::Drop()),
+                {.count = 1});
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("Cluster m has converted successfully"));
+  EXPECT_THAT(Names("configurations"), ElementsAre("other-db"));
+}
+
+// A run that fails once the cluster is written, though the write's answer was lost, leaves the clean-up to a
+// second run, which says so.
+TEST_F(UpgradeToV1Test, ASecondRunFinishesTheCleanUpAfterAFailure) {
+  const std::pair<RequestFilter, Fault> cases[] = {
+      {{.verb = "delete", .resource = "configmaps"}, Fault::Refuse(500)},
+      // The read-back that follows the lost answer: the resent write's conflict is all that the run knows.
+      {{.verb = "get", .resource = "clusters"}, Fault::Refuse(500)},
+      {{.verb = "get", .resource = "clusters"}, Fault::Cut()},
+  };
+  for (const auto& [filter, fault] : cases) {
+    const std::string what = fmt::format("{} {}", filter.verb, filter.resource);
+    Apply(ReadFile(SourcePath("tests/e2e/upgrade_to_v1/testdata/related.yaml")));
+    SetCluster(kNeonSpec);
+    server.ClearFaults();
+    server.Inject({.verb = "update", .resource = "clusters"}, Fault::AfterEffect(Fault::Drop()),
+                  {.count = 1});
+    // The two reads of the cluster before the write go through.
+    server.Inject(filter, fault, {.first = filter.verb == "get" ? 3 : 1, .count = 1});
+    EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails()) << what;
+    EXPECT_THAT(Names("configurations"), ElementsAre("m-db", "other-db")) << what;
+
+    EXPECT_THAT(Quarx(kUpgrade, "yes\n"),
+                Succeeds("Cluster m has finished the clean-up of its legacy objects.\n"))
+        << what;
+    EXPECT_THAT(Names("configurations"), ElementsAre("other-db")) << what;
+    EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts"))) << what;
+    EXPECT_THAT(Get("configmaps", "m-config"), Holds("metadata: {ownerReferences: null}")) << what;
+    EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails("error: cluster m is already v1")) << what;
+  }
+}
+
+// On a cluster already v1, what the clean-up looks for, and nothing else, makes a run finish it.
+TEST_F(UpgradeToV1Test, FinishesTheCleanUpOnlyWhenSomethingIsLeft) {
+  ASSERT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds());
+  const std::pair<std::string_view, bool> cases[] = {
+      {"{kind: Configuration, apiVersion: apps.dorvane.io/v1alpha1, metadata: {labels: "
+       "{app.kubernetes.io/instance: m}}}",
+       true},
+      {"{kind: ConfigMap, apiVersion: v1, metadata: {labels: {app.kubernetes.io/instance: m, "
+       "config.dorvane.io/template-name: t}}}",
+       true},
+      {"{kind: ConfigMap, apiVersion: v1, metadata: {labels: {app.kubernetes.io/instance: m, "
+       "config.dorvane.io/config-spec: c}, ownerReferences: "
+       "[{apiVersion: apps.dorvane.io/v1alpha1, kind: Configuration, name: m-db, uid: u1}]}}",
+       true},
+      // The platform's own by now.
+      {"{kind: ConfigMap, apiVersion: v1, metadata: {labels: {app.kubernetes.io/instance: m, "
+       "config.dorvane.io/config-spec: c, config.dorvane.io/template-name: t}, ownerReferences: "
+       "[{apiVersion: apps.dorvane.io/v1, kind: Component, name: m-db, uid: u2}]}}",
+       false},
+      {"{kind: ConfigMap, apiVersion: v1, metadata: {labels: {app.kubernetes.io/instance: m}}}", false},
+      {"{kind: Configuration, apiVersion: apps.dorvane.io/v1alpha1, metadata: {labels: "
+       "{app.kubernetes.io/instance: other}}}",
+       false},
+  };
+  // Each object replaces the one of its kind before it.
+  for (const auto& [object, left] : cases) {
+    Value leftover = data::ParseYaml(object);
+    data::Set(leftover, {"metadata", "name"}, Value("m-later"));
+    server.Put(leftover);
+    const ProgramResult result = Quarx(kUpgrade, "yes\n");
+    if (left) {
+      EXPECT_THAT(result, Succeeds("Cluster m has finished the clean-up of its legacy objects.\n")) << object;
+    } else {
+      EXPECT_THAT(result, Fails("error: cluster m is already v1")) << object;
+      EXPECT_EQ(result.out, "") << object;
+    }
+  }
+}
+
+// A run that finds the clean-up unfinished asks before it deletes, as a conversion does.
+TEST_F(UpgradeToV1Test, AsksBeforeFinishingTheCleanUp) {
+  server.Inject({.verb = "delete", .resource = "configurations"}, Fault::Refuse(500));
+  ASSERT_THAT(Quarx(kUpgrade, "yes\n"), Fails());
+  server.ClearFaults();
+  server.ClearRequests();
+
+  const std::string notice =
+      "Cluster m is already v1, and the clean-up of its legacy objects will be finished.\n";
+  const ProgramResult dry_run = Quarx("cluster upgrade-to-v1 m --dry-run", "yes\n");
+  EXPECT_THAT(dry_run, Succeeds());
+  EXPECT_EQ(dry_run.out, notice);
+  EXPECT_THAT(Quarx(kUpgrade, "no\n"), Fails());
+  EXPECT_THAT(Writes(), IsEmpty());
+
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds(notice));
+  EXPECT_THAT(Writes(), ElementsAre("patch configmaps m-config", "delete configurations m-db"));
+}
+
+// A first hang-up or interrupt once the cluster is written does not stop the clean-up. A second one does,
+// and the next run finishes it.
+TEST_F(UpgradeToV1Test, FinishesTheCleanUpAfterASignal) {
+  std::optional<Process> upgrade;
+  int sent = 0;
+  Strings signalled_at;
+  for (const char* resource : {"clusters", "configmaps"}) {
+    server.OnWrite(resource, [&, resource](const Value&) {
+      if (!upgrade || !Contains(signalled_at, resource)) return;
+      upgrade->Signal(sent);
+      // Time for the signal to be taken before the answer comes.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+  }
+  for (const int signal : {SIGHUP, SIGINT}) {
+    for (const Strings& at : {Strings{"clusters"}, Strings{"clusters", "configmaps"}}) {
+      const std::string what = fmt::format("signal {} at {}", signal, Join(at, " and "));
+      Apply(ReadFile(SourcePath("tests/e2e/upgrade_to_v1/testdata/related.yaml")));
+      SetCluster(kNeonSpec);
+      sent = signal;
+      signalled_at = at;
+      upgrade.emplace(InHome(BuiltProgram("quarx"), kUpgrade, "yes\n"));
+      const ProgramResult first = upgrade->Wait();
+      upgrade.reset();
+      if (at.size() == 1) {
+        EXPECT_THAT(first, Succeeds("Cluster m has converted successfully")) << what;
+      } else {
+        EXPECT_EQ(first.status, 128 + signal) << what;
+        EXPECT_THAT(Names("configurations"), ElementsAre("m-db", "other-db")) << what;
+        EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has finished the clean-up")) << what;
+      }
+      EXPECT_THAT(Names("configurations"), ElementsAre("other-db")) << what;
+      EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts"))) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -150,10 +150,10 @@ bool IsConverted(const kube::Client& client, const std::string& ns, const std::s
   }
 }
 
-ConvertedCluster GetConvertedCluster(const kube::Client& client, const std::string& ns,
-                                     const std::string& name) {
+std::optional<ConvertedCluster> GetConvertedCluster(const kube::Client& client, const std::string& ns,
+                                                    const std::string& name) {
   ConvertedCluster cluster{.converted = client.Get(types::kClusters, ns, name)};
-  if (IsMarkedV1(cluster.converted)) throw Error("cluster {} is already v1", name);
+  if (IsMarkedV1(cluster.converted)) return std::nullopt;
   cluster.legacy = client.Get<legacy::Cluster>(ns, name);
 
   ComponentMapper mapper(cluster, ListV1Definitions(client));

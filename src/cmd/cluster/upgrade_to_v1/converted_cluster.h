@@ -1,6 +1,7 @@
 // Works out what a legacy cluster is to become, without writing anything.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "lib/kube/client.h"
@@ -20,8 +21,8 @@ struct ConvertedCluster {
 // Whether the cluster on the server is marked as v1. A read that fails tells nothing, and gives false.
 bool IsConverted(const kube::Client& client, const std::string& ns, const std::string& name);
 
-// Throws for a cluster that is v1 already, and when a definition that it needs is not installed.
-ConvertedCluster GetConvertedCluster(const kube::Client& client, const std::string& ns,
-                                     const std::string& name);
+// None for a cluster that is v1 already. Throws when a definition that it needs is not installed.
+std::optional<ConvertedCluster> GetConvertedCluster(const kube::Client& client, const std::string& ns,
+                                                    const std::string& name);
 
 }  // namespace quarx::cmd::cluster::upgrade_to_v1

@@ -1,5 +1,7 @@
 #include "src/cmd/cluster/upgrade_to_v1/related_objects.h"
 
+#include <algorithm>
+
 #include "lib/base/format.h"
 #include "lib/kube/secret.h"
 #include "src/cluster/lookup.h"
@@ -24,6 +26,29 @@ std::string NameOf(const Value& object) { return data::GetString(object, {"metad
 
 const Value* FindLabel(const Value& object, std::string_view key) {
   return data::Find(object, {"metadata", "labels", key});
+}
+
+bool OwnedByLegacyConfiguration(const Value& config_map) {
+  const Value* owners = data::Find(config_map, {"metadata", "ownerReferences"});
+  if (owners == nullptr || !owners->is_array()) return false;
+  return std::ranges::any_of(owners->get_array(), [](const Value& owner) {
+    return data::GetString(owner, {"kind"}) == types::kLegacyConfigurations.kind &&
+           kube::GroupVersion::Parse(data::GetString(owner, {"apiVersion"})).group == types::kAppsGroup;
+  });
+}
+
+Array ListConfigurations(const kube::Client& client, std::string_view ns, std::string_view cluster) {
+  Array configurations;
+  // A server that does not serve the legacy kind holds none of them.
+  util::IgnoreNotFound([&] {
+    configurations =
+        client.List(types::kLegacyConfigurations, ns, {.label_selector = InstanceSelector(cluster)});
+  });
+  return configurations;
+}
+
+Array ListConfigMaps(const kube::Client& client, std::string_view ns, std::string_view cluster) {
+  return client.List(kube::kConfigMaps, ns, {.label_selector = InstanceSelector(cluster)});
 }
 
 void RemoveOwners(const kube::Client& client, std::string_view ns, std::string_view config_map) {
@@ -79,23 +104,30 @@ void RelatedObjects::ConvertServices(std::ostream& out) const {
 }
 
 void RelatedObjects::DeleteConfiguration() const {
-  const kube::ListOptions selection{.label_selector = InstanceSelector(cluster)};
-  Array configurations;
-  // A server that does not serve the legacy kind holds none of them.
-  util::IgnoreNotFound([&] { configurations = client.List(types::kLegacyConfigurations, ns, selection); });
-  for (const Value& configuration : configurations) {
-    client.Delete(types::kLegacyConfigurations, ns, NameOf(configuration));
+  // A delete that is resent after its answer was lost finds the object gone.
+  for (const Value& configuration : ListConfigurations(client, ns, cluster)) {
+    client.DeleteIfExists(types::kLegacyConfigurations, ns, NameOf(configuration));
   }
 }
 
 void RelatedObjects::NormalizeConfigMaps() const {
-  for (const Value& map : client.List(kube::kConfigMaps, ns, {.label_selector = InstanceSelector(cluster)})) {
+  for (const Value& map : ListConfigMaps(client, ns, cluster)) {
     if (FindLabel(map, kConfigSpecLabel) != nullptr) {
       RemoveOwners(client, ns, NameOf(map));
     } else if (FindLabel(map, kTemplateNameLabel) != nullptr) {
       client.DeleteIfExists(kube::kConfigMaps, ns, NameOf(map));
     }
   }
+}
+
+// A rendered configuration counts only while a legacy Configuration owns it: other owners may be the
+// platform's own by now.
+bool RelatedObjects::CleanUpLeft() const {
+  const bool maps_left = std::ranges::any_of(ListConfigMaps(client, ns, cluster), [](const Value& map) {
+    return FindLabel(map, kConfigSpecLabel) != nullptr ? OwnedByLegacyConfiguration(map)
+                                                       : FindLabel(map, kTemplateNameLabel) != nullptr;
+  });
+  return maps_left || !ListConfigurations(client, ns, cluster).empty();
 }
 
 }  // namespace quarx::cmd::cluster::upgrade_to_v1

@@ -30,6 +30,10 @@ struct RelatedObjects {
 
   // Frees the rendered configurations from their owners, and deletes the other rendered templates.
   void NormalizeConfigMaps() const;
+
+  // Whether those two left something undone: a legacy Configuration, a rendered configuration that one still
+  // owns, or another rendered template.
+  bool CleanUpLeft() const;
 };
 
 }  // namespace quarx::cmd::cluster::upgrade_to_v1

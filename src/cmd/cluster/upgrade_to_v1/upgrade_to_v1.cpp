@@ -1,5 +1,6 @@
 #include "src/cmd/cluster/upgrade_to_v1/upgrade_to_v1.h"
 
+#include "lib/base/signals.h"
 #include "lib/data/yaml.h"
 #include "src/apis/apps/v1/cluster.h"
 #include "src/cmd/cluster/upgrade_to_v1/converted_cluster.h"
@@ -19,6 +20,8 @@ constexpr char kExample[] = R"(
   # upgrade a v1alpha1 cluster with --dry-run
   quarx cluster upgrade-to-v1 mycluster --dry-run)";
 
+constexpr char kConfirmation[] = "Please type 'Yes/yes' to confirm your operation:";
+
 // Without the bookkeeping that would bury the changes.
 template <class Cluster>
 std::string ShownYaml(Cluster cluster) {
@@ -27,6 +30,13 @@ std::string ShownYaml(Cluster cluster) {
   cluster.status = {};
   return data::ToYaml(data::Encode(cluster));
 }
+
+// From the write of the cluster on, a first signal does not stop the work: left half done, it would wait for
+// another run. A second signal still ends the program.
+struct Unstoppable {
+  SignalGuard guard{OnSignal::kCancel};
+  CancellationShield shield;
+};
 
 struct UpgradeToV1Options {
   kube::Factory& factory;
@@ -44,9 +54,13 @@ struct UpgradeToV1Options {
   }
 
   void Run() const {
-    const ConvertedCluster cluster = GetConvertedCluster(factory.client(), ns, name);
-    PrintDiff(cluster);
-    if (cluster.unmapped) {
+    const std::optional<ConvertedCluster> cluster = GetConvertedCluster(factory.client(), ns, name);
+    if (!cluster) {
+      FinishCleanUp();
+      return;
+    }
+    PrintDiff(*cluster);
+    if (cluster->unmapped) {
       throw Error(
           "cluster \"{}\" has unknown clusterVersion or componentDefinition, you can replace with "
           "accorrding ComponentDefinition with 1.0 api",
@@ -54,9 +68,24 @@ struct UpgradeToV1Options {
     }
     if (dry_run) return;
     const std::string notice = fmt::format("Cluster {} will be converted to v1 with output as yaml.", name);
-    util::Confirm({}, streams, printer::BoldYellow(notice),
-                  "Please type 'Yes/yes' to confirm your operation:");
-    Upgrade(cluster);
+    util::Confirm({}, streams, printer::BoldYellow(notice), kConfirmation);
+    Upgrade(*cluster);
+  }
+
+  // What a run that was stopped, or that failed, after the write of the cluster left undone.
+  void FinishCleanUp() const {
+    const RelatedObjects related{factory.client(), ns, name};
+    if (!related.CleanUpLeft()) throw Error("cluster {} is already v1", name);
+    const std::string notice = fmt::format(
+        "Cluster {} is already v1, and the clean-up of its legacy objects will be finished.", name);
+    if (dry_run) {
+      Print(streams.out, "{}\n", notice);
+      return;
+    }
+    util::Confirm({}, streams, printer::BoldYellow(notice), kConfirmation);
+    const Unstoppable unstoppable;
+    CleanUp(related);
+    Print(streams.out, "Cluster {} has finished the clean-up of its legacy objects.\n", name);
   }
 
   void PrintDiff(const ConvertedCluster& cluster) const {
@@ -64,7 +93,8 @@ struct UpgradeToV1Options {
     streams.out << (no_diff ? after + "\n" : SideBySide(ShownYaml(cluster.legacy), after));
   }
 
-  // Nothing is undone after a failure. Until the cluster itself is written, the command can be run again.
+  // Nothing is undone after a failure. The command can be run again: until the cluster itself is written to
+  // convert it, and after that to finish the clean-up.
   void Upgrade(const ConvertedCluster& cluster) const {
     const RelatedObjects related{factory.client(), ns, name};
     const apps::v1alpha1::ClusterSpec& legacy = cluster.legacy.spec;
@@ -72,13 +102,17 @@ struct UpgradeToV1Options {
     related.ConvertAccounts();
     related.ConvertServices(streams.out);
 
+    const Unstoppable unstoppable;
     WriteConverted(cluster);
     Print(streams.out,
           "Cluster {0} has converted successfully, you can view the spec:\n"
           "\tkubectl get clusters.apps.dorvane.io {0} -n {1} -oyaml\n",
           name, ns);
+    CleanUp(related);
+  }
 
-    // In this order: the garbage collector takes the config maps that a deleted Configuration still owns.
+  // In this order: the garbage collector takes the config maps that a deleted Configuration still owns.
+  static void CleanUp(const RelatedObjects& related) {
     related.NormalizeConfigMaps();
     related.DeleteConfiguration();
   }
