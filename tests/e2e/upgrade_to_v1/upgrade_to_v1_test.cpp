@@ -441,8 +441,8 @@ TEST_F(UpgradeToV1Test, AsksBeforeFinishingTheCleanUp) {
   EXPECT_THAT(Writes(), ElementsAre("patch configmaps m-config", "delete configurations m-db"));
 }
 
-// A first hang-up or interrupt once the cluster is written does not stop the clean-up. A second one does,
-// and the next run finishes it.
+// Once the cluster is written, a hang-up or an interrupt, and a second one while the clean-up runs, wait for
+// the clean-up to end.
 TEST_F(UpgradeToV1Test, FinishesTheCleanUpAfterASignal) {
   std::optional<Process> upgrade;
   int sent = 0;
@@ -465,13 +465,8 @@ TEST_F(UpgradeToV1Test, FinishesTheCleanUpAfterASignal) {
       upgrade.emplace(InHome(BuiltProgram("quarx"), kUpgrade, "yes\n"));
       const ProgramResult first = upgrade->Wait();
       upgrade.reset();
-      if (at.size() == 1) {
-        EXPECT_THAT(first, Succeeds("Cluster m has converted successfully")) << what;
-      } else {
-        EXPECT_EQ(first.status, 128 + signal) << what;
-        EXPECT_THAT(Names("configurations"), ElementsAre("m-db", "other-db")) << what;
-        EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("has finished the clean-up")) << what;
-      }
+      // Once the cluster is written, neither a signal nor a second one leaves the clean-up half done.
+      EXPECT_THAT(first, Succeeds("Cluster m has converted successfully")) << what;
       EXPECT_THAT(Names("configurations"), ElementsAre("other-db")) << what;
       EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts"))) << what;
     }
