@@ -111,6 +111,11 @@ TEST_F(EnableTest, ABadSettingChangesNothing) {
       {"--tolerations [", "error: wrong flag value --tolerations=[, with error "},
       {"--tolerations gateway:{}", "wrong flag value --tolerations={}, not a JSON list of tolerations"},
       {"--tolerations [1]", "not a JSON list of tolerations"},
+      // The colons of a malformed JSON text do not end an extra's name.
+      {R"(--tolerations '{"key":"a"}')", R"(wrong flag value --tolerations={"key":"a"}, not a JSON list)"},
+      {R"(--tolerations '[{"key":"a"}')", R"(wrong flag value --tolerations=[{"key":"a"}, with error )"},
+      {R"(--tolerations '[{"key":"a"},1]')", R"(wrong flag value --tolerations=[{"key":"a"},1], not a JSON)"},
+      {R"(--tolerations 'foo:[{"key":"a"}]')", "invalid extra item name [foo]"},
       {"--dry-run=maybe", "maybe"},
   };
   for (const auto& [flags, message] : cases) {
