@@ -4,15 +4,14 @@ namespace quarx {
 namespace {
 
 // Of mysql, the release made and kept the component definitions 0.9.0 and 1.0.0, a sharding definition
-// and a cluster definition; another sharding definition was made by hand. No cluster carries the label that
-// names the add-on.
+// that names none of them and a cluster definition; a sharding definition made by hand names one of them.
+// No cluster carries the label that names the add-on.
 class InUseTest : public AddonTest {
  protected:
   InUseTest() {
     ApplySampleAddons();
     ApplyDefinitions({"mysql-0.9.0", "mysql-1.0.0"});
     ApplyReleased("apps.dorvane.io/v1", "ShardingDefinition", "mysql-shard-1.0.0");
-    server.Patch("shardingdefinitions", "mysql-shard-1.0.0", "spec: {template: {compDef: mysql-1.0.0}}");
     Apply(
         "{apiVersion: apps.dorvane.io/v1, kind: ShardingDefinition, metadata: {name: shared-shard}, "
         "spec: {template: {compDef: mysql-0.9}}}");
