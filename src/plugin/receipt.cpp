@@ -28,19 +28,25 @@ Receipt ReadReceipt(const Paths& paths, const std::string& name) {
   return ReadFromFile<Receipt>(paths.PluginInstallReceiptPath(name));
 }
 
-std::vector<Receipt> GetInstalledPluginReceipts(const std::string& folder) {
+InstalledReceipts GetInstalledPluginReceipts(const std::string& folder) {
   const Strings files =
       WithContext(fmt::format("failed to glob receipts directory ({}) for manifests", folder),
                   [&] { return ListDirectory(folder); });
-  std::vector<Receipt> receipts;
+  InstalledReceipts installed;
   for (const std::string& file : files) {
     if (!file.ends_with(kManifestExtension)) continue;
     const std::string path = JoinPath(folder, file);
-    receipts.push_back(WithContext("failed to parse plugin install receipt " + path,
-                                   [&] { return ReadFromFile<Receipt>(path); }));
-    log::V(4, "parsed receipt for {}: version={}", receipts.back().name(), receipts.back().spec.version);
+    try {
+      Receipt receipt = ReadFromFile<Receipt>(path);
+      log::V(4, "parsed receipt for {}: version={}", receipt.name(), receipt.spec.version);
+      installed.receipts.push_back(std::move(receipt));
+    } catch (const Error& error) {
+      if (error.Is<Interrupted>()) throw;
+      installed.unreadable.push_back({std::string(TrimSuffix(file, kManifestExtension)),
+                                      error.Wrap("failed to parse plugin install receipt " + path)});
+    }
   }
-  return receipts;
+  return installed;
 }
 
 void StoreReceipt(const std::string& path, const Receipt& receipt) {

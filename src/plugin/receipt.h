@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/error.h"
 #include "src/plugin/manifest.h"
 #include "src/plugin/paths.h"
 
@@ -33,8 +34,21 @@ struct Receipt : Plugin {
 bool HasReceipt(const Paths& paths, const std::string& name);
 Receipt ReadReceipt(const Paths& paths, const std::string& name);
 
-// In the order of the file names.
-std::vector<Receipt> GetInstalledPluginReceipts(const std::string& folder);
+struct UnreadableReceipt {
+  // That of the file, without its extension.
+  std::string name;
+  Error error;
+};
+
+struct InstalledReceipts {
+  // In the order of the file names.
+  std::vector<Receipt> receipts;
+  std::vector<UnreadableReceipt> unreadable;
+};
+
+// Throws only when the folder cannot be listed: one receipt that cannot be read keeps no other from being
+// read.
+InstalledReceipts GetInstalledPluginReceipts(const std::string& folder);
 
 void StoreReceipt(const std::string& path, const Receipt& receipt);
 

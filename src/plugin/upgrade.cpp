@@ -4,7 +4,6 @@
 #include "lib/base/format.h"
 #include "src/plugin/catalog.h"
 #include "src/plugin/index.h"
-#include "src/plugin/receipt.h"
 #include "src/plugin/store.h"
 
 namespace quarx::plugin {
@@ -30,7 +29,9 @@ void UpgradeOptions::Complete(const Strings& names) {
     plugin_names.push_back(fmt::format("{}/{}", receipt.status.source.name, receipt.name()));
   };
   if (all) {
-    for (const Receipt& receipt : GetInstalledPluginReceipts(paths.InstallReceiptsPath())) add(receipt);
+    InstalledReceipts installed = GetInstalledPluginReceipts(paths.InstallReceiptsPath());
+    for (const Receipt& receipt : installed.receipts) add(receipt);
+    unreadable_receipts = std::move(installed.unreadable);
     return;
   }
   if (names.empty()) throw Error("no plugin name specified");
@@ -40,6 +41,7 @@ void UpgradeOptions::Complete(const Strings& names) {
 void UpgradeOptions::Run() const {
   const Paths paths = GetQuarxPluginPath();
   PluginFailures failures("upgrade");
+  for (const UnreadableReceipt& receipt : unreadable_receipts) failures.Add(receipt.name, receipt.error);
   for (const std::string& reference : plugin_names) {
     try {
       UpgradeOne(paths, reference, streams.out);

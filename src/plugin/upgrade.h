@@ -2,6 +2,7 @@
 
 #include "lib/base/strings.h"
 #include "lib/term/streams.h"
+#include "src/plugin/receipt.h"
 
 namespace quarx::plugin {
 
@@ -13,6 +14,8 @@ struct UpgradeOptions {
 
   // Each is INDEX/NAME.
   Strings plugin_names = {};
+  // With `all`, the receipts that Complete could not read, which Run counts among its failures.
+  std::vector<UnreadableReceipt> unreadable_receipts = {};
 
   // Takes bare names, which `all` makes it ignore. Their receipts tell the indexes.
   void Complete(const Strings& names);

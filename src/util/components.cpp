@@ -1,5 +1,7 @@
 #include "src/util/components.h"
 
+#include "src/apis/apps/v1/sharding_definition.h"
+
 namespace quarx::util {
 namespace {
 
@@ -23,6 +25,11 @@ apps::v1::ComponentDefinition GetComponentDefByCompName(const kube::Client& clie
                                                         const apps::v1::Cluster& cluster,
                                                         std::string_view name) {
   return client.Get<apps::v1::ComponentDefinition>("", DefinitionName(cluster.spec, name));
+}
+
+std::string ShardingComponentDef(const kube::Client& client, const apps::v1::ClusterSharding& sharding) {
+  if (sharding.shardingDef.empty()) return sharding.template_.componentDef;
+  return client.Get<apps::v1::ShardingDefinition>("", sharding.shardingDef).spec.template_.compDef;
 }
 
 void AddAnnotationToComponentOrShard(const kube::Client& client, std::string_view name, std::string_view ns,

@@ -17,6 +17,11 @@ apps::v1::ComponentDefinition GetComponentDefByCompName(const kube::Client& clie
                                                         const apps::v1::Cluster& cluster,
                                                         std::string_view name);
 
+// The component definition that the shards run on: that which the sharding definition's template names
+// when the sharding names one, else that of its own template. Empty when the sharding definition names none;
+// throws when it cannot be read.
+std::string ShardingComponentDef(const kube::Client& client, const apps::v1::ClusterSharding& sharding);
+
 // `name` is that of the Component object: "<cluster>-<component>".
 void AddAnnotationToComponentOrShard(const kube::Client& client, std::string_view name, std::string_view ns,
                                      std::string_view key, std::string_view value);

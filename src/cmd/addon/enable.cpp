@@ -64,9 +64,17 @@ struct EnableOptions {
     }
   }
 
+  // The list of extras goes whole, merged with the one that was read: the version of what was read makes the
+  // server refuse the patch when another client has changed the add-on since, rather than undo that change.
   Object BuildPatch(const Addon& addon) const {
-    return {{"spec", Object{{"install", flags.BuildInstallPatch(addon)},
-                            {"helm", data::Encode(flags.BuildHelmSpec(addon))}}}};
+    Value install = flags.BuildInstallPatch(addon);
+    Object document;
+    if (data::Find(install, {"extras"}) != nullptr) {
+      document["metadata"] = Object{{"resourceVersion", addon.metadata.resourceVersion}};
+    }
+    document["spec"] =
+        Object{{"install", std::move(install)}, {"helm", data::Encode(flags.BuildHelmSpec(addon))}};
+    return document;
   }
 
   // The operator tries a failed add-on again once its phase is gone. That takes the status subresource, which
@@ -83,7 +91,15 @@ struct EnableOptions {
     }
     patch.names = {addon.metadata.name};
     patch.subresource = failed ? "status" : "";
-    patch.Run(document);
+    try {
+      patch.Run(document);
+    } catch (const Error& error) {
+      if (!kube::IsConflict(error)) throw;
+      throw error.Wrap(
+          "addon {} was changed by another client after it was read, so it was left alone; run "
+          "the command again to merge its extras anew",
+          addon.metadata.name);
+    }
   }
 };
 

@@ -1,6 +1,7 @@
 #include "src/cmd/addon/enable_flags.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "lib/base/format.h"
 #include "lib/data/json.h"
@@ -103,6 +104,13 @@ bool IsJsonListOfObjects(std::string_view text) {
   }
 }
 
+// Empty names the main workload. The text before a colon of a JSON value is none: it has quotes or brackets.
+bool CanNameExtra(std::string_view name) {
+  return std::ranges::all_of(name, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+  });
+}
+
 struct SettingFlag {
   std::string_view name;
   Strings AddonEnableFlags::*values;
@@ -115,7 +123,9 @@ struct SettingFlag {
   std::pair<std::string_view, std::string_view> SplitValue(std::string_view value) const {
     const auto parts = Cut(value, ":");
     if (!parts || (is_whole != nullptr && is_whole(value))) return {"", value};
-    return {Trim(parts->first), parts->second};
+    const std::string_view extra = Trim(parts->first);
+    if (!CanNameExtra(extra)) return {"", value};
+    return {extra, parts->second};
   }
 };
 

@@ -1,30 +1,63 @@
 #include "src/cmd/addon/usage.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "src/printer/printer.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
+#include "src/util/components.h"
 #include "src/util/installation.h"
+#include "src/util/lookups.h"
 #include "src/util/names.h"
 #include "src/util/prompt.h"
 
 namespace quarx::cmd::addon {
 namespace {
 
-ClusterUsage UsageOf(const Value& cluster) {
+// That of the sharding's own template, and that of its sharding definition when that names another. One
+// that is not found names none.
+Strings ComponentDefsOf(const kube::Client& client, const Value& sharding) {
+  apps::v1::ClusterSharding named;
+  named.shardingDef = data::GetString(sharding, {"shardingDef"});
+  named.template_.componentDef = data::GetString(sharding, {"template", "componentDef"});
+  Strings component_defs = {named.template_.componentDef};
+  if (named.shardingDef.empty()) return component_defs;
+  util::IgnoreNotFound([&] {
+    std::string resolved = util::ShardingComponentDef(client, named);
+    if (resolved != named.template_.componentDef) component_defs.push_back(std::move(resolved));
+  });
+  return component_defs;
+}
+
+ClusterUsage UsageOf(const kube::Client& client, const Value& cluster) {
   ClusterUsage usage{
       .name = data::GetString(cluster, {"metadata", "name"}),
       .namespace_ = data::GetString(cluster, {"metadata", "namespace"}),
       .addon = data::GetString(cluster, {"metadata", "labels", types::kClusterDefinitionLabel}),
+      .cluster_def = data::GetString(cluster, {"spec", "clusterDef"}),
   };
   for (const Value& component : data::GetArray(cluster, {"spec", "componentSpecs"})) {
     usage.component_defs.push_back(data::GetString(component, {"componentDef"}));
   }
   for (const Value& sharding : data::GetArray(cluster, {"spec", "shardings"})) {
-    usage.component_defs.push_back(data::GetString(sharding, {"template", "componentDef"}));
+    std::ranges::move(ComponentDefsOf(client, sharding), std::back_inserter(usage.component_defs));
+    usage.sharding_defs.push_back(data::GetString(sharding, {"shardingDef"}));
   }
   return usage;
+}
+
+util::StringSet ListAddonObjects(const kube::Client& client, const kube::Resource& resource,
+                                 const std::string& addon) {
+  util::StringSet names;
+  WithContext("failed to list resources for " + resource.gvr().String(), [&] {
+    client.ListPages(resource, "", {}, [&](const Array& page) {
+      for (const Value& object : page) {
+        if (BelongsToAddon(object, addon)) names.insert(data::GetString(object, {"metadata", "name"}));
+      }
+    });
+  });
+  return names;
 }
 
 }  // namespace
@@ -35,17 +68,16 @@ bool BelongsToAddon(const Value& object, std::string_view addon) {
 }
 
 util::StringSet ListAddonDefinitions(const kube::Client& client, const std::string& addon) {
-  util::StringSet names;
-  WithContext("failed to list resources for " + types::kComponentDefinitions.gvr().String(), [&] {
-    client.ListPages(types::kComponentDefinitions, "", {}, [&](const Array& page) {
-      for (const Value& definition : page) {
-        if (BelongsToAddon(definition, addon)) {
-          names.insert(data::GetString(definition, {"metadata", "name"}));
-        }
-      }
-    });
-  });
-  return names;
+  return ListAddonObjects(client, types::kComponentDefinitions, addon);
+}
+
+AddonDefinitions ListAllAddonDefinitions(const kube::Client& client, const std::string& addon) {
+  AddonDefinitions definitions{.component_defs = ListAddonDefinitions(client, addon)};
+  util::IgnoreNotFound(
+      [&] { definitions.sharding_defs = ListAddonObjects(client, types::kShardingDefinitions, addon); });
+  util::IgnoreNotFound(
+      [&] { definitions.cluster_defs = ListAddonObjects(client, types::kClusterDefinitions, addon); });
+  return definitions;
 }
 
 util::StringSet DefinitionsNamedBy(std::string_view component_def, const util::StringSet& definitions) {
@@ -58,16 +90,21 @@ util::StringSet DefinitionsNamedBy(std::string_view component_def, const util::S
   return fitting;
 }
 
-bool ClusterUsage::Uses(std::string_view addon_name, const util::StringSet& definitions) const {
-  return addon == addon_name || std::ranges::any_of(component_defs, [&](const std::string& component_def) {
-           return !DefinitionsNamedBy(component_def, definitions).empty();
-         });
+bool ClusterUsage::Uses(std::string_view addon_name, const AddonDefinitions& definitions) const {
+  const auto names_one = [&](const std::string& component_def) {
+    return !DefinitionsNamedBy(component_def, definitions.component_defs).empty();
+  };
+  const auto is_addons = [&](const std::string& sharding_def) {
+    return definitions.sharding_defs.contains(sharding_def);
+  };
+  return addon == addon_name || definitions.cluster_defs.contains(cluster_def) ||
+         std::ranges::any_of(sharding_defs, is_addons) || std::ranges::any_of(component_defs, names_one);
 }
 
 std::vector<ClusterUsage> ListClusterUsage(const kube::Client& client) {
   std::vector<ClusterUsage> clusters;
   client.ListPages(types::kClusters, "", {}, [&](const Array& page) {
-    for (const Value& cluster : page) clusters.push_back(UsageOf(cluster));
+    for (const Value& cluster : page) clusters.push_back(UsageOf(client, cluster));
   });
   return clusters;
 }
@@ -75,9 +112,9 @@ std::vector<ClusterUsage> ListClusterUsage(const kube::Client& client) {
 void CheckAddonUsedByCluster(const kube::Client& client, const Strings& addons,
                              const term::Streams& streams) {
   if (addons.empty()) return;
-  std::vector<std::pair<std::string, util::StringSet>> definitions;
+  std::vector<std::pair<std::string, AddonDefinitions>> definitions;
   for (const std::string& addon : addons)
-    definitions.emplace_back(addon, ListAddonDefinitions(client, addon));
+    definitions.emplace_back(addon, ListAllAddonDefinitions(client, addon));
 
   std::string message = "There are addons are being used by clusters:\n";
   Strings in_use;

@@ -17,6 +17,16 @@ bool BelongsToAddon(const Value& object, std::string_view addon);
 // The names of the component definitions that the add-on's release made.
 util::StringSet ListAddonDefinitions(const kube::Client& client, const std::string& addon);
 
+// What a cluster can be made of that the add-on's release made.
+struct AddonDefinitions {
+  util::StringSet component_defs;
+  util::StringSet sharding_defs;
+  util::StringSet cluster_defs;
+};
+
+// A platform that serves no sharding or cluster definitions has none of them.
+AddonDefinitions ListAllAddonDefinitions(const kube::Client& client, const std::string& addon);
+
 // Those of `definitions` that a component may run on when it names `component_def`: that one when it is
 // among them, or else every one that it fits as a prefix or a pattern.
 util::StringSet DefinitionsNamedBy(std::string_view component_def, const util::StringSet& definitions);
@@ -26,12 +36,17 @@ struct ClusterUsage {
   std::string namespace_;
   // The cluster definition that its label names. An add-on has the name of its cluster definition.
   std::string addon;
-  // One for each component and each sharding.
+  // That of `spec.clusterDef`, which the operator labels only once it reconciles the cluster.
+  std::string cluster_def;
+  // One for each component and each sharding, and one more for a sharding whose sharding definition names
+  // another than its template does.
   Strings component_defs;
+  // Those that the shardings name.
+  Strings sharding_defs;
 
-  // By its label, or by a component or sharding that names one of the add-on's definitions: a cluster that
-  // was put together from components has no label.
-  bool Uses(std::string_view addon_name, const util::StringSet& definitions) const;
+  // By its label, its cluster definition, a sharding definition, or a component or sharding that runs on one
+  // of the add-on's component definitions: a cluster that was put together from components has no label.
+  bool Uses(std::string_view addon_name, const AddonDefinitions& definitions) const;
 };
 
 // Of all namespaces. Nothing else in a cluster is read, so nothing else can keep it from being counted.

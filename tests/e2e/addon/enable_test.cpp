@@ -111,6 +111,11 @@ TEST_F(EnableTest, ABadSettingChangesNothing) {
       {"--tolerations [", "error: wrong flag value --tolerations=[, with error "},
       {"--tolerations gateway:{}", "wrong flag value --tolerations={}, not a JSON list of tolerations"},
       {"--tolerations [1]", "not a JSON list of tolerations"},
+      // The colons of a malformed JSON text do not end an extra's name.
+      {R"(--tolerations '{"key":"a"}')", R"(wrong flag value --tolerations={"key":"a"}, not a JSON list)"},
+      {R"(--tolerations '[{"key":"a"}')", R"(wrong flag value --tolerations=[{"key":"a"}, with error )"},
+      {R"(--tolerations '[{"key":"a"},1]')", R"(wrong flag value --tolerations=[{"key":"a"},1], not a JSON)"},
+      {R"(--tolerations 'foo:[{"key":"a"}]')", "invalid extra item name [foo]"},
       {"--dry-run=maybe", "maybe"},
   };
   for (const auto& [flags, message] : cases) {
@@ -206,6 +211,36 @@ TEST_F(EnableTest, DisablingStopsQuietlyAtAnAddonThatIsDisabled) {
   EXPECT_THAT(result, Fails());
   EXPECT_EQ(result.out + result.err, "addons.extensions.dorvane.io/prometheus is already disabled\n");
   EXPECT_THAT(Writes(), IsEmpty());
+}
+
+// The list of extras is read, merged and sent whole: a change that another client makes to the add-on in
+// between is refused rather than undone, and then merged by a second try. What names no extra sends no list.
+TEST_F(EnableTest, AConcurrentChangeToTheExtrasIsNotUndone) {
+  ASSERT_THAT(Quarx("addon enable prometheus --replicas alertmanager:2"), Succeeds());
+  const auto change_before_patch = [&](std::string_view extras) {
+    server.OnRequest({.verb = "patch", .resource = "addons"},
+                     [&, extras = std::string(extras),
+                      changed = false](const ApiRequest&) mutable -> std::optional<HttpResponse> {
+                       if (!std::exchange(changed, true)) {
+                         server.Patch("addons", "prometheus", "spec: {install: {extras: " + extras + "}}");
+                       }
+                       return std::nullopt;
+                     });
+  };
+  const auto extras = [&] { return data::Get(Get("addons", "prometheus"), {"spec", "install", "extras"}); };
+
+  change_before_patch("[{name: alertmanager, replicas: 2}, {name: gateway, replicas: 5}]");
+  EXPECT_THAT(Quarx("addon enable prometheus --cpu alertmanager:1/2"),
+              Fails("addon prometheus was changed by another client after it was read"));
+  EXPECT_THAT(extras(), Holds("[{name: alertmanager, replicas: 2}, {name: gateway, replicas: 5}]"));
+  EXPECT_THAT(Quarx("addon enable prometheus --cpu alertmanager:1/2"), Succeeds("prometheus enabled"));
+  EXPECT_THAT(extras(), Holds(R"([{name: alertmanager, replicas: 2, resources: {requests: {cpu: "1"}}},
+                                  {name: gateway, replicas: 5}])"));
+
+  change_before_patch("[{name: gateway, replicas: 6}]");
+  EXPECT_THAT(Quarx("addon enable prometheus --replicas 3"), Succeeds("prometheus enabled"));
+  EXPECT_THAT(extras(), Holds("[{name: gateway, replicas: 6}]"));
+  EXPECT_THAT(server.Requests({.verb = "patch"}).back().document, Holds("{metadata: null}"));
 }
 
 }  // namespace

@@ -64,8 +64,12 @@ TEST_F(PurgeTest, RefusesVersionsThatMustStay) {
 
 TEST_F(PurgeTest, AClusterWithoutTheLabelProtectsItsVersion) {
   ApplyDefinitions({"mysql-8.0.30-0.9.1"});
+  Apply(
+      "{apiVersion: apps.dorvane.io/v1, kind: ShardingDefinition, metadata: {name: shard}, "
+      "spec: {template: {compDef: mysql-8.0-0.9.1}}}");
   for (const std::string spec : {"{componentSpecs: [{componentDef: mysql-8.0-0.9.1}]}",
                                  "{shardings: [{template: {componentDef: mysql-8.0-0.9.1}}]}",
+                                 "{shardings: [{shardingDef: shard, template: {}}]}",
                                  "{componentSpecs: [{componentDef: mysql-8.0.30-0.9.1}]}",
                                  "{componentSpecs: [{componentDef: mysql-8.0}]}",
                                  "{componentSpecs: [{componentDef: '^mysql-[58]'}]}"}) {
@@ -80,7 +84,9 @@ TEST_F(PurgeTest, AClusterWithoutTheLabelProtectsItsVersion) {
 // A cluster put together from components carries no label that names the add-on.
 TEST_F(PurgeTest, DisableAndUninstallAskForClustersThatNameADefinition) {
   server.Remove("clusters", "orders", "shop");
-  ApplyCluster("cache", "redis", "{componentSpecs: [{componentDef: redis-1.0.0}, {componentDef: mysql-5}]}");
+  ApplyCluster("cache", "redis",
+               "{componentSpecs: [{componentDef: redis-1.0.0}, {componentDef: mysql-5}], "
+               "shardings: [{shardingDef: gone, template: {}}]}");
   EXPECT_THAT(Quarx("addon disable mysql --dry-run=client"), Succeeds("disabled (dry run)"));
   for (const std::string spec : {"{componentSpecs: [{name: db}, {componentDef: mysql-8.0-1.0.0}]}",
                                  "{shardings: [{template: {componentDef: mysql-8.0-0.9.1}}]}",

@@ -112,11 +112,14 @@ TEST_F(InstallTest, UpgradingAllGoesOnPastAFailureAndNamesThoseThatFailed) {
   WriteFile(PluginHome("index/default/plugins/broken.yaml"),
             PluginManifest("broken", "v1.1.0", server.Url("/gone"), PluginArchive("new")));
   RemoveAll(PluginHome("index/default/plugins/gone.yaml"));
+  WriteFile(PluginHome("receipts/unread.yaml"), "not: [a receipt");
 
   const ProgramResult result = Quarx("plugin upgrade --all");
-  EXPECT_THAT(result, Fails("error: failed to upgrade some plugins: [default/broken default/gone]: "));
+  EXPECT_THAT(result, Fails("error: failed to upgrade some plugins: [unread default/broken default/gone]: "
+                            "failed to parse plugin install receipt "));
   EXPECT_THAT(result, Fails("checksum does not match"));
   EXPECT_THAT(result.err, HasSubstr("gone.yaml"));
+  EXPECT_THAT(result.err, HasSubstr("unread.yaml"));
   EXPECT_THAT(result.out, HasSubstr("Upgrading plugin: default/good\n"));
   EXPECT_EQ(Quarx("good").out, "good v1.1.0\n");
   EXPECT_EQ(Quarx("broken").out, "broken v1.0.0\n");

@@ -2,7 +2,6 @@
 
 #include "lib/base/format.h"
 #include "lib/kube/config_map.h"
-#include "src/apis/apps/v1/sharding_definition.h"
 #include "src/util/components.h"
 #include "src/util/lookups.h"
 
@@ -22,10 +21,10 @@ std::string ResolveComponentDefName(const kube::Client& client, const apps::v1::
         "correctly.",
         cluster.metadata.name, name);
   }
-  if (sharding->shardingDef.empty()) return sharding->template_.componentDef;
-  std::string definition =
-      client.Get<apps::v1::ShardingDefinition>("", sharding->shardingDef).spec.template_.compDef;
-  if (definition.empty()) throw Error("the referenced ShardingDefinition has no ComponentDefinition");
+  std::string definition = util::ShardingComponentDef(client, *sharding);
+  if (definition.empty() && !sharding->shardingDef.empty()) {
+    throw Error("the referenced ShardingDefinition has no ComponentDefinition");
+  }
   return definition;
 }
 
