@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/e2e/ops/fixture.h"
 
 namespace quarx {
@@ -167,6 +169,28 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
       // Nothing is taken from another cluster than the one that is named.
       {"custom-ops mirror c1 --component=a --user-fork=u --server=127.0.0.1:1", "127.0.0.1:1 was refused"},
   });
+}
+
+// A parameter may already be called what the flag of another one would be forked to. Each must still be
+// given by a flag of its own, or the definition be refused; a required one is never left to the server.
+TEST_F(CustomOps, AParameterNamedLikeAForkedFlagKeepsAFlagOfItsOwn) {
+  AddDefinition("twins", "{required: [user, user-fork], properties: {user: {}, user-fork: {}}}");
+  server.ClearRequests();
+  const ProgramResult result = Cluster("custom-ops twins c1 --component=mysql --user-fork=ann");
+  EXPECT_THAT(result.err, Not(HasSubstr("in body is required")));
+  EXPECT_THAT(server.Requests({.verb = "create"}), IsEmpty());
+
+  AddDefinition("pair", "{properties: {component: {}, component-fork: {}}}");
+  const std::string help = Cluster("custom-ops pair --help").out;
+  const std::string own = help.substr(0, help.find("Global Flags:"));
+  // --component chooses the component; two parameters need two more flags.
+  const Strings lines = SplitLines(own);
+  EXPECT_EQ(std::ranges::count_if(lines,
+                                  [](const std::string& line) {
+                                    return line.starts_with("    --") && Contains(line, "component");
+                                  }),
+            3)
+      << own;
 }
 
 }  // namespace
