@@ -276,6 +276,8 @@ TEST_F(CreateRepo, ACredentialNamedLikeAForkedFlagStaysSecret) {
               Succeeds("backup repo \"r1\""));
   EXPECT_THAT(data::FormatValue(Get("backuprepos", "r1")), Not(HasSubstr("S3cr3t")));
   EXPECT_THAT(Only("secrets"), Holds("data: {user-fork: UzNjcjN0}"));
+  EXPECT_THAT(Quarx("backuprepo update r1 --user-fork new"), Succeeds("Updated."));
+  EXPECT_THAT(Only("secrets"), Holds("data: {user-fork: bmV3}"));
 }
 
 using UpdateRepo = Repos;

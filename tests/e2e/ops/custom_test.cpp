@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "tests/e2e/ops/fixture.h"
 
 namespace quarx {
@@ -171,26 +169,25 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
   });
 }
 
-// A parameter may already be called what the flag of another one would be forked to. Each must still be
-// given by a flag of its own, or the definition be refused; a required one is never left to the server.
-TEST_F(CustomOps, AParameterNamedLikeAForkedFlagKeepsAFlagOfItsOwn) {
-  AddDefinition("twins", "{required: [user, user-fork], properties: {user: {}, user-fork: {}}}");
-  server.ClearRequests();
-  const ProgramResult result = Cluster("custom-ops twins c1 --component=mysql --user-fork=ann");
-  EXPECT_THAT(result.err, Not(HasSubstr("in body is required")));
-  EXPECT_THAT(server.Requests({.verb = "create"}), IsEmpty());
+// A parameter already called what another's name would be forked to keeps that flag: its value is never sent
+// as the other's, which has no flag then, as a name that a global flag has.
+TEST_F(CustomOps, AParameterNamedLikeAForkedFlagKeepsIt) {
+  AddDefinition("twins",
+                "{required: [user, user-fork], properties: {user: {}, user-fork: {}, component: {}, "
+                "component-fork: {}, namespace: {}, Namespace-fork: {}}}");
+  const std::string help = Cluster("custom-ops twins --help").out;
+  EXPECT_THAT(help, HasSubstr("custom-ops twins <clusterName> --component <componentName> "
+                              "--user-fork=<user-fork>\n"));
 
-  AddDefinition("pair", "{properties: {component: {}, component-fork: {}}}");
-  const std::string help = Cluster("custom-ops pair --help").out;
-  const std::string own = help.substr(0, help.find("Global Flags:"));
-  // --component chooses the component; two parameters need two more flags.
-  const Strings lines = SplitLines(own);
-  EXPECT_EQ(std::ranges::count_if(lines,
-                                  [](const std::string& line) {
-                                    return line.starts_with("    --") && Contains(line, "component");
-                                  }),
-            3)
-      << own;
+  ExpectRefused({{"custom-ops twins c1 --component=mysql --user-fork=ann", "user in body is required"}});
+  AddDefinition("twins",
+                "{properties: {user: {}, user-fork: {}, component: {}, component-fork: {}, "
+                "namespace: {}, Namespace-fork: {}}}");
+  const Value request = Submitted(
+      "custom-ops twins c1 --component=mysql --user-fork=ann --component-fork=b --namespace-fork=x");
+  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
+            data::ParseYaml("[{componentName: mysql, parameters: [{name: Namespace-fork, value: x}, "
+                            "{name: component-fork, value: b}, {name: user-fork, value: ann}]}]"));
 }
 
 }  // namespace
