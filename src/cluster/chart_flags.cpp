@@ -20,34 +20,6 @@ void ResetEngineDefaultFlagsValue(const cli::FlagSet& flags, std::string_view ty
   }
 }
 
-// The first that is set.
-const Value* FindIn(const std::vector<Value>& sources, const Strings& path) {
-  for (const Value& source : sources) {
-    const Value* found = data::Find(source, path);
-    if (found != nullptr && !found->is_null()) return found;
-  }
-  return nullptr;
-}
-
-void AddMissingValues(const Value& schema, const std::vector<Value>& sources, Strings& path, Value& values) {
-  for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
-    path.emplace_back(property->key());
-    const Value* given = data::Find(values, path);
-    if (data::Find(property->value(), {"properties"}) != nullptr) {
-      if (given == nullptr || given->is_object()) AddMissingValues(property->value(), sources, path, values);
-    } else if (given == nullptr) {
-      const Value* chart_value = FindIn(sources, path);
-      const Value* preset = data::Find(property->value(), {"default"});
-      if (chart_value != nullptr) {
-        data::Set(values, path, *chart_value);
-      } else if (preset != nullptr) {
-        data::Set(values, path, *preset);
-      }
-    }
-    path.pop_back();
-  }
-}
-
 }  // namespace
 
 PropertyPaths AddCreateFlags(cli::Command& command, const cli::Command& parent, const ChartInfo& info,
@@ -66,17 +38,6 @@ Object GetValuesFromFlags(const cli::FlagSet& flags, const PropertyPaths& paths)
     data::Set(values, path, util::ReadFlag(*flag));
   }
   return std::move(values.get_object());
-}
-
-void AddChartValues(const ChartInfo& info, Object& values) {
-  Value all = std::move(values);
-  Strings path;
-  AddMissingValues(info.schema, {info.chart.values}, path, all);
-  if (!info.sub_schema.is_null() && !info.chart.subcharts.empty()) {
-    const Value for_sub_chart = data::Get(Value(info.chart.values), {info.sub_chart_name});
-    AddMissingValues(info.sub_schema, {for_sub_chart, info.chart.subcharts.front().values}, path, all);
-  }
-  values = std::move(all.get_object());
 }
 
 }  // namespace quarx::cluster

@@ -34,9 +34,4 @@ PropertyPaths AddCreateFlags(cli::Command& command, const cli::Command& parent, 
 // property does, and any other under the flag's name in lower camel case.
 Object GetValuesFromFlags(const cli::FlagSet& flags, const PropertyPaths& paths);
 
-// Gives each property of the schemas that has no value yet, as one that no flag stands for, the chart's own:
-// that of its values.yaml, else the schema's default. For the sub-chart's schema, the parent's values for the
-// sub-chart come before the sub-chart's values.yaml.
-void AddChartValues(const ChartInfo& info, Object& values);
-
 }  // namespace quarx::cluster

@@ -1,5 +1,8 @@
 #include "src/cluster/chart_info.h"
 
+#include <utility>
+#include <vector>
+
 #include "lib/base/error.h"
 #include "lib/data/json.h"
 #include "lib/data/schema.h"
@@ -38,6 +41,55 @@ void Validate(const Value& schema, const Value& values) {
   if (!failures.empty()) throw Error("validation failure list:{}", failures);
 }
 
+// The first that is set.
+const Value* FindIn(const std::vector<Value>& sources, const Strings& path) {
+  for (const Value& source : sources) {
+    const Value* found = data::Find(source, path);
+    if (found != nullptr && !found->is_null()) return found;
+  }
+  return nullptr;
+}
+
+enum class Fill { kChartValueOrDefault, kDefaultWhereTheChartHasNone };
+
+// For each leaf of the schema that the values leave out: the first of the chart's own values for it, else the
+// schema's default; or, as Helm takes the chart's own values itself, only the default where they have none.
+void AddMissingValues(const Value& schema, const std::vector<Value>& chart_values, Fill fill, Strings& path,
+                      Value& values) {
+  for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
+    path.emplace_back(property->key());
+    const Value* given = data::Find(values, path);
+    if (data::Find(property->value(), {"properties"}) != nullptr) {
+      if (given == nullptr || given->is_object()) {
+        AddMissingValues(property->value(), chart_values, fill, path, values);
+      }
+    } else if (given == nullptr) {
+      const Value* chart_value = FindIn(chart_values, path);
+      const Value* preset = data::Find(property->value(), {"default"});
+      if (chart_value != nullptr && fill == Fill::kChartValueOrDefault) {
+        data::Set(values, path, *chart_value);
+      } else if (chart_value == nullptr && preset != nullptr) {
+        data::Set(values, path, *preset);
+      }
+    }
+    path.pop_back();
+  }
+}
+
+// The sub-chart takes the parent's values for it before its own.
+std::vector<Value> SubChartValues(const ChartInfo& info) {
+  if (info.chart.subcharts.empty()) return {};
+  return {data::Get(Value(info.chart.values), {info.sub_chart_name}), info.chart.subcharts.front().values};
+}
+
+Object WithMissingValues(const Value& schema, const std::vector<Value>& chart_values, Fill fill,
+                         Object values) {
+  Value all = std::move(values);
+  Strings path;
+  AddMissingValues(schema, chart_values, fill, path, all);
+  return std::move(all.get_object());
+}
+
 }  // namespace
 
 ChartInfo BuildChartInfo(helm::Chart chart) {
@@ -48,12 +100,16 @@ ChartInfo BuildChartInfo(helm::Chart chart) {
 }
 
 void ValidateValues(const ChartInfo& info, const Object& values) {
-  Validate(info.schema, values);
-  Validate(info.sub_schema, values);
+  constexpr Fill kFill = Fill::kChartValueOrDefault;
+  Validate(info.schema, WithMissingValues(info.schema, {info.chart.values}, kFill, values));
+  Validate(info.sub_schema, WithMissingValues(info.sub_schema, SubChartValues(info), kFill, values));
 }
 
 Object BuildHelmValues(const ChartInfo& info, Object values) {
-  if (info.sub_schema.is_null()) return values;
+  constexpr Fill kFill = Fill::kDefaultWhereTheChartHasNone;
+  if (info.sub_schema.is_null()) {
+    return WithMissingValues(info.schema, {info.chart.values}, kFill, std::move(values));
+  }
   const Object& sub_properties = data::GetObject(info.sub_schema, {"properties"});
 
   // The chart's own schema may describe values of the sub-chart too, and those stay.
@@ -65,8 +121,9 @@ Object BuildHelmValues(const ChartInfo& info, Object values) {
   for (auto& entry : values) {
     (sub_properties.contains(entry.key()) ? sub_values : arranged)[entry.key()] = std::move(entry.value());
   }
-  arranged[info.sub_chart_name] = std::move(sub_values);
-  return arranged;
+  arranged[info.sub_chart_name] =
+      WithMissingValues(info.sub_schema, SubChartValues(info), kFill, std::move(sub_values));
+  return WithMissingValues(info.schema, {info.chart.values}, kFill, std::move(arranged));
 }
 
 Strings GetManifests(helm::Chart chart, const ReleaseTarget& target, const Object& helm_values) {

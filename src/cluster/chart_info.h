@@ -20,10 +20,13 @@ struct ChartInfo {
 
 ChartInfo BuildChartInfo(helm::Chart chart);
 
-// Checks the values, as the flags give them, against both schemas.
+// Checks the values, as the flags give them, against both schemas. A property that they leave out, as one
+// without a flag, is checked with the chart's own value: that of its values.yaml, else the schema's default.
+// For the sub-chart's schema, the parent's values for the sub-chart come before the sub-chart's values.yaml.
 void ValidateValues(const ChartInfo& info, const Object& values);
 
-// Moves the values that the sub-chart's schema names under the sub-chart's key.
+// Moves the values that the sub-chart's schema names under the sub-chart's key. A property that neither they
+// nor the chart's values give takes the schema's default; the chart's values themselves Helm adds.
 Object BuildHelmValues(const ChartInfo& info, Object values);
 
 struct ReleaseTarget {

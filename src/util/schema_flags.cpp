@@ -1,6 +1,8 @@
 #include "src/util/schema_flags.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "lib/base/format.h"
 #include "src/util/names.h"
@@ -69,12 +71,26 @@ class FlagBuilder {
  private:
   enum class Taken { kFree, kOwn, kInherited };
 
+  // A property's own name comes before another's fork of it: the properties that keep their names take
+  // them first, so that one called "user-fork" keeps --user-fork beside one called "user".
   void BuildProperties(std::string_view prefix, const Value& schema, Place place) {
+    std::vector<std::pair<const Object::value_type*, std::string>> forked;
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
-      path_.emplace_back(property->key());
-      BuildOneFlag(KebabCase(std::string(prefix).append(property->key())), property->value(), place);
-      path_.pop_back();
+      std::string name = KebabCase(std::string(prefix).append(property->key()));
+      if (Forks(name)) {
+        forked.emplace_back(property, std::move(name));
+      } else {
+        BuildProperty(property->key(), name, property->value(), place);
+      }
     }
+    for (const auto& [property, name] : forked)
+      BuildProperty(property->key(), name, property->value(), place);
+  }
+
+  void BuildProperty(std::string_view key, const std::string& kebab_name, const Value& schema, Place place) {
+    path_.emplace_back(key);
+    BuildOneFlag(kebab_name, schema, place);
+    path_.pop_back();
   }
 
   void MarkRequired(const Value& schema) {
@@ -102,18 +118,27 @@ class FlagBuilder {
     return Taken::kFree;
   }
 
-  // The name of the flag to add for the property, if any.
+  // Whether the property of that flag name would go by "<name>-fork".
+  bool Forks(const std::string& name) const {
+    switch (TakenBy(name)) {
+      case Taken::kFree: return false;
+      case Taken::kOwn: return Contains(naming_.forked, command_.flags().Find(name)->name());
+      case Taken::kInherited: return naming_.inherited == InheritedNames::kFork;
+    }
+    return false;
+  }
+
+  // The name of the flag to add for the property, if any. A fork whose name is taken gives none.
   std::optional<std::string> NameToAdd(const std::string& name) {
     const Taken taken = TakenBy(name);
     if (taken == Taken::kFree) return name;
-    const cli::Flag* own = command_.flags().Find(name);
-    if (taken == Taken::kOwn && !Contains(naming_.forked, own->name())) {
-      if (own->name() != "help") paths_.try_emplace(own->name(), path_);
-      return std::nullopt;
+    if (Forks(name)) {
+      if (TakenBy(name + "-fork") != Taken::kFree) return std::nullopt;
+      return name + "-fork";
     }
-    const bool forks = taken == Taken::kOwn || naming_.inherited == InheritedNames::kFork;
-    if (!forks || TakenBy(name + "-fork") != Taken::kFree) return std::nullopt;
-    return name + "-fork";
+    const cli::Flag* own = command_.flags().Find(name);
+    if (own != nullptr && own->name() != "help") paths_.try_emplace(own->name(), path_);
+    return std::nullopt;
   }
 
   void BuildOneFlag(const std::string& kebab_name, const Value& schema, Place place) {

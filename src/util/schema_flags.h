@@ -20,7 +20,8 @@ namespace quarx::util {
 using PropertyPaths = Map<Strings>;
 
 // What a property gets whose flag name is that of a flag that the command inherits, such as a global flag of
-// the root, which keeps its meaning: no flag, or the flag "<name>-fork".
+// the root, which keeps its meaning: no flag, or the flag "<name>-fork". A property of the name "<name>-fork"
+// keeps that flag for itself, and the forked one then gets none.
 enum class InheritedNames { kNoFlag, kFork };
 
 struct FlagNaming {

@@ -260,6 +260,26 @@ TEST_F(CreateRepo, AParameterNeverTakesThePlaceOfAGlobalFlagOrOfHelp) {
   EXPECT_THAT(Only("secrets"), Holds("data: {token: bmV3}"));
 }
 
+// The credential user-fork keeps its flag --user-fork, as in update, beside a parameter named user: its value
+// goes to the Secret and never into the repository's spec.
+TEST_F(CreateRepo, ACredentialNamedLikeAForkedFlagStaysSecret) {
+  Apply(R"(
+    apiVersion: dataprotection.dorvane.io/v1alpha1
+    kind: StorageProvider
+    metadata: {name: twins}
+    spec:
+      toolConfigTemplate: tool
+      parametersSchema:
+        credentialFields: [user-fork]
+        openAPIV3Schema: {type: object, properties: {user: {type: string}, user-fork: {type: string}}})");
+  ASSERT_THAT(Quarx("backuprepo create r1 --provider twins --user-fork S3cr3t"),
+              Succeeds("backup repo \"r1\""));
+  EXPECT_THAT(data::FormatValue(Get("backuprepos", "r1")), Not(HasSubstr("S3cr3t")));
+  EXPECT_THAT(Only("secrets"), Holds("data: {user-fork: UzNjcjN0}"));
+  EXPECT_THAT(Quarx("backuprepo update r1 --user-fork new"), Succeeds("Updated."));
+  EXPECT_THAT(Only("secrets"), Holds("data: {user-fork: bmV3}"));
+}
+
 using UpdateRepo = Repos;
 
 TEST_F(UpdateRepo, ChangesTheGivenCredentialsAndNothingElse) {

@@ -184,6 +184,41 @@ TEST_F(CreateTest, APropertyWithoutAFlagTakesTheChartsValue) {
   EXPECT_THAT(Get("clusters", "r1"), Holds("spec: {componentSpecs: [{componentDef: u1-c0-kept}]}"));
 }
 
+// A property without a flag that the parent chart and its sub-chart both have, of other types: the sub-chart
+// takes and is checked with its own value (that of the parent's values for it, else of its values.yaml), as
+// helm renders it.
+TEST_F(CreateTest, ASubChartKeepsItsOwnValueOfAPropertyWithoutAFlag) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{replicas: 1, user: parent}", "parent-7"},
+      {"{replicas: 1, user: parent, side: {user: 8}}", "parent-8"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& [values, rendered] = cases[i];
+    const std::string type = fmt::format("pair{}", i);
+    Write(type + ".tgz",
+          MakeTarGz({
+              {"db/Chart.yaml",
+               "{apiVersion: v2, name: db-cluster, version: 1.0.0, dependencies: [{name: side, "
+               "version: 1.0.0}]}"},
+              {"db/values.yaml", values},
+              {"db/values.schema.json", R"({"properties": {"replicas": {"type": "integer"},
+                                                         "user": {"type": "string"}}})"},
+              {"db/templates/cluster.yaml",
+               "apiVersion: apps.dorvane.io/v1\nkind: Cluster\nmetadata: {name: {{ .Release.Name }} }\n"
+               "spec: {componentSpecs: [{name: db, replicas: 1, componentDef: "
+               "'{{ .Values.user }}-{{ .Values.side.user }}'}]}"},
+              {"db/charts/side/Chart.yaml", "{apiVersion: v2, name: side, version: 1.0.0}"},
+              {"db/charts/side/values.yaml", "{user: 7}"},
+              {"db/charts/side/values.schema.json",
+               R"({"required": ["user"], "properties": {"user": {"type": "integer"}}})"},
+          }));
+    ASSERT_THAT(Quarx(fmt::format("cluster register {0} --source {0}.tgz", type)), Succeeds());
+    EXPECT_THAT(Quarx(fmt::format("cluster create {} p{}", type, i)), Succeeds()) << values;
+    EXPECT_THAT(Get("clusters", fmt::format("p{}", i)),
+                Holds(fmt::format("spec: {{componentSpecs: [{{componentDef: {}}}]}}", rendered)));
+  }
+}
+
 TEST_F(CreateTest, HelpIsNeverAValue) {
   ASSERT_THAT(Register("boolhelp", {.schema = R"({"properties": {"help": {"type": "boolean"}}})"}),
               Succeeds());

@@ -169,5 +169,26 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
   });
 }
 
+// A parameter already called what another's name would be forked to keeps that flag: its value is never sent
+// as the other's, which has no flag then, as a name that a global flag has.
+TEST_F(CustomOps, AParameterNamedLikeAForkedFlagKeepsIt) {
+  AddDefinition("twins",
+                "{required: [user, user-fork], properties: {user: {}, user-fork: {}, component: {}, "
+                "component-fork: {}, namespace: {}, Namespace-fork: {}}}");
+  const std::string help = Cluster("custom-ops twins --help").out;
+  EXPECT_THAT(help, HasSubstr("custom-ops twins <clusterName> --component <componentName> "
+                              "--user-fork=<user-fork>\n"));
+
+  ExpectRefused({{"custom-ops twins c1 --component=mysql --user-fork=ann", "user in body is required"}});
+  AddDefinition("twins",
+                "{properties: {user: {}, user-fork: {}, component: {}, component-fork: {}, "
+                "namespace: {}, Namespace-fork: {}}}");
+  const Value request = Submitted(
+      "custom-ops twins c1 --component=mysql --user-fork=ann --component-fork=b --namespace-fork=x");
+  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
+            data::ParseYaml("[{componentName: mysql, parameters: [{name: Namespace-fork, value: x}, "
+                            "{name: component-fork, value: b}, {name: user-fork, value: ann}]}]"));
+}
+
 }  // namespace
 }  // namespace quarx

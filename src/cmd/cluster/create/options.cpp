@@ -86,7 +86,6 @@ void CreateSubCmdsOptions::Complete(const cli::Command& command, const Strings& 
   if (scheduling_.tenancy.empty()) scheduling_.tenancy = kSharedNodeTenancy;
   if (scheduling_.pod_anti_affinity.empty()) scheduling_.pod_anti_affinity = kPreferredAntiAffinity;
   values_ = quarx::cluster::GetValuesFromFlags(command.flags(), property_paths_);
-  quarx::cluster::AddChartValues(chart_, values_);
 
   Render();
   FindCluster();
