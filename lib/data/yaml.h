@@ -37,8 +37,9 @@ enum class KeyCase { kExact, kIgnored };
 
 // The text with the top-level key set to the value, and all else as it was, comments too. The entries of that
 // key take the value, or else a new entry follows the last one. A value is written on one line: in JSON where
-// YAML would take more, and within braces. Throws what ParseYaml throws of the text or of the edited one, and
-// when the first document is not a map.
+// YAML would take more, and within braces. Throws what ParseYaml throws of the text, when the first document
+// is not a map, and when the edited text would not read as that document with the key set, as where an alias
+// repeats the value that is replaced.
 std::string SetYamlKey(std::string_view text, std::string_view key, const Value& value,
                        KeyCase key_case = KeyCase::kExact);
 
