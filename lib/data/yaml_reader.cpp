@@ -297,13 +297,9 @@ size_t SkipNode(Events& events) {
   return end;
 }
 
-// One line of YAML, or JSON where YAML would take more or where the text is in braces.
+// In braces JSON, so that a JSON text stays one.
 std::string InlineYaml(const Value& value, bool in_flow) {
-  if (!in_flow) {
-    const std::string yaml = ToYaml(value);
-    if (yaml.find('\n') == yaml.size() - 1) return yaml.substr(0, yaml.size() - 1);
-  }
-  return ToJson(value);
+  return in_flow ? ToJson(value) : ToInlineYaml(value);
 }
 
 // Edits of a text by the indexes of its characters.
@@ -398,8 +394,7 @@ std::string EditYamlKey(std::string_view text, std::string_view key, const Value
   Events events(text);
   events.Next();
   if (events.Next() != YAML_DOCUMENT_START_EVENT) {
-    edits.InsertLine(events.current().start_mark.index,
-                     fmt::format("{}: {}", InlineYaml(Value(key), false), InlineYaml(value, false)));
+    edits.InsertLine(events.current().start_mark.index, ToYamlEntry(key, value));
     return std::move(edits).Apply();
   }
   // From here on the current event is that of the node being read.
@@ -408,9 +403,9 @@ std::string EditYamlKey(std::string_view text, std::string_view key, const Value
   const bool is_map = event.type == YAML_MAPPING_START_EVENT;
   const bool in_flow = is_map && event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
   const std::string inline_value = InlineYaml(value, in_flow);
-  const std::string entry = fmt::format("{}: {}", InlineYaml(Value(key), in_flow), inline_value);
   if (!is_map) {
     // A null, which may be spelled out as ~ or null.
+    const std::string entry = ToYamlEntry(key, value, event.start_mark.column);
     if (event.end_mark.index > event.start_mark.index) {
       edits.Replace(event.start_mark.index, event.end_mark.index, entry);
     } else {
@@ -456,12 +451,14 @@ std::string EditYamlKey(std::string_view text, std::string_view key, const Value
   if (!edits.empty()) return std::move(edits).Apply();
   if (in_flow) {
     const size_t index = event.start_mark.index;
+    const std::string entry = fmt::format("{}: {}", InlineYaml(Value(key), in_flow), inline_value);
     edits.Replace(index, index, has_entries && !edits.After(index, ',') ? ", " + entry : entry);
   } else {
     events.Next();
     // A line after the last of a block text would become part of it.
     if (block_text && edits.AtUnendedEnd(block_text->second)) edits.StripBlockText(block_text->first);
-    edits.InsertLine(event.start_mark.index, fmt::format("{:{}}{}", "", column, entry));
+    edits.InsertLine(event.start_mark.index,
+                     fmt::format("{:{}}{}", "", column, ToYamlEntry(key, value, column)));
   }
   return std::move(edits).Apply();
 }
@@ -489,8 +486,9 @@ std::string SetYamlKey(std::string_view text, std::string_view key, const Value&
   }
   std::string edited = EditYamlKey(text, key, value, key_case);
   // What cannot be written in place, such as a value that an alias repeats, had better be refused than change
-  // the rest of the document or leave it unreadable.
-  const auto written = [](const Value& read) { return ToJson(read, {.keys = KeyOrder::kAsGiven}); };
+  // the rest of the document or leave it unreadable. Keys are compared sorted, since the order of a map's
+  // entries means nothing, and the writer sorts those of a value.
+  const auto written = [](const Value& read) { return ToJson(read); };
   const std::string expected = written(WithKey(document, key, value, key_case));
   std::optional<std::string> found;
   try {

@@ -171,7 +171,13 @@ TEST(Yaml, SetsAKeyInPlace) {
   EXPECT_EQ(SetYamlKey("REG: old\n", "reg", "x", KeyCase::kIgnored), "REG: x\n");
   EXPECT_EQ(SetYamlKey("REG: old\n", "reg", "x"), "REG: old\nreg: x\n");
   EXPECT_EQ(SetYamlKey("a: 1\n", "b", "two\nlines"), "a: 1\nb: \"two\\nlines\"\n");
-  EXPECT_EQ(SetYamlKey("a: 1\n", "b: c", ParseJson(R"({"k":[1]})")), "a: 1\n'b: c': {\"k\":[1]}\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "b: c", ParseJson(R"({"k":[1]})")), "a: 1\n'b: c': {k: [1]}\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "<<", ParseYaml("{k: 1, j: ['x,y', 'z:', '?a', \"\\u0085\"]}")),
+            "a: 1\n\"<<\": {j: ['x,y', 'z:', '?a', \"\\N\"], k: 1}\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "line\u2028break", "x"), "a: 1\n\"line\\Lbreak\": x\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "a", ParseJson("[1]")), "a: [1]\n");
+  const std::string long_key(129, 'k');
+  EXPECT_EQ(SetYamlKey("  a: 1\n", long_key, "x"), fmt::format("  a: 1\n  ? {}\n  : x\n", long_key));
   EXPECT_EQ(ErrorOf([] { SetYamlKey("[1]", "reg", "x"); }), "yaml: expected a map, found array");
   EXPECT_THAT(ErrorOf([] { SetYamlKey("a: [1", "reg", "x"); }), StartsWith("yaml: line 1: "));
   EXPECT_EQ(ErrorOf([] { SetYamlKey("note: \"it\\'s mine\"\n", "reg", "x"); }),
