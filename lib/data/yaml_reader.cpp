@@ -322,7 +322,9 @@ class Edits {
   }
 
   // Whether the index is the end of a text that no line break ends.
-  bool AtUnendedEnd(size_t index) const { return offsets_[index] == text_.size() && !text_.ends_with('\n'); }
+  bool AtUnendedEnd(size_t index) const {
+    return offsets_[index] == text_.size() && !EndsWithBreak(text_.size());
+  }
 
   // Keeps the line breaks that end the span, which a block text counts as its own.
   void Replace(size_t begin, size_t end, std::string replacement) {
@@ -341,7 +343,7 @@ class Edits {
         text_.substr(line_start, offset - line_start).find_first_not_of(" \t") == std::string_view::npos) {
       offset = line_start;
     }
-    const std::string_view separator = offset == 0 || text_[offset - 1] == '\n' ? "" : "\n";
+    const std::string_view separator = offset == 0 || EndsWithBreak(offset) ? "" : "\n";
     edits_.push_back({offset, offset, fmt::format("{}{}\n", separator, line)});
   }
 
@@ -362,6 +364,13 @@ class Edits {
       if (text_[end] != '+' && text_[end] != '-') indicators += text_[end];
     }
     edits_.push_back({header, end, indicators + "-"});
+  }
+
+  // Whether the text before the offset ends with what YAML takes for a line break.
+  bool EndsWithBreak(size_t offset) const {
+    const std::string_view before = text_.substr(0, offset);
+    return before.ends_with('\n') || before.ends_with('\r') || before.ends_with("\u0085") ||
+           before.ends_with("\u2028") || before.ends_with("\u2029");
   }
 
   std::string Apply() && {

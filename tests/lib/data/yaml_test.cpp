@@ -162,6 +162,7 @@ TEST(Yaml, SetsAKeyInPlace) {
       {"motd: !!str >+2 # kept\n   hello", "motd: !!str >2- # kept\n   hello\nreg: new.example\n"},
       {"motd: |-\n  hello", "motd: |-\n  hello\nreg: new.example\n"},
       {"motd: |\n  hello\n", "motd: |\n  hello\nreg: new.example\n"},
+      {"motd: |+\n  hello\u2028", "motd: |+\n  hello\u2028reg: new.example\n"},
   };
   for (const auto& [before, after] : kCases) {
     const std::string edited = SetYamlKey(before, "reg", "new.example");
