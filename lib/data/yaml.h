@@ -36,9 +36,10 @@ Strings SplitYamlDocuments(std::string_view text);
 enum class KeyCase { kExact, kIgnored };
 
 // The text with the top-level key set to the value, and all else as it was, comments too. The entries of that
-// key take the value, or else a new entry follows the last one. A value is written on one line: in JSON where
-// YAML would take more, and within braces. Throws what ParseYaml throws of the text or of the edited one, and
-// when the first document is not a map.
+// key take the value, or else a new entry follows the last one. A value is written on one line: as
+// ToInlineYaml writes it, or in JSON within braces. Throws what ParseYaml throws of the text, when the first
+// document is not a map, and when the edited text would not read as that document with the key set, as where
+// an alias repeats the value that is replaced.
 std::string SetYamlKey(std::string_view text, std::string_view key, const Value& value,
                        KeyCase key_case = KeyCase::kExact);
 
@@ -64,5 +65,13 @@ std::string ToYaml(const Value& value, const YamlStyle& style = {});
 // Appends "- item" as it stands in a list at the top of a document or, in the compact layout, under a key
 // there such as "items:". With it a long list is printed without being held.
 void AppendYamlItem(std::string& out, const Value& item, const YamlStyle& style = {});
+
+// The value on one line, without a line feed, as it may stand after "key: " in a block map: maps and lists in
+// braces and brackets, and texts in quotes where a block would give them more lines.
+std::string ToInlineYaml(const Value& value);
+
+// An entry of a block map whose entries begin at `indent`, without a final line feed. A key too long for one
+// line with its value is marked with "? ", and the value follows on a line of its own.
+std::string ToYamlEntry(std::string_view key, const Value& value, size_t indent = 0);
 
 }  // namespace quarx::data

@@ -297,13 +297,9 @@ size_t SkipNode(Events& events) {
   return end;
 }
 
-// One line of YAML, or JSON where YAML would take more or where the text is in braces.
+// In braces JSON, so that a JSON text stays one.
 std::string InlineYaml(const Value& value, bool in_flow) {
-  if (!in_flow) {
-    const std::string yaml = ToYaml(value);
-    if (yaml.find('\n') == yaml.size() - 1) return yaml.substr(0, yaml.size() - 1);
-  }
-  return ToJson(value);
+  return in_flow ? ToJson(value) : ToInlineYaml(value);
 }
 
 // Edits of a text by the indexes of its characters.
@@ -319,6 +315,17 @@ class Edits {
     return before.ends_with(character);
   }
 
+  // Whether the character right before the index is this one.
+  bool RightAfter(size_t index, char character) const {
+    const size_t offset = offsets_[index];
+    return offset > 0 && text_[offset - 1] == character;
+  }
+
+  // Whether the index is the end of a text that no line break ends.
+  bool AtUnendedEnd(size_t index) const {
+    return offsets_[index] == text_.size() && !EndsWithBreak(text_.size());
+  }
+
   // Keeps the line breaks that end the span, which a block text counts as its own.
   void Replace(size_t begin, size_t end, std::string replacement) {
     const size_t first = offsets_[begin];
@@ -327,11 +334,43 @@ class Edits {
     edits_.push_back({first, last, std::move(replacement)});
   }
 
-  // Puts the line before the index, which starts a line or ends the text.
+  // Puts the line before the index, which starts a line, follows only blanks on it, or ends the text.
   void InsertLine(size_t index, std::string_view line) {
-    const size_t offset = offsets_[index];
-    const std::string_view separator = offset == 0 || text_[offset - 1] == '\n' ? "" : "\n";
+    size_t offset = offsets_[index];
+    const size_t line_start =
+        offset == 0 ? 0 : std::max(offsets_[0], text_.find_last_of('\n', offset - 1) + 1);
+    if (offset > line_start &&
+        text_.substr(line_start, offset - line_start).find_first_not_of(" \t") == std::string_view::npos) {
+      offset = line_start;
+    }
+    const std::string_view separator = offset == 0 || EndsWithBreak(offset) ? "" : "\n";
     edits_.push_back({offset, offset, fmt::format("{}{}\n", separator, line)});
+  }
+
+  // Gives the block text that begins at the index, after its tag or anchor, the chomping indicator "-": where
+  // no line break ends its last line, that reads as before when a line follows it.
+  void StripBlockText(size_t index) {
+    const size_t line_end = std::min(text_.find('\n', offsets_[index]), text_.size());
+    size_t header = offsets_[index];
+    while (header < line_end && text_[header] != '|' && text_[header] != '>') {
+      header = std::min(text_.find_first_of(" \t", header), line_end);
+      header = std::min(text_.find_first_not_of(" \t", header), line_end);
+    }
+    if (header == line_end) return;
+    std::string indicators(1, text_[header]);
+    size_t end = header + 1;
+    for (; end < line_end && std::string_view("123456789+-").find(text_[end]) != std::string_view::npos;
+         ++end) {
+      if (text_[end] != '+' && text_[end] != '-') indicators += text_[end];
+    }
+    edits_.push_back({header, end, indicators + "-"});
+  }
+
+  // Whether the text before the offset ends with what YAML takes for a line break.
+  bool EndsWithBreak(size_t offset) const {
+    const std::string_view before = text_.substr(0, offset);
+    return before.ends_with('\n') || before.ends_with('\r') || before.ends_with("\u0085") ||
+           before.ends_with("\u2028") || before.ends_with("\u2029");
   }
 
   std::string Apply() && {
@@ -354,17 +393,17 @@ class Edits {
   std::vector<Edit> edits_;
 };
 
+bool IsBlockText(const yaml_event_t& event) {
+  return event.type == YAML_SCALAR_EVENT && (event.data.scalar.style == YAML_LITERAL_SCALAR_STYLE ||
+                                             event.data.scalar.style == YAML_FOLDED_SCALAR_STYLE);
+}
+
 std::string EditYamlKey(std::string_view text, std::string_view key, const Value& value, KeyCase key_case) {
-  const Value document = ParseYaml(text);
-  if (!document.is_object() && !document.is_null()) {
-    throw Error("yaml: expected a map, found {}", TypeName(document));
-  }
   Edits edits(text);
   Events events(text);
   events.Next();
   if (events.Next() != YAML_DOCUMENT_START_EVENT) {
-    edits.InsertLine(events.current().start_mark.index,
-                     fmt::format("{}: {}", InlineYaml(Value(key), false), InlineYaml(value, false)));
+    edits.InsertLine(events.current().start_mark.index, ToYamlEntry(key, value));
     return std::move(edits).Apply();
   }
   // From here on the current event is that of the node being read.
@@ -372,10 +411,10 @@ std::string EditYamlKey(std::string_view text, std::string_view key, const Value
   events.Next();
   const bool is_map = event.type == YAML_MAPPING_START_EVENT;
   const bool in_flow = is_map && event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
-  const std::string entry =
-      fmt::format("{}: {}", InlineYaml(Value(key), in_flow), InlineYaml(value, in_flow));
+  const std::string inline_value = InlineYaml(value, in_flow);
   if (!is_map) {
     // A null, which may be spelled out as ~ or null.
+    const std::string entry = ToYamlEntry(key, value, event.start_mark.column);
     if (event.end_mark.index > event.start_mark.index) {
       edits.Replace(event.start_mark.index, event.end_mark.index, entry);
     } else {
@@ -384,38 +423,91 @@ std::string EditYamlKey(std::string_view text, std::string_view key, const Value
     }
     return std::move(edits).Apply();
   }
-  std::optional<size_t> column;
+  // The column of a block map's entries, where a "?" stands before an explicit key and a value may begin a
+  // list. The start of the event is that of a tag or anchor before them.
+  const size_t column = event.end_mark.column;
+  bool has_entries = false;
+  // The last value, where it is a block text: {start, end}.
+  std::optional<std::pair<size_t, size_t>> block_text;
   while (events.Next() != YAML_MAPPING_END_EVENT) {
-    if (!column) column = event.start_mark.column;
+    has_entries = true;
     const bool found =
         event.type == YAML_SCALAR_EVENT &&
         (key_case == KeyCase::kIgnored ? EqualFold(events.scalar(), key) : events.scalar() == key);
     SkipNode(events);
     events.Next();
     const size_t begin = event.start_mark.index;
-    // The mark of a missing value is right after the colon.
+    const size_t value_column = event.start_mark.column;
+    // The mark of a missing value is right after the colon, or where the next entry or the end of the map
+    // is when an explicit key has none.
     const bool missing = event.type == YAML_SCALAR_EVENT && event.end_mark.index == begin;
+    block_text.reset();
+    if (IsBlockText(event)) block_text.emplace(begin, event.end_mark.index);
     const size_t end = SkipNode(events);
-    if (found) edits.Replace(begin, end, (missing ? " " : "") + InlineYaml(value, in_flow));
+    if (!found) continue;
+    if (!missing) {
+      // A list may stand in the column of its key, but a text must be indented.
+      const size_t indent = !in_flow && value_column <= column ? column + 2 - value_column : 0;
+      edits.Replace(begin, end, std::string(indent, ' ') + inline_value);
+    } else if (edits.RightAfter(begin, ':')) {
+      edits.Replace(begin, begin, " " + inline_value);
+    } else if (in_flow) {
+      edits.Replace(begin, begin, ": " + inline_value);
+    } else {
+      edits.InsertLine(begin, fmt::format("{:{}}: {}", "", column, inline_value));
+    }
   }
   if (!edits.empty()) return std::move(edits).Apply();
   if (in_flow) {
     const size_t index = event.start_mark.index;
-    edits.Replace(index, index, column && !edits.After(index, ',') ? ", " + entry : entry);
+    const std::string entry = fmt::format("{}: {}", InlineYaml(Value(key), in_flow), inline_value);
+    edits.Replace(index, index, has_entries && !edits.After(index, ',') ? ", " + entry : entry);
   } else {
     events.Next();
-    edits.InsertLine(event.start_mark.index, fmt::format("{:{}}{}", "", column.value_or(0), entry));
+    // A line after the last of a block text would become part of it.
+    if (block_text && edits.AtUnendedEnd(block_text->second)) edits.StripBlockText(block_text->first);
+    edits.InsertLine(event.start_mark.index,
+                     fmt::format("{:{}}{}", "", column, ToYamlEntry(key, value, column)));
   }
   return std::move(edits).Apply();
+}
+
+// The document with every entry of the key set, or else with a new entry.
+Value WithKey(Value document, std::string_view key, const Value& value, KeyCase key_case) {
+  Object& entries = document.is_null() ? document.emplace_object() : document.as_object();
+  bool found = false;
+  for (auto& [name, entry] : entries) {
+    if (key_case == KeyCase::kIgnored ? EqualFold(name, key) : name == key) {
+      entry = value;
+      found = true;
+    }
+  }
+  if (!found) entries.insert_or_assign(key, value);
+  return document;
 }
 
 }  // namespace
 
 std::string SetYamlKey(std::string_view text, std::string_view key, const Value& value, KeyCase key_case) {
+  const Value document = ParseYaml(text);
+  if (!document.is_object() && !document.is_null()) {
+    throw Error("yaml: expected a map, found {}", TypeName(document));
+  }
   std::string edited = EditYamlKey(text, key, value, key_case);
-  // What cannot be written in place, such as a value that an alias repeats, had better fail here than leave
-  // the text unreadable.
-  ParseYaml(edited);
+  // What cannot be written in place, such as a value that an alias repeats, had better be refused than change
+  // the rest of the document or leave it unreadable. Keys are compared sorted, since the order of a map's
+  // entries means nothing, and the writer sorts those of a value.
+  const auto written = [](const Value& read) { return ToJson(read); };
+  const std::string expected = written(WithKey(document, key, value, key_case));
+  std::optional<std::string> found;
+  try {
+    found = written(ParseYaml(edited));
+  } catch (const Error&) {
+    // Told below as any other change.
+  }
+  if (found != expected) {
+    throw Error("yaml: {} cannot be set in place without changing the rest of the text", key);
+  }
   return edited;
 }
 

@@ -106,6 +106,13 @@ bool HasMarkedEnds(std::string_view text) {
 
 enum class Quoting { kPlain, kSingle, kDouble, kBlock };
 
+enum class InlineContext {
+  // After "key: " in a block map, or as such a key.
+  kBlock,
+  // In braces or brackets.
+  kFlow,
+};
+
 Quoting ChooseQuoting(std::string_view text, YamlLayout layout) {
   bool lines = false;
   bool tabs = false;
@@ -154,6 +161,45 @@ class Writer {
   void WriteLoneItem(const Value& item) {
     WriteMarked("- ", item, 0);
     EndLine();
+  }
+
+  // A line that begins at `indent` follows a long key.
+  void WriteInlineEntry(std::string_view key, const Value& value, size_t indent) {
+    WriteInlineKey(key, InlineContext::kBlock);
+    if (key.size() > kLongestSimpleKey) {
+      NewLine();
+      out_.append(indent, ' ');
+    }
+    out_ += ": ";
+    WriteInline(value, InlineContext::kBlock);
+  }
+
+  // Maps and lists in braces and brackets, and texts on one line.
+  void WriteInline(const Value& value, InlineContext context) {
+    if (value.is_string()) return WriteInlineText(value.get_string(), context);
+    if (value.is_array()) {
+      out_ += '[';
+      for (const Value& item : value.get_array()) {
+        if (&item != value.get_array().begin()) out_ += ", ";
+        WriteInline(item, InlineContext::kFlow);
+      }
+      out_ += ']';
+      return;
+    }
+    if (!value.is_object()) return WriteNode(value, 0);
+    const Object& object = value.get_object();
+    const size_t first = entries_.size();
+    for (const Entry& entry : object) entries_.push_back(&entry);
+    if (style_.keys == KeyOrder::kSorted) Sort(std::span(entries_).subspan(first));
+    out_ += '{';
+    for (size_t i = 0; i < object.size(); ++i) {
+      if (i > 0) out_ += ", ";
+      WriteInlineKey(entries_[first + i]->key(), InlineContext::kFlow);
+      out_ += ": ";
+      WriteInline(entries_[first + i]->value(), InlineContext::kFlow);
+    }
+    out_ += '}';
+    entries_.resize(first);
   }
 
  private:
@@ -221,6 +267,27 @@ class Writer {
     out_ += ':';
     StartLine(indent);
     WriteNode(value, indent);
+  }
+
+  // Beyond a length YAML cannot read a key that is not marked as one.
+  void WriteInlineKey(std::string_view key, InlineContext context) {
+    if (key.size() > kLongestSimpleKey) out_ += "? ";
+    WriteInlineText(key, context);
+  }
+
+  // Quotes where a block would span lines, where "<<" would be a merge as a key, and where a plain text would
+  // end at a comma, colon or bracket in braces, or begin there with the mark of a key.
+  void WriteInlineText(std::string_view text, InlineContext context) {
+    Quoting quoting = ChooseQuoting(text, YamlLayout::kCompact);
+    if (quoting == Quoting::kBlock || HasSeparator(text) || text == "<<") quoting = Quoting::kDouble;
+    if (quoting == Quoting::kPlain && context == InlineContext::kFlow &&
+        (text.starts_with('?') || text.find_first_of(",[]{}:") != std::string_view::npos)) {
+      quoting = Quoting::kSingle;
+    }
+    if (quoting == Quoting::kDouble && !IsValidUtf8(text)) {
+      return WriteFlowText(FromRunes(ToRunes(text)), quoting, 0, std::nullopt);
+    }
+    WriteFlowText(text, quoting, 0, std::nullopt);
   }
 
   void WriteText(std::string_view text, size_t indent) {
@@ -341,6 +408,18 @@ std::string ToYaml(const Value& value, const YamlStyle& style) {
 
 void AppendYamlItem(std::string& out, const Value& item, const YamlStyle& style) {
   Writer(out, style).WriteLoneItem(item);
+}
+
+std::string ToInlineYaml(const Value& value) {
+  std::string out;
+  Writer(out, {}).WriteInline(value, InlineContext::kBlock);
+  return out;
+}
+
+std::string ToYamlEntry(std::string_view key, const Value& value, size_t indent) {
+  std::string out;
+  Writer(out, {}).WriteInlineEntry(key, value, indent);
+  return out;
 }
 
 }  // namespace quarx::data

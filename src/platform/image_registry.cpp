@@ -3,6 +3,7 @@
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/data/yaml.h"
+#include "src/printer/printer.h"
 #include "src/util/errors.h"
 #include "src/util/home.h"
 #include "src/util/provider.h"
@@ -22,7 +23,7 @@ std::string ChooseImageRegistry(const Strings& set_values, const kube::Client& c
   return registry;
 }
 
-void SaveImageRegistry(std::string_view registry) {
+void SaveImageRegistry(std::string_view registry, std::ostream& err) {
   util::Settings& settings = util::settings();
   settings.Set(util::kImageRegistryKey, Value(registry));
 
@@ -31,10 +32,19 @@ void SaveImageRegistry(std::string_view registry) {
   const bool loaded = !settings.ConfigFileUsed().empty();
   const std::string path =
       loaded ? settings.ConfigFileUsed() : JoinPath(util::GetCliHomeDir(), "config.yaml");
-  const std::string content = WithContext("failed to save the image registry in " + path, [&] {
-    return data::SetYamlKey(FileExists(path) ? ReadFile(path) : "", ToLower(util::kImageRegistryKey),
-                            Value(registry), data::KeyCase::kIgnored);
-  });
+  const std::string key = ToLower(util::kImageRegistryKey);
+  const std::string before = WithContext("failed to save the image registry in " + path,
+                                         [&] { return FileExists(path) ? ReadFile(path) : ""; });
+  std::string content;
+  // The chart is installed by now, and a file that cannot be edited without changing the rest of it is the
+  // user's to edit.
+  if (const auto failure = util::FailureOf(
+          [&] { content = data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored); })) {
+    printer::Warning(
+        err, "the image registry was not saved in {} ({}); to keep it, add this line to that file: {}\n",
+        path, *failure, TrimSuffix(data::ToYaml(Object{{key, Value(registry)}}), "\n"));
+    return;
+  }
   WriteFileAtomically(path, content);
 }
 

@@ -15,7 +15,8 @@ inline constexpr char kImageRegistryValue[] = "image.registry";
 // choice to the chart.
 std::string ChooseImageRegistry(const Strings& set_values, const kube::Client& client, std::ostream& err);
 
-// Keeps the choice in the configuration file, and all else that the file holds as it was.
-void SaveImageRegistry(std::string_view registry);
+// Keeps the choice in the configuration file, and all else that the file holds as it was. Where the file
+// cannot be edited so, it stays as it was, and a warning on `err` gives the line to add.
+void SaveImageRegistry(std::string_view registry, std::ostream& err);
 
 }  // namespace quarx::platform

@@ -57,7 +57,7 @@ void InstallChart(InstallOptions& options) {
     options.value_opts.values.push_back(fmt::format("{}={}", kImageRegistryValue, registry));
   }
   options.ChartOptions().Install(options.helm_cfg);
-  if (!registry.empty()) SaveImageRegistry(registry);
+  if (!registry.empty()) SaveImageRegistry(registry, options.streams.err);
 }
 
 void PrintOutcome(const InstallOptions& options) {

@@ -47,6 +47,36 @@ void RequireKeepsParameters(const configuration::ConfigObject& config, std::stri
   Fail(fmt::format("{} turns {} into {}", format, Quote(shown), Quote(data::FormatValue(after))));
 }
 
+// Whether the text that the writer makes of the value reads as the value, so that an edit of it may be
+// judged.
+bool ReadsBackAsYaml(const Value& value) {
+  if (!IsValidUtf8(data::FormatValue(value))) return false;
+  try {
+    return data::Equal(data::ParseYaml(data::ToYaml(value)), value);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+// Requires that the edited text reads as the text did, with every entry of the key, or else a new one, set.
+void RequireKeySet(std::string_view text, const std::string& key, const Value& value, data::KeyCase key_case,
+                   const std::string& edited) {
+  Value expected = MustSucceed([&] { return data::ParseYaml(text); });
+  if (expected.is_null()) expected.emplace_object();
+  bool found = false;
+  for (auto& [name, entry] : expected.as_object()) {
+    if (key_case == data::KeyCase::kIgnored ? EqualFold(name, key) : name == key) {
+      entry = value;
+      found = true;
+    }
+  }
+  if (!found) expected.as_object().insert_or_assign(key, value);
+  const Value after = MustSucceed([&] { return data::ParseYaml(edited); });
+  if (data::Equal(after, expected)) return;
+  Fail(fmt::format("setting {} turns {} into {}, which reads as {}", Quote(key), Quote(text), Quote(edited),
+                   Quote(data::FormatValue(after))));
+}
+
 }  // namespace
 
 void Json(std::string_view input) { RequireWritable(data::ParseJson(input)); }
@@ -58,6 +88,28 @@ void Yaml(std::string_view input) {
                  data::kPrettyYaml);
   });
   for (const Value& document : data::ParseYamlDocuments(input)) RequireWritable(document);
+}
+
+void YamlKey(std::string_view input) {
+  Parts parts(input);
+  const std::string key(parts.Next());
+  const Value value = parts.NextValue();
+  const std::string_view text = parts.Next();
+  constexpr data::KeyCase kKeyCases[] = {data::KeyCase::kExact, data::KeyCase::kIgnored};
+  for (const data::KeyCase key_case : kKeyCases) {
+    Attempt([&] { RequireKeySet(text, key, value, key_case, data::SetYamlKey(text, key, value, key_case)); });
+  }
+  // A map that quarx's own writer has laid out in blocks can always be edited.
+  Attempt([&] {
+    const Value document = data::ParseYaml(text);
+    if (!document.is_object() || document.get_object().empty()) return;
+    if (!ReadsBackAsYaml(document) || !ReadsBackAsYaml(Object{{key, value}})) return;
+    const std::string written = data::ToYaml(document);
+    for (const data::KeyCase key_case : kKeyCases) {
+      RequireKeySet(written, key, value, key_case,
+                    MustSucceed([&] { return data::SetYamlKey(written, key, value, key_case); }));
+    }
+  });
 }
 
 void JsonPath(std::string_view input) {

@@ -37,6 +37,7 @@ constexpr Target kTargets[] = {
     {"url", Url},
     {"version", Version},
     {"yaml", Yaml},
+    {"yaml-key", YamlKey},
 };
 
 const Target* chosen = nullptr;

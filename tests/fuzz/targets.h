@@ -8,6 +8,8 @@ namespace quarx::fuzz {
 // documents.cpp
 void Json(std::string_view input);
 void Yaml(std::string_view input);
+// A top-level key, a value for it, a text in which to set it.
+void YamlKey(std::string_view input);
 // A template, a document.
 void JsonPath(std::string_view input);
 // A schema, any number of documents.

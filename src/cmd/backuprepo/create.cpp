@@ -54,6 +54,11 @@ constexpr char kExample[] = R"(
     --ftp-user=<FTP USER> \
     --ftp-password=<PASSWORD>)";
 
+// The error with a note after its message, and still of its kind.
+Error WithNote(const Error& error, std::string_view note) {
+  return Error(fmt::format("{}; {}", error.message(), note)).CausedBy(error);
+}
+
 Strings AccessMethods() { return {dp::kAccessMethodMount, dp::kAccessMethodTool}; }
 Strings ReclaimPolicies() { return {"Retain", "Delete"}; }
 
@@ -203,15 +208,23 @@ class CreateOptions {
     try {
       const kube::Secret created = client.Create(std::move(secret));
       return {.name = created.metadata.name, .namespace_ = created.metadata.namespace_};
-    } catch (const Error&) {
+    } catch (const Error& error) {
       // The Secret may have been written although its answer was lost.
-      util::IgnoreFailure([&] {
-        const kube::ListOptions marked{
-            .label_selector = fmt::format("{}={}", types::kBackupRepoCredentialLabel, run_mark_)};
-        for (const kube::Secret& written : client.List<kube::Secret>(namespace_, marked)) {
-          client.Delete(kube::kSecrets, namespace_, written.metadata.name);
+      const std::string selector = fmt::format("{}={}", types::kBackupRepoCredentialLabel, run_mark_);
+      std::vector<kube::Secret> written;
+      if (const auto failure = util::FailureOf(
+              [&] { written = client.List<kube::Secret>(namespace_, {.label_selector = selector}); })) {
+        throw WithNote(error, fmt::format("a Secret labelled {} may be left in namespace {} (looking for "
+                                          "it failed: {})",
+                                          selector, namespace_, *failure));
+      }
+      for (const kube::Secret& left : written) {
+        const std::string& name = left.metadata.name;
+        if (const auto failure = util::FailureOf([&] { client.Delete(kube::kSecrets, namespace_, name); })) {
+          throw WithNote(error, fmt::format("the Secret {}/{} may be left (deleting it failed: {})",
+                                            namespace_, name, *failure));
         }
-      });
+      }
       throw;
     }
   }
@@ -221,17 +234,22 @@ class CreateOptions {
     try {
       return client.Create(repo_);
     } catch (const Error& error) {
-      if (const auto& secret = repo_.spec.credential) {
-        // The repository may have been written although its answer was lost, and then it needs the Secret.
-        if (std::optional<dp::BackupRepo> written = FindRepoNaming(*secret)) return std::move(*written);
-        util::IgnoreFailure([&] { client.Delete(kube::kSecrets, secret->namespace_, secret->name); });
+      const Error failure = error.Wrap("create BackupRepo object failed");
+      const std::optional<kube::SecretReference>& secret = repo_.spec.credential;
+      if (!secret) throw failure;
+      // The repository may have been written although its answer was lost, and then it needs the Secret.
+      std::optional<dp::BackupRepo> written;
+      if (const auto lookup = util::FailureOf([&] { written = FindRepoNaming(*secret); })) {
+        throw WithNote(failure, MayHaveBeenCreated(*secret, *lookup));
       }
-      throw error.Wrap("create BackupRepo object failed");
+      if (written) return std::move(*written);
+      util::IgnoreFailure([&] { client.Delete(kube::kSecrets, secret->namespace_, secret->name); });
+      throw failure;
     }
   }
 
   // The repository of this run, found by its name or, for a generated one, by the Secret that only this run
-  // made. Where the lookup fails too, there is taken to be none.
+  // made. Throws where it cannot be told whether there is one.
   std::optional<dp::BackupRepo> FindRepoNaming(const kube::SecretReference& secret) const {
     const kube::Client& client = factory_.client();
     const auto names_secret = [&](const dp::BackupRepo& repo) {
@@ -239,17 +257,29 @@ class CreateOptions {
       return credential && credential->name == secret.name && credential->namespace_ == secret.namespace_;
     };
     std::optional<dp::BackupRepo> found;
-    util::IgnoreFailure([&] {
-      if (const std::string& name = repo_.metadata.name; !name.empty()) {
-        found = client.Find<dp::BackupRepo>("", name);
-      } else {
-        for (dp::BackupRepo& repo : client.List<dp::BackupRepo>()) {
-          if (names_secret(repo)) found = std::move(repo);
-        }
+    if (const std::string& name = repo_.metadata.name; !name.empty()) {
+      found = client.Find<dp::BackupRepo>("", name);
+    } else {
+      for (dp::BackupRepo& repo : client.List<dp::BackupRepo>()) {
+        if (names_secret(repo)) found = std::move(repo);
       }
-    });
+    }
     if (!found || !names_secret(*found)) return std::nullopt;
     return found;
+  }
+
+  // What may be left where the lookup after a lost answer failed, and how to find it.
+  std::string MayHaveBeenCreated(const kube::SecretReference& secret, const Error& lookup) const {
+    const std::string& name = repo_.metadata.name;
+    const std::string repo = name.empty() ? "a BackupRepo" : "BackupRepo " + Quote(name);
+    const std::string note = fmt::format(
+        "{} may have been created all the same (looking for it failed: {}), so its credential "
+        "secret {}/{} was kept",
+        repo, lookup, secret.namespace_, secret.name);
+    if (!name.empty()) return note;
+    return note +
+           "; find it with: kubectl get backuprepos -o "
+           "custom-columns=NAME:.metadata.name,SECRET:.spec.credential.name";
   }
 
   // The repository works without that, so a failure is only a warning.

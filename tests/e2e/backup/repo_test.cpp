@@ -175,6 +175,57 @@ TEST_F(CreateRepo, LeavesNoSecretWhoseAnswerWasLost) {
   }
 }
 
+TEST_F(CreateRepo, KeepsTheSecretOfARepositoryThatMayHaveBeenWritten) {
+  server.Remove("backuprepos", "main");
+  for (const std::string_view repo_name : {"lost", ""}) {
+    SCOPED_TRACE(fmt::format("named \"{}\"", repo_name));
+    server.ClearFaults();
+    server.Inject({.verb = "create", .resource = "backuprepos"}, Fault::Cut());
+    // The lookup after the answer was lost, which for a given name follows the check that it is free.
+    if (repo_name.empty()) {
+      server.Inject({.verb = "list", .resource = "backuprepos"}, Fault::Refuse(500));
+    } else {
+      server.Inject({.verb = "get", .resource = "backuprepos"}, Fault::Refuse(500), {.first = 2});
+    }
+    const ProgramResult result = Quarx(fmt::format(
+        "backuprepo create {} --provider s3 --bucket b --access-key-id K3y --secret-access-key S3cr3t",
+        repo_name));
+    const Value secret = Only("secrets");
+    const std::string secret_name = data::GetString(secret, {"metadata", "name"});
+    const std::string created = data::GetString(Only("backuprepos"), {"metadata", "name"});
+    EXPECT_THAT(result, Fails("create BackupRepo object failed: "));
+    EXPECT_THAT(result.err, AllOf(HasSubstr("may have been created"), HasSubstr("default/" + secret_name),
+                                  HasSubstr(repo_name.empty() ? "find it with: kubectl get backuprepos"
+                                                              : "BackupRepo \"lost\"")));
+    server.Remove("backuprepos", created);
+    server.Remove("secrets", secret_name);
+  }
+}
+
+TEST_F(CreateRepo, NamesASecretThatMayBeLeft) {
+  constexpr char kCredentialLabel[] = "dataprotection.dorvane.io/backup-repo-credential";
+  const std::pair<std::string_view, RequestFilter> cases[] = {
+      {"its list", {.verb = "list", .path = "/api/v1/namespaces/default/secrets"}},
+      {"its deletion", {.verb = "delete", .resource = "secrets"}},
+  };
+  for (const auto& [name, filter] : cases) {
+    SCOPED_TRACE(name);
+    server.ClearFaults();
+    server.Inject({.verb = "create", .resource = "secrets"}, Fault::Cut());
+    server.Inject(filter, Fault::Refuse(500));
+    const ProgramResult result = CreateS3();
+    const Value secret = Only("secrets");
+    const std::string mark = data::GetString(secret, {"metadata", "labels", kCredentialLabel});
+    EXPECT_THAT(result, Fails("create credential secret failed: "));
+    EXPECT_THAT(result.err, HasSubstr(filter.verb == "list"
+                                          ? fmt::format("{}={}", kCredentialLabel, mark)
+                                          : "default/" + data::GetString(secret, {"metadata", "name"})));
+    EXPECT_THAT(result.err, HasSubstr("may be left"));
+    EXPECT_THAT(Names("backuprepos"), ElementsAre("main"));
+    server.Remove("secrets", data::GetString(secret, {"metadata", "name"}));
+  }
+}
+
 TEST_F(CreateRepo, WarnsOfASecretWithoutAnOwner) {
   server.Inject({.verb = "patch", .resource = "secrets"}, Fault::Refuse(403, "not today"));
   const ProgramResult result = CreateS3();

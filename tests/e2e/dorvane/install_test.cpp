@@ -210,9 +210,42 @@ TEST_F(InstallTest, AConfigurationFileThatWasNotLoadedIsNeverLost) {
 
   ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
   WriteFile(path, "mine: [1");
-  EXPECT_THAT(Quarx("dorvane install --force --set image.registry=new.example"),
-              Fails("failed to save the image registry in " + path));
+  const ProgramResult result = Quarx("dorvane install --force --set image.registry=new.example");
+  EXPECT_THAT(result, Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(result.err, AllOf(HasSubstr(path), HasSubstr("image_registry: new.example")));
   EXPECT_EQ(ReadFile(path), "mine: [1");
+}
+
+TEST_F(InstallTest, TheRegistryIsSavedOnlyWhereTheRestOfTheFileReadsAsBefore) {
+  env["QUARX_HELM_REPO_URL"] = files.Url();
+  // Where nothing follows, the file is to be left as it was.
+  const std::pair<std::string, std::string> cases[] = {
+      {"{image_registry, a: 1}\n", "{image_registry: \"reg.local\", a: 1}\n"},
+      {"z: 1\n? image_registry\n", "z: 1\n? image_registry\n: reg.local\n"},
+      {"? helm_repo_url\n: http://127.0.0.1:1\nnote:\n",
+       "? helm_repo_url\n: http://127.0.0.1:1\nnote:\nimage_registry: reg.local\n"},
+      {"motd: |\n  hello", "motd: |-\n  hello\nimage_registry: reg.local\n"},
+      {"motd: |+\n  hello", "motd: |-\n  hello\nimage_registry: reg.local\n"},
+      {"image_registry:\n- a\n- b\nz: 1\n", "image_registry:\n  reg.local\nz: 1\n"},
+      {"a: &r first\nimage_registry: &r second\nz: *r\n", ""},
+      {"note: \"it\\'s mine\"\n", ""},
+      {"hosts: [host:]\n", ""},
+  };
+  const std::string path = HomePath(".quarx/config");
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before);
+    Write(".quarx/config", before);
+    const ProgramResult result = Quarx("dorvane install --force --set image.registry=reg.local");
+    EXPECT_THAT(result, Succeeds("SUCCESSFULLY"));
+    EXPECT_EQ(ReadFile(path), after.empty() ? before : after);
+    if (after.empty()) {
+      EXPECT_THAT(result.err,
+                  AllOf(HasSubstr("Warning: "), HasSubstr(path), HasSubstr("image_registry: reg.local")));
+    } else {
+      EXPECT_THAT(result.err, Not(HasSubstr("Warning: ")));
+    }
+    ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+  }
 }
 
 TEST_F(InstallTest, TheChartGoesWhereTheConnectionFlagsPoint) {

@@ -151,6 +151,18 @@ TEST(Yaml, SetsAKeyInPlace) {
       {"{}", "{\"reg\": \"new.example\"}"},
       {"{a: 1, }", "{a: 1, \"reg\": \"new.example\"}"},
       {"{\"reg\": [1, 2], \"a\": 1}", "{\"reg\": \"new.example\", \"a\": 1}"},
+      {"{reg, a: 1}", "{reg: \"new.example\", a: 1}"},
+      {"{? reg}", "{? reg: \"new.example\"}"},
+      {"z: 1\n? reg\n", "z: 1\n? reg\n: new.example\n"},
+      {"  z: 1\n  ? reg # none\n  y: 2", "  z: 1\n  ? reg # none\n  : new.example\n  y: 2"},
+      {"? reg\n:\n", "? reg\n: new.example\n"},
+      {"? helm\n: http://h\nnote:\n", "? helm\n: http://h\nnote:\nreg: new.example\n"},
+      {"reg:\n- a\n- b\nz: 1\n", "reg:\n  new.example\nz: 1\n"},
+      {"motd: |\n  hello", "motd: |-\n  hello\nreg: new.example\n"},
+      {"motd: !!str >+2 # kept\n   hello", "motd: !!str >2- # kept\n   hello\nreg: new.example\n"},
+      {"motd: |-\n  hello", "motd: |-\n  hello\nreg: new.example\n"},
+      {"motd: |\n  hello\n", "motd: |\n  hello\nreg: new.example\n"},
+      {"motd: |+\n  hello\u2028", "motd: |+\n  hello\u2028reg: new.example\n"},
   };
   for (const auto& [before, after] : kCases) {
     const std::string edited = SetYamlKey(before, "reg", "new.example");
@@ -160,11 +172,30 @@ TEST(Yaml, SetsAKeyInPlace) {
   EXPECT_EQ(SetYamlKey("REG: old\n", "reg", "x", KeyCase::kIgnored), "REG: x\n");
   EXPECT_EQ(SetYamlKey("REG: old\n", "reg", "x"), "REG: old\nreg: x\n");
   EXPECT_EQ(SetYamlKey("a: 1\n", "b", "two\nlines"), "a: 1\nb: \"two\\nlines\"\n");
-  EXPECT_EQ(SetYamlKey("a: 1\n", "b: c", ParseJson(R"({"k":[1]})")), "a: 1\n'b: c': {\"k\":[1]}\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "b: c", ParseJson(R"({"k":[1]})")), "a: 1\n'b: c': {k: [1]}\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "<<", ParseYaml("{k: 1, j: ['x,y', 'z:', '?a', \"\\u0085\"]}")),
+            "a: 1\n\"<<\": {j: ['x,y', 'z:', '?a', \"\\N\"], k: 1}\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "line\u2028break", "x"), "a: 1\n\"line\\Lbreak\": x\n");
+  EXPECT_EQ(SetYamlKey("a: 1\n", "a", ParseJson("[1]")), "a: [1]\n");
+  const std::string long_key(129, 'k');
+  EXPECT_EQ(SetYamlKey("  a: 1\n", long_key, "x"), fmt::format("  a: 1\n  ? {}\n  : x\n", long_key));
   EXPECT_EQ(ErrorOf([] { SetYamlKey("[1]", "reg", "x"); }), "yaml: expected a map, found array");
   EXPECT_THAT(ErrorOf([] { SetYamlKey("a: [1", "reg", "x"); }), StartsWith("yaml: line 1: "));
-  // A value that an alias repeats cannot be replaced in place.
-  EXPECT_THAT(ErrorOf([] { SetYamlKey("reg: &r old\nz: *r\n", "reg", "x"); }), HasSubstr("unknown anchor"));
+  EXPECT_EQ(ErrorOf([] { SetYamlKey("note: \"it\\'s mine\"\n", "reg", "x"); }),
+            "yaml: found unknown escape character");
+}
+
+TEST(Yaml, RefusesAnEditThatChangesWhatItDoesNotSet) {
+  // Values that an alias repeats.
+  const char* const kCases[] = {
+      "reg: &r old\nz: *r\n",
+      "a: &r first\nreg: &r second\nz: *r\n",
+  };
+  for (const char* before : kCases) {
+    EXPECT_EQ(ErrorOf([&] { SetYamlKey(before, "reg", "x"); }),
+              "yaml: reg cannot be set in place without changing the rest of the text")
+        << before;
+  }
 }
 
 }  // namespace
