@@ -29,17 +29,24 @@ Cluster GetClusterFromObject(const Value& object) {
   return data::Decode<Cluster>(object);
 }
 
-// Tells the operator not to run, nor wait for, the pre-terminate action of any component or shard. Those
-// already gone are left out: a cluster half removed is what --force is for.
+// Tells the operator not to run, nor wait for, the pre-terminate action of any component or shard. What is
+// gone is left out, a component as well as the Component kind itself: a cluster half removed is what --force
+// is for.
 void SkipPreTerminate(const kube::Client& client, const Cluster& cluster) {
   const std::string& name = cluster.metadata.name;
   const std::string& ns = cluster.metadata.namespace_;
-  const auto annotate = [&](const std::string& object) {
+  // The server answers 404 alike for an object that is not there and for a kind that it does not serve.
+  const auto unless_absent = [](const auto& step) {
     try {
-      util::AddAnnotationToComponentOrShard(client, object, ns, types::kSkipPreTerminateAnnotation, "true");
+      step();
     } catch (const Error& error) {
       if (!kube::IsNotFound(error)) throw;
     }
+  };
+  const auto annotate = [&](const std::string& object) {
+    unless_absent([&] {
+      util::AddAnnotationToComponentOrShard(client, object, ns, types::kSkipPreTerminateAnnotation, "true");
+    });
   };
   const auto failing = [](const std::string& part) {
     return "failed to add annotation to component " + part;
@@ -50,9 +57,10 @@ void SkipPreTerminate(const kube::Client& client, const Cluster& cluster) {
   }
   for (const auto& sharding : cluster.spec.shardings) {
     WithContext(failing(sharding.name), [&] {
-      for (const auto& shard : quarx::cluster::ListShardingComponents(client, name, ns, sharding.name)) {
-        annotate(shard.metadata.name);
-      }
+      std::vector<apps::v1::Component> shards;
+      unless_absent(
+          [&] { shards = quarx::cluster::ListShardingComponents(client, name, ns, sharding.name); });
+      for (const auto& shard : shards) annotate(shard.metadata.name);
     });
   }
 }

@@ -48,5 +48,12 @@ TEST_F(ClusterDeleteTest, ForceSkipsComponentsThatAreGone) {
   EXPECT_THAT(Writes(), ElementsAre("update components shop-cache-x1", "delete clusters shop"));
 }
 
+// With the platform half removed, the kind is gone too: its objects are as absent as when one was deleted.
+TEST_F(ClusterDeleteTest, ForceSkipsComponentsWhoseKindIsGone) {
+  server.Remove("customresourcedefinitions", "components.apps.dorvane.io");
+  EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"), Succeeds("Cluster shop deleted\n"));
+  EXPECT_THAT(Names("clusters"), IsEmpty());
+}
+
 }  // namespace
 }  // namespace quarx

@@ -98,6 +98,14 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+// Before the editor opens, as the other commands that make an OpsRequest refuse it before they ask.
+TEST_F(EditConfig, RefusesANegativeTimeToLive) {
+  const ProgramResult result = Edit("s/=100/=300/", "--ttlSecondsAfterSucceed=-5");
+  EXPECT_THAT(result, Fails("--ttlSecondsAfterSucceed must not be negative, not -5"));
+  EXPECT_FALSE(FileExists(HomePath("edited")));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 TEST_F(EditConfig, ALocalFileMayRemoveParametersAndChangeLists) {
   Write("new.yaml", "pool: {peers: [a], users: [root, app]}");
   EXPECT_THAT(Edit("", "--config-file=proxy.yaml --replace --local-file=new.yaml --enable-delete"),

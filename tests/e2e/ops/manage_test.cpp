@@ -109,6 +109,28 @@ TEST_F(ManageOps, DeletesByNameOnlyTheRequestsOfTheGivenCluster) {
   EXPECT_THAT(Names("opsrequests"), ElementsAre("halt", "scale", "undo"));
 }
 
+// The user may take a while to type the name, and the operator does not wait: the request is checked again
+// as it is when the answer comes.
+TEST_F(ManageOps, CancelsNoRequestThatFinishedWhileAsking) {
+  std::string change;
+  server.OnRequest({.verb = "patch", .resource = "opsrequests"}, [&](const ApiRequest&) {
+    if (!change.empty()) server.Patch("opsrequests", "scale", std::exchange(change, ""));
+    return std::optional<HttpResponse>();
+  });
+  change = "status: {phase: Aborted}";
+  const ProgramResult result = Cluster("cancel-ops scale", "scale\n");
+  EXPECT_THAT(result, Fails("can not cancel the opsRequest when phase is Aborted"));
+  EXPECT_THAT(result.out, Not(HasSubstr("start to cancel")));
+  EXPECT_THAT(Get("opsrequests", "scale"), Holds("spec: {cancel: null}"));
+
+  // A request that has only moved on is still cancelled.
+  server.Patch("opsrequests", "scale", "status: {phase: Running}");
+  change = "status: {progress: 2/2}";
+  EXPECT_THAT(Cluster("cancel-ops scale", "scale\n"), Succeeds("start to cancel"));
+  EXPECT_THAT(Get("opsrequests", "scale"),
+              Holds("{spec: {cancel: true}, status: {phase: Running, progress: 2/2}}"));
+}
+
 TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
   Add("aborted", "c1", "Aborted", "type: HorizontalScaling");
   ExpectRefused({

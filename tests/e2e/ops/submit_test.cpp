@@ -321,6 +321,20 @@ TEST_F(SubmitOps, ChecksEveryClaimAndWhatTheClusterAsks) {
               Succeeds("Warning: this opsRequest is a recovery action"));
 }
 
+// A claim that is not bound yet has no capacity: nothing of it has failed to grow, and a size below what the
+// cluster asks is a shrink, not a recovery.
+TEST_F(SubmitOps, AClaimNotYetBoundIsNoFailedExpansion) {
+  Apply(
+      "{apiVersion: v1, kind: PersistentVolumeClaim, metadata: {name: data-c1-proxy-0, labels: {"
+      "app.kubernetes.io/instance: c1, apps.dorvane.io/vct-name: data, "
+      "apps.dorvane.io/component-name: proxy}}, spec: {resources: {requests: {storage: 20Gi}}}}");
+  server.ClearRequests();
+  const ProgramResult result = Cluster("volume-expand c1 --components=proxy -t data --storage=10Gi", "c1\n");
+  EXPECT_THAT(result, Fails("can not less than spec.resources.requests.storage \"20Gi\""));
+  EXPECT_THAT(result.out + result.err, Not(HasSubstr("recovery action")));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 TEST_F(SubmitOps, AlwaysAsksBeforeUndoingAFailedExpansion) {
   AddClaim("a", "apps.dorvane.io/component-name: proxy", "20Gi", "5Gi");
   const std::string command =

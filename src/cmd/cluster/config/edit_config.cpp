@@ -26,7 +26,7 @@ struct EditConfigOptions : ConfigOpsOptions {
   bool enable_delete = false;
 
   void Complete(const Strings& args) {
-    ops.create.Complete({ClusterNameOf(args)});
+    ops.Complete(args, ops::ErrorColour::kPlain);
     ResolveTarget();
   }
 

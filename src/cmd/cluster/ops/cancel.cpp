@@ -1,3 +1,4 @@
+#include "lib/kube/status.h"
 #include "src/apis/operations/v1alpha1/ops_request.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/printer/printer.h"
@@ -23,18 +24,39 @@ void RequireCancellable(const api::OpsRequest& request) {
 }
 
 struct CancelOptions {
+  // Of the patch, each after a new reading, while the request keeps changing under it.
+  static constexpr int kAttempts = 5;
+
   kube::Factory& factory;
   term::Streams streams;
 
   bool auto_approve = false;
 
+  // The version of the request that was found cancellable.
+  std::string ReadCancellable(const std::string& ns, const std::string& name) const {
+    const auto request = factory.client().Get<api::OpsRequest>(ns, name);
+    RequireCancellable(request);
+    return request.metadata.resourceVersion;
+  }
+
   // Only marks the request; the operator does the cancelling.
   void CancelOps(const std::string& name) const {
     const std::string ns = factory.Namespace();
-    RequireCancellable(factory.client().Get<api::OpsRequest>(ns, name));
+    std::string version = ReadCancellable(ns, name);
     if (!auto_approve) util::Confirm({name}, streams);
-    factory.client().Patch(types::kOpsRequests, ns, name, kube::PatchType::kMerge,
-                           Object{{"spec", Object{{"cancel", true}}}});
+    // The operator goes on while the user types, and may finish the request: the mark holds only for the
+    // version that was checked, and any other is checked again.
+    for (int attempt = 1;; ++attempt) {
+      try {
+        factory.client().Patch(
+            types::kOpsRequests, ns, name, kube::PatchType::kMerge,
+            Object{{"metadata", Object{{"resourceVersion", version}}}, {"spec", Object{{"cancel", true}}}});
+        break;
+      } catch (const Error& error) {
+        if (!kube::IsConflict(error) || attempt == kAttempts) throw;
+      }
+      version = ReadCancellable(ns, name);
+    }
     Print(streams.out,
           "start to cancel opsRequest \"{0}\", you can view the progress:\n"
           "\tquarx cluster list-ops --name {0}\n",

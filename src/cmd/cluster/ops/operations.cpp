@@ -29,8 +29,8 @@ void OperationsOptions::AddCommonFlags(cli::Command& command) {
   if (components_flag_ == ComponentsFlag::kRequired) components.Required();
 }
 
-void OperationsOptions::Complete(const Strings& args) {
-  printer::FatalWithRedColor();
+void OperationsOptions::Complete(const Strings& args, ErrorColour colour) {
+  if (colour == ErrorColour::kRed) printer::FatalWithRedColor();
   create.Complete(args);
   if (cluster_name().empty()) throw Error("cluster name should be specified, using --help.");
   if (ttl_seconds_after_succeed < 0) {

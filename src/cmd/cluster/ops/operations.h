@@ -29,6 +29,13 @@ enum class ComponentsFlag {
   kRequired,
 };
 
+// How the error that ends the program is printed.
+enum class ErrorColour {
+  // As the commands of operations requests print it.
+  kRed,
+  kPlain,
+};
+
 class OperationsOptions {
  public:
   using ComponentCheck =
@@ -42,8 +49,9 @@ class OperationsOptions {
   void AddCommonFlags(cli::Command& command);
 
   // Takes the cluster's name from the first argument, and throws when there is none or the common flags
-  // cannot be meant. From here on, the error that ends the program is printed in red.
-  void Complete(const Strings& args);
+  // cannot be meant. Every command with these flags passes here first; from here on, the error that ends
+  // the program is printed in `colour`.
+  void Complete(const Strings& args, ErrorColour colour = ErrorColour::kRed);
 
   // Selects the cluster's only component, unless the user has named some.
   void CompleteComponentsFlag();

@@ -37,7 +37,7 @@ struct VolumeExpansionOptions {
   }
 
   // Tells whether the size undoes an expansion of a claim that has failed: one that asks for more than
-  // it has been given.
+  // it has been given. A claim that is not bound yet has been given nothing, and so has failed nothing.
   bool ValidateTemplate(std::string_view component, const apps::v1::ClusterComponentSpec& spec,
                         std::string_view vct_name, const kube::Quantity& size) {
     const auto* vct = FindByName(spec.volumeClaimTemplates, vct_name);
@@ -54,7 +54,9 @@ struct VolumeExpansionOptions {
             "\"{}\" ",
             vct_name, capacity.String());
       }
-      recovery = recovery || size < kube::QuantityOf(claim.spec.resources.requests, kube::kResourceStorage);
+      const bool bound = claim.status.capacity.contains(kube::kResourceStorage);
+      recovery = recovery ||
+                 (bound && size < kube::QuantityOf(claim.spec.resources.requests, kube::kResourceStorage));
     }
     // The failed expansion has raised what the cluster asks, so that undoing it has to go below that.
     const kube::Quantity asked = kube::QuantityOf(vct->spec.resources.requests, kube::kResourceStorage);
