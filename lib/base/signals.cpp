@@ -4,8 +4,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -39,13 +41,23 @@ const sigset_t& IgnoredAtStartSet() {
 [[maybe_unused]] const bool read_at_start = (IgnoredAtStartSet(), true);
 
 // All that the handlers touch. Signals wait in a ring until the owner's thread takes them, so that two that
-// come close together are taken one by one and in order.
-constexpr size_t kRingSize = 32;
+// come close together are taken one by one and in order. As the kernel does, one that comes again before it
+// was taken counts once, so that a burst cannot outrun the ring: it never holds more than one of each.
+constexpr size_t kRingSize = std::size(kTaken) + 1;
 std::array<std::atomic<int>, kRingSize> ring{};
 std::atomic<size_t> arrivals = 0;
-static_assert(std::atomic<size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+std::atomic<unsigned> waiting = 0;
+static_assert(std::atomic<size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free);
 std::atomic<bool> watched = false;
 sem_t arrival;
+
+constexpr unsigned BitOf(int signal) {
+  for (size_t i = 0; i < std::size(kTaken); ++i) {
+    if (kTaken[i] == signal) return 1U << i;
+  }
+  return 0;
+}
 
 // Once a signal has cancelled work, the program is on its way to end with that signal's status, and while
 // work is shielded it must not be left half done: a write to a closed pipe must not end it then.
@@ -55,6 +67,8 @@ std::atomic<bool> broken_pipe_held = false;
 
 void HandleSignal(int signal) {
   if (!watched) _exit(128 + signal);
+  const unsigned bit = BitOf(signal);
+  if ((waiting.fetch_or(bit) & bit) != 0) return;
   const int saved = errno;
   ring[arrivals.fetch_add(1) % kRingSize] = signal;
   sem_post(&arrival);
@@ -137,6 +151,7 @@ class SignalOwner {
       int signal = 0;
       // Its handler, on another thread, has counted it but may not have stored it yet.
       while ((signal = slot.exchange(0)) == 0) std::this_thread::yield();
+      waiting.fetch_and(~BitOf(signal));
       Dispatch(signal);
     }
   }
@@ -144,17 +159,20 @@ class SignalOwner {
   void Dispatch(int signal) {
     const std::lock_guard lock(mutex_);
     if (canceller_ != nullptr) {
-      // The cancelled work ends by itself, with the status of the signal that cancelled it. While it records
-      // how it ended, nothing may cut that short; nor may a hang-up, which a closed terminal sends twice,
-      // once through the shell.
-      if (shields > 0 || signal == SIGHUP) return;
+      // The cancelled work ends by itself, with the status of the signal that cancelled it, once it has
+      // recorded how it ended. A closed terminal sends a second hang-up, and the impatient press the key
+      // twice: such a signal gives the work its time, and only a later one, for work that hangs, ends it.
+      if (std::chrono::steady_clock::now() - cancelled_at_ < kTimeToEnd) return;
       Exit(signal);
     }
     const auto taker = std::find_if(guards_.rbegin(), guards_.rend(), [](const SignalGuard* guard) {
       return guard->effect_ != OnSignal::kCleanUp;
     });
     if (taker == guards_.rend()) Exit(signal);
-    if ((*taker)->effect_ == OnSignal::kCancel) ending = true;
+    if ((*taker)->effect_ == OnSignal::kCancel) {
+      cancelled_at_ = std::chrono::steady_clock::now();
+      ending = true;
+    }
     if ((*taker)->action_) (*taker)->action_(signal);
     if ((*taker)->effect_ == OnSignal::kCancel) {
       canceller_ = *taker;
@@ -175,6 +193,7 @@ class SignalOwner {
   std::vector<const SignalGuard*> guards_;
   const SignalGuard* canceller_ = nullptr;
   std::atomic<int> cancelled_by_ = 0;
+  std::chrono::steady_clock::time_point cancelled_at_;
 };
 
 SignalGuard::SignalGuard(OnSignal effect, std::function<void(int)> action)

@@ -17,13 +17,18 @@
 
 namespace quarx {
 
+// How long cancelled work has to end by itself and record how it ended, before a further signal ends the
+// program.
+inline constexpr Duration kTimeToEnd = std::chrono::seconds(5);
+
 enum class OnSignal {
   // The action tidies up (a spinner, the terminal) just before the program ends.
   kCleanUp,
   // The work in this scope is cancelled: from then on ThrowIfCancelled and Sleep throw, until the guard is
-  // gone. A kCancel guard around it is then cancelled in turn. A further signal ends the program, but for a
-  // hang-up, and for any while a CancellationShield lives: the work then ends by itself, with the status of
-  // the signal that cancelled it.
+  // gone. A kCancel guard around it is then cancelled in turn. The work then ends by itself, with the status
+  // of the signal that cancelled it: a further signal within kTimeToEnd waits for it, and a later one ends
+  // the
+  // program.
   kCancel,
   // The action is all that happens.
   kContinue,
@@ -46,7 +51,8 @@ class SignalGuard {
 };
 
 // While one lives, no work counts as cancelled: for the steps that must not be left half done, or that record
-// how cancelled work ended. Once the work has been cancelled, no further signal cuts them short.
+// how cancelled work ended. Once the work has been cancelled, no further signal within kTimeToEnd cuts them
+// short.
 class CancellationShield {
  public:
   CancellationShield();

@@ -106,10 +106,20 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
     return;
   }
   const std::string& ns = options.helm_cfg.namespace_;
+  const std::string& status = release->info.status;
+  // Left so when not even the failure could be recorded: then an upgrade is refused as well.
+  if (helm::IsPending(status) || status == helm::kStatusUninstalling) {
+    Print(
+        out,
+        ", and the release {} in namespace \"{}\" is {}, which neither an install nor an upgrade takes: run "
+        "\"{}\" to start Dorvane 0.9\n",
+        kReleaseName, ns, status, start);
+    return;
+  }
   Print(out,
         ", and the release {} in namespace \"{}\" is {}, which another install would refuse: run \"quarx "
         "dorvane upgrade -n {} --version {}\" to repeat it, and then \"{}\" to start Dorvane 0.9\n",
-        kReleaseName, ns, release->info.status, ns, release->chart.metadata.version, start);
+        kReleaseName, ns, status, ns, release->chart.metadata.version, start);
 }
 
 }  // namespace

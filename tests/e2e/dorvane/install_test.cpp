@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <memory>
 
 #include "lib/data/yaml.h"
 #include "tests/support/platform.h"
@@ -362,6 +364,32 @@ TEST_F(InstallTest, AMoveWhoseAddonsFailLeavesOnlyTheOldOperatorsToStart) {
   EXPECT_THAT(result.out, EndsWith(fmt::format("\n{}: run \"quarx {}\" to start it\n", kStopped, kStartOld)));
   EXPECT_THAT(Quarx(kStartOld), Succeeds());
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
+// The install fails, and so does the record of its failure: the release is left pending-install. The line
+// that tells how the old operators start again must name a command that then goes through.
+TEST_F(InstallTest, AMoveWhoseFailureWasNotRecordedNamesACommandThatGoesOn) {
+  Install("--version 0.9.5");
+  server.Forbid({.verb = "create", .resource = "deployments"});
+  const auto refusing = std::make_shared<std::atomic<bool>>(true);
+  server.OnRequest(
+      {.verb = "update", .resource = "secrets"},
+      [refusing](const ApiRequest& request) -> std::optional<HttpResponse> {
+        if (!*refusing || data::GetString(request.document, {"metadata", "labels", "status"}) != "failed") {
+          return std::nullopt;
+        }
+        return Fault::Refuse(500, "etcd is away").response;
+      });
+  const ProgramResult failed = Quarx(kBeside, "Yes\n");
+  EXPECT_THAT(failed, Fails("install chart dorvane error"));
+  *refusing = false;
+  server.ClearFaults();
+  const std::string last = failed.out.substr(failed.out.rfind('\n', failed.out.size() - 2) + 1);
+  ASSERT_THAT(last, StartsWith(kStopped)) << failed.out;
+  const std::string::size_type from = last.find("run \"quarx ");
+  ASSERT_NE(from, std::string::npos) << last;
+  const std::string command = last.substr(from + 11, last.find('"', from + 11) - from - 11);
+  EXPECT_THAT(Quarx(command, "yes\n"), Succeeds()) << last;
 }
 
 }  // namespace

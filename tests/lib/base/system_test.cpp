@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -113,10 +114,32 @@ TEST(Signals, CancelledWorkEndsWithTheFirstSignal) {
   EXPECT_EXIT(cancel(SIGTERM, SIGHUP, true), ::testing::ExitedWithCode(0), "ended by 15");
   EXPECT_EXIT(cancel(SIGHUP, SIGINT, true), ::testing::ExitedWithCode(0), "ended by 1");
   EXPECT_EXIT(cancel(SIGINT, SIGINT, true), ::testing::ExitedWithCode(0), "ended by 2");
-  // What a closed terminal sends, twice.
+  // What a closed terminal sends, twice, and a key pressed twice, before the record has begun.
   EXPECT_EXIT(cancel(SIGHUP, SIGHUP, false), ::testing::ExitedWithCode(0), "ended by 1");
-  // One who presses the key again wants out at once.
-  EXPECT_EXIT(cancel(SIGTERM, SIGINT, false), ::testing::ExitedWithCode(130), "");
+  EXPECT_EXIT(cancel(SIGTERM, SIGINT, false), ::testing::ExitedWithCode(0), "ended by 15");
+}
+
+// Signals that come faster than the owner takes them, as when one keeps it busy a while: the owner must still
+// take the one that comes after them.
+TEST(Signals, ASignalAfterABurstIsStillTaken) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atomic<int> last = 0;
+        std::atomic<bool> busy = false;
+        const SignalGuard guard(OnSignal::kContinue, [&](int signal) {
+          if (!busy.exchange(true)) std::this_thread::sleep_for(300ms);
+          last = signal;
+        });
+        raise(SIGHUP);
+        while (!busy) std::this_thread::yield();
+        for (int i = 0; i < 100; ++i) raise(SIGHUP);
+        raise(SIGTERM);
+        for (int i = 0; i < 200 && last != SIGTERM; ++i) std::this_thread::sleep_for(10ms);
+        std::cerr << "last " << last;
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "last 15");
 }
 
 TEST(Signals, AClosedPipeEndsTheProgramQuietlyButNotWorkThatMustFinish) {
