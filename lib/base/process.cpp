@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <spawn.h>
 #include <sys/mman.h>
@@ -157,19 +158,25 @@ ProgramResult Process::Wait() {
 ProgramResult RunProgram(const Program& program) { return Process(program).Wait(); }
 
 ProgramResult RunInForeground(Strings args) {
-  Process process(
-      {.args = std::move(args), .in = Stdio::kInherit, .out = Stdio::kInherit, .err = Stdio::kInherit});
   std::atomic<int> passed_on = 0;
+  // Outlives the guard, whose action may be using it.
+  std::optional<Process> process;
+  std::atomic<const Process*> running = nullptr;
   ProgramResult result;
   {
     // The terminal sends its interrupt to the child as well; a termination request or a hang-up may come
-    // to us alone.
+    // to us alone. The guard comes first, so that no signal finds us without it once the child runs.
     const SignalGuard guard(OnSignal::kContinue, [&](int signal) {
       if (signal == SIGINT) return;
       passed_on = signal;
-      process.Signal(signal);
+      if (const Process* child = running) child->Signal(signal);
     });
-    result = process.Wait();
+    process.emplace(Program{
+        .args = std::move(args), .in = Stdio::kInherit, .out = Stdio::kInherit, .err = Stdio::kInherit});
+    running = &*process;
+    // One that came while the child was being started.
+    if (const int signal = passed_on) process->Signal(signal);
+    result = process->Wait();
   }
   if (const int signal = passed_on) {
     throw Error(DescribeSignal(signal)).With(Interrupted{signal});
