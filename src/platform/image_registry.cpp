@@ -1,5 +1,7 @@
 #include "src/platform/image_registry.h"
 
+#include <algorithm>
+
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/data/yaml.h"
@@ -23,6 +25,23 @@ std::string ChooseImageRegistry(const Strings& set_values, const kube::Client& c
   return registry;
 }
 
+namespace {
+
+// Whether the text, as far as it reads, has the top-level key in any case.
+bool HasKey(std::string_view text, std::string_view key) {
+  try {
+    const Value document = data::ParseYaml(text);
+    if (!document.is_object()) return false;
+    return std::ranges::any_of(document.get_object(),
+                               [&](const auto& entry) { return EqualFold(entry.key(), key); });
+  } catch (const Error&) {
+    // A text that does not read says nothing of its keys.
+    return false;
+  }
+}
+
+}  // namespace
+
 void SaveImageRegistry(std::string_view registry, std::ostream& err) {
   util::Settings& settings = util::settings();
   settings.Set(util::kImageRegistryKey, Value(registry));
@@ -33,19 +52,25 @@ void SaveImageRegistry(std::string_view registry, std::ostream& err) {
   const std::string path =
       loaded ? settings.ConfigFileUsed() : JoinPath(util::GetCliHomeDir(), "config.yaml");
   const std::string key = ToLower(util::kImageRegistryKey);
-  const std::string before = WithContext("failed to save the image registry in " + path,
-                                         [&] { return FileExists(path) ? ReadFile(path) : ""; });
-  std::string content;
-  // The chart is installed by now, and a file that cannot be edited without changing the rest of it is the
-  // user's to edit.
-  if (const auto failure = util::FailureOf(
-          [&] { content = data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored); })) {
-    printer::Warning(
-        err, "the image registry was not saved in {} ({}); to keep it, add this line to that file: {}\n",
-        path, *failure, TrimSuffix(data::ToYaml(Object{{key, Value(registry)}}), "\n"));
-    return;
-  }
-  WriteFileAtomically(path, content);
+  // The chart is installed by now. A file that cannot be edited without changing the rest of it, or that
+  // cannot be read or replaced, is the user's to edit; one that is no plain file, such as a pipe, is not even
+  // read.
+  std::string before;
+  const auto failure = util::FailureOf([&] {
+    const FileKind kind = Stat(path).kind;
+    if (kind == FileKind::kMissing) {
+      WriteFileAtomically(path, data::SetYamlKey("", key, Value(registry)));
+      return;
+    }
+    if (kind != FileKind::kRegular) throw Error("it is no plain file");
+    before = ReadFile(path);
+    WriteFileAtomically(path, data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored));
+  });
+  if (!failure) return;
+  printer::Warning(err, "the image registry was not saved in {} ({}); to keep it, {}: {}\n", path, *failure,
+                   HasKey(before, key) ? "put this line in that file in place of the key's own"
+                                       : "add this line to that file",
+                   TrimSuffix(data::ToYaml(Object{{key, Value(registry)}}), "\n"));
 }
 
 }  // namespace quarx::platform

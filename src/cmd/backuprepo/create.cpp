@@ -1,6 +1,7 @@
 #include "lib/base/encoding.h"
 #include "lib/base/signals.h"
 #include "lib/kube/secret.h"
+#include "lib/kube/status.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 #include "src/cmd/backuprepo/backuprepo.h"
 #include "src/cmd/backuprepo/provider.h"
@@ -57,6 +58,13 @@ constexpr char kExample[] = R"(
 // The error with a note after its message, and still of its kind.
 Error WithNote(const Error& error, std::string_view note) {
   return Error(fmt::format("{}; {}", error.message(), note)).CausedBy(error);
+}
+
+// The server answered, and wrote nothing.
+bool WasRefused(const Error& error) {
+  const auto* status = error.Find<kube::Status>();
+  return status != nullptr && status->code >= 400 && status->code < 500 && !kube::IsConflict(error) &&
+         !kube::IsAlreadyExists(error);
 }
 
 Strings AccessMethods() { return {dp::kAccessMethodMount, dp::kAccessMethodTool}; }
@@ -237,13 +245,20 @@ class CreateOptions {
       const Error failure = error.Wrap("create BackupRepo object failed");
       const std::optional<kube::SecretReference>& secret = repo_.spec.credential;
       if (!secret) throw failure;
-      // The repository may have been written although its answer was lost, and then it needs the Secret.
-      std::optional<dp::BackupRepo> written;
-      if (const auto lookup = util::FailureOf([&] { written = FindRepoNaming(*secret); })) {
-        throw WithNote(failure, MayHaveBeenCreated(*secret, *lookup));
+      // The repository may have been written although its answer was lost, and then it needs the Secret. A
+      // refusal says that it was not, but for a conflict, which may be with what this run wrote.
+      if (!WasRefused(error)) {
+        std::optional<dp::BackupRepo> written;
+        if (const auto lookup = util::FailureOf([&] { written = FindRepoNaming(*secret); })) {
+          throw WithNote(failure, MayHaveBeenCreated(*secret, *lookup));
+        }
+        if (written) return std::move(*written);
       }
-      if (written) return std::move(*written);
-      util::IgnoreFailure([&] { client.Delete(kube::kSecrets, secret->namespace_, secret->name); });
+      if (const auto left =
+              util::FailureOf([&] { client.Delete(kube::kSecrets, secret->namespace_, secret->name); })) {
+        throw WithNote(failure, fmt::format("the Secret {}/{} may be left (deleting it failed: {})",
+                                            secret->namespace_, secret->name, *left));
+      }
       throw failure;
     }
   }

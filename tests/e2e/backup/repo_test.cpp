@@ -443,5 +443,32 @@ TEST_F(Repos, DeleteSparesARepositoryThatHoldsBackups) {
   EXPECT_THAT(Names("backuprepos"), IsEmpty());
 }
 
+// A refusal is an answer: the repository was not written, whatever a later lookup says.
+TEST_F(CreateRepo, DeletesTheSecretWhenTheRepositoryWasRefused) {
+  server.Remove("backuprepos", "main");
+  server.Inject({.verb = "create", .resource = "backuprepos"}, Fault::Refuse(403, "not you"));
+  server.Inject({.verb = "get", .resource = "backuprepos"}, Fault::Refuse(500), {.first = 2});
+  const ProgramResult result =
+      Quarx("backuprepo create lost --provider s3 --bucket b --access-key-id K3y --secret-access-key S3cr3t");
+  EXPECT_THAT(result, Fails("not you"));
+  EXPECT_THAT(result.err, Not(HasSubstr("may have been created")));
+  EXPECT_THAT(Names("backuprepos"), IsEmpty());
+  EXPECT_THAT(Names("secrets"), IsEmpty());
+}
+
+// The repository was never written and the lookup said so, but the Secret could not be deleted.
+TEST_F(CreateRepo, NamesTheSecretLeftWhenItsDeletionFails) {
+  server.Remove("backuprepos", "main");
+  server.Inject({.verb = "create", .resource = "backuprepos"}, Fault::Drop());
+  server.Inject({.verb = "delete", .resource = "secrets"}, Fault::Refuse(500));
+  const ProgramResult result =
+      Quarx("backuprepo create lost --provider s3 --bucket b --access-key-id K3y --secret-access-key S3cr3t");
+  EXPECT_THAT(result, Fails("create BackupRepo object failed: "));
+  EXPECT_THAT(Names("backuprepos"), IsEmpty());
+  const Strings left = Names("secrets");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_THAT(result.err, HasSubstr("the Secret default/" + left.front() + " may be left"));
+}
+
 }  // namespace
 }  // namespace quarx

@@ -243,11 +243,25 @@ TEST_F(InstallTest, TheRegistryIsSavedOnlyWhereTheRestOfTheFileReadsAsBefore) {
     if (after.empty()) {
       EXPECT_THAT(result.err,
                   AllOf(HasSubstr("Warning: "), HasSubstr(path), HasSubstr("image_registry: reg.local")));
+      // A line added beside the key's own would not be the one that counts.
+      EXPECT_THAT(result.err, HasSubstr(Contains(before, "image_registry") ? "in place of the key's own"
+                                                                           : "add this line to that file"));
     } else {
       EXPECT_THAT(result.err, Not(HasSubstr("Warning: ")));
     }
     ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
   }
+}
+
+// Once the chart is in, a file that cannot be written, or that is no plain file, fails nothing.
+TEST_F(InstallTest, ASettingsFileThatCannotBeReplacedOnlyWarns) {
+  env["QUARX_HELM_REPO_URL"] = files.Url();
+  MakeDirectories(HomePath(".quarx/config.yaml"));
+  const ProgramResult result = Quarx("dorvane install --force --set image.registry=reg.local");
+  EXPECT_THAT(result, Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(result.err, AllOf(HasSubstr("Warning: the image registry was not saved in "),
+                                HasSubstr("it is no plain file"), HasSubstr("image_registry: reg.local")));
+  EXPECT_EQ(Stat(HomePath(".quarx/config.yaml")).kind, FileKind::kDirectory);
 }
 
 TEST_F(InstallTest, TheChartGoesWhereTheConnectionFlagsPoint) {
