@@ -125,6 +125,9 @@ Process::Process(const Program& program) {
   if (program.err == Stdio::kWithOutput) {
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
+  if (program.out == Stdio::kWithError) {
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  }
   if (!program.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, program.directory.c_str());
   const FreshSignals signals;
   pid_t id = 0;
@@ -157,7 +160,7 @@ ProgramResult Process::Wait() {
 
 ProgramResult RunProgram(const Program& program) { return Process(program).Wait(); }
 
-ProgramResult RunInForeground(Strings args) {
+ProgramResult RunInForeground(Strings args, Stdio out) {
   std::atomic<int> passed_on = 0;
   // Outlives the guard, whose action may be using it.
   std::optional<Process> process;
@@ -171,8 +174,8 @@ ProgramResult RunInForeground(Strings args) {
       passed_on = signal;
       if (const Process* child = running) child->Signal(signal);
     });
-    process.emplace(Program{
-        .args = std::move(args), .in = Stdio::kInherit, .out = Stdio::kInherit, .err = Stdio::kInherit});
+    process.emplace(
+        Program{.args = std::move(args), .in = Stdio::kInherit, .out = out, .err = Stdio::kInherit});
     running = &*process;
     // One that came while the child was being started.
     if (const int signal = passed_on) process->Signal(signal);

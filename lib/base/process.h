@@ -29,6 +29,7 @@ enum class Stdio {
   kCapture,  // Output is collected; input is `Program::input`.
   kInherit,
   kWithOutput,  // For the error stream alone: it goes where the output goes.
+  kWithError,   // For the output stream alone: it goes where the error stream goes.
 };
 
 struct Program {
@@ -81,6 +82,6 @@ ProgramResult RunProgram(const Program& program);
 // Runs a program on our own standard streams. The terminal's interrupt key is the program's to handle. A
 // termination or hang-up signal is passed on to the program; once it has ended, that throws an Error of the
 // kind Interrupted.
-ProgramResult RunInForeground(Strings args);
+ProgramResult RunInForeground(Strings args, Stdio out = Stdio::kInherit);
 
 }  // namespace quarx

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 #include "lib/base/format.h"
 #include "lib/base/process.h"
 
@@ -17,12 +19,16 @@ std::string EditorCommand() {
 
 void RunEditor(const std::string& path) {
   const std::string command = EditorCommand();
+  // An editor draws on its standard output. Where ours goes to a file or a pipe, it holds what the command
+  // prints alone, and the editor draws where the errors go, the terminal as a rule.
+  const Stdio out = isatty(STDOUT_FILENO) == 1 ? Stdio::kInherit : Stdio::kWithError;
   ProgramResult result;
   try {
     // The path is the shell's argument and not part of its script, so no character in it can matter.
     result =
         RunInForeground(Contains(command, " ") ? Strings{"/bin/sh", "-c", command + " \"$1\"", "sh", path}
-                                               : Strings{command, path});
+                                               : Strings{command, path},
+                        out);
   } catch (const Error& error) {
     if (error.Is<Interrupted>()) throw error.Wrap("the editor {} was stopped", Quote(command));
     throw Error("unable to launch the editor {}", Quote(command)).CausedBy(error);

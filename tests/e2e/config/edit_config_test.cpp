@@ -65,6 +65,17 @@ TEST_F(EditConfig, ADryRunPrintsTheRequestAloneAndAsksNothing) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+// An editor draws on the standard output it is given; with ours redirected, as for `edit-config --dry-run -o
+// json > request.json`, its screen must not end up in the request.
+TEST_F(EditConfig, TheEditorsScreenIsNotPartOfADryRunsRequest) {
+  env["EDITOR"] = WriteScript("editor", "printf 'EDITOR SCREEN\\n'; sed -i 's/=100/=300/' \"$1\"");
+  const ProgramResult result = Quarx("cluster edit-config mycluster --dry-run -o json", "");
+  ASSERT_THAT(result, Succeeds());
+  EXPECT_THAT(result.err, HasSubstr("EDITOR SCREEN"));
+  EXPECT_THAT(data::ParseJson(result.out), Holds("spec: {type: Reconfiguring}"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"/buffer_size/d", "", "delete config parameter [buffer_size] is not support!"},
