@@ -1,13 +1,11 @@
 #include "src/cmd/addon/usage.h"
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 
 #include "src/printer/printer.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
-#include "src/util/components.h"
-#include "src/util/installation.h"
 #include "src/util/lookups.h"
 #include "src/util/names.h"
 #include "src/util/prompt.h"
@@ -15,22 +13,33 @@
 namespace quarx::cmd::addon {
 namespace {
 
-// That of the sharding's own template, and that of its sharding definition when that names another. One
-// that is not found names none.
-Strings ComponentDefsOf(const kube::Client& client, const Value& sharding) {
-  apps::v1::ClusterSharding named;
-  named.shardingDef = data::GetString(sharding, {"shardingDef"});
-  named.template_.componentDef = data::GetString(sharding, {"template", "componentDef"});
-  Strings component_defs = {named.template_.componentDef};
-  if (named.shardingDef.empty()) return component_defs;
-  util::IgnoreNotFound([&] {
-    std::string resolved = util::ShardingComponentDef(client, named);
-    if (resolved != named.template_.componentDef) component_defs.push_back(std::move(resolved));
-  });
-  return component_defs;
-}
+// The component definition that each sharding definition names, read once for all clusters and only when a
+// sharding names one. A server that serves none has none.
+class ShardingComponentDefs {
+ public:
+  explicit ShardingComponentDefs(const kube::Client& client) : client_(client) {}
 
-ClusterUsage UsageOf(const kube::Client& client, const Value& cluster) {
+  const std::string& Of(std::string_view sharding_def) {
+    if (!names_) {
+      names_.emplace();
+      util::IgnoreNotFound([&] {
+        client_.ListPages(types::kShardingDefinitions, "", {}, [&](const Array& page) {
+          for (const Value& definition : page) {
+            (*names_)[data::GetString(definition, {"metadata", "name"})] =
+                data::GetString(definition, {"spec", "template", "compDef"});
+          }
+        });
+      });
+    }
+    return ValueOf(*names_, sharding_def);
+  }
+
+ private:
+  const kube::Client& client_;
+  std::optional<StringMap> names_;
+};
+
+ClusterUsage UsageOf(ShardingComponentDefs& sharding_component_defs, const Value& cluster) {
   ClusterUsage usage{
       .name = data::GetString(cluster, {"metadata", "name"}),
       .namespace_ = data::GetString(cluster, {"metadata", "namespace"}),
@@ -40,9 +49,16 @@ ClusterUsage UsageOf(const kube::Client& client, const Value& cluster) {
   for (const Value& component : data::GetArray(cluster, {"spec", "componentSpecs"})) {
     usage.component_defs.push_back(data::GetString(component, {"componentDef"}));
   }
+  // A sharding runs on the definition of its template, and on that of its sharding definition when that
+  // names another. One that is not found names none.
   for (const Value& sharding : data::GetArray(cluster, {"spec", "shardings"})) {
-    std::ranges::move(ComponentDefsOf(client, sharding), std::back_inserter(usage.component_defs));
-    usage.sharding_defs.push_back(data::GetString(sharding, {"shardingDef"}));
+    const std::string own = data::GetString(sharding, {"template", "componentDef"});
+    usage.component_defs.push_back(own);
+    const std::string sharding_def = data::GetString(sharding, {"shardingDef"});
+    usage.sharding_defs.push_back(sharding_def);
+    if (sharding_def.empty()) continue;
+    const std::string& resolved = sharding_component_defs.Of(sharding_def);
+    if (!resolved.empty() && resolved != own) usage.component_defs.push_back(resolved);
   }
   return usage;
 }
@@ -103,8 +119,9 @@ bool ClusterUsage::Uses(std::string_view addon_name, const AddonDefinitions& def
 
 std::vector<ClusterUsage> ListClusterUsage(const kube::Client& client) {
   std::vector<ClusterUsage> clusters;
+  ShardingComponentDefs sharding_component_defs(client);
   client.ListPages(types::kClusters, "", {}, [&](const Array& page) {
-    for (const Value& cluster : page) clusters.push_back(UsageOf(client, cluster));
+    for (const Value& cluster : page) clusters.push_back(UsageOf(sharding_component_defs, cluster));
   });
   return clusters;
 }
