@@ -157,27 +157,15 @@ constexpr SettingFlag kSettingFlags[] = {
      "has extra items))"},
 };
 
-// Adds an extra when it is first named, with the settings that the add-on has for it.
+// A merge patch replaces a list whole, so once an extra is named the patch carries the stored ones, in their
+// order, to be changed where named; one named first is added after them.
 Item& ItemNamed(ext::AddonInstallSpec& install, std::string_view name, const Extras& stored) {
   if (name.empty()) return install;
+  if (install.extras.empty()) install.extras = stored;
   if (Item* known = FindByName(install.extras, name)) return *known;
-  const Extra* before = FindByName(stored, name);
-  Extra& added = install.extras.emplace_back(before ? *before : Extra());
+  Extra& added = install.extras.emplace_back();
   added.name = name;
   return added;
-}
-
-// A merge patch replaces a list whole: those that the flags name take the place of the stored ones, which
-// keep their order, and the rest follow.
-Extras MergeExtras(Extras stored, const Extras& named) {
-  for (const Extra& extra : named) {
-    if (Extra* known = FindByName(stored, extra.name)) {
-      *known = extra;
-    } else {
-      stored.push_back(extra);
-    }
-  }
-  return stored;
 }
 
 bool SetsImageRegistry(const std::string& entry) {
@@ -207,7 +195,6 @@ Value AddonEnableFlags::BuildInstallPatch(const Addon& addon) const {
       if (!extra.empty() && !Contains(extra_names, extra)) throw Error("invalid extra item name [{}]", extra);
     }
   }
-  if (!install.extras.empty()) install.extras = MergeExtras(stored, install.extras);
   Value patch = data::Encode(install);
   // Only a size of 0 turns the volume off. The main workload's request is merged, and stays unless named.
   if (install.persistentVolumeEnabled == false) {
