@@ -124,7 +124,8 @@ struct SettingFlag {
     const auto parts = Cut(value, ":");
     if (!parts || (is_whole != nullptr && is_whole(value))) return {"", value};
     const std::string_view extra = Trim(parts->first);
-    if (!CanNameExtra(extra)) return {"", value};
+    // A value that may hold colons of its own is malformed when it does not begin with a name.
+    if (is_whole != nullptr && !CanNameExtra(extra)) return {"", value};
     return {extra, parts->second};
   }
 };

@@ -102,6 +102,7 @@ TEST_F(EnableTest, ABadSettingChangesNothing) {
       {"--replicas 2147483648", "replica count exceed max. value (2147483647) "},
       {"--replicas 99999999999999999999", "parsing \"99999999999999999999\": value out of range"},
       {"--replicas 1 --cpu foo:1/2", "invalid extra item name [foo]"},
+      {"--storage-class a/b:c", "invalid extra item name [a/b]"},
       {"--storage -1Gi", "error: wrong flag value --storage=-1Gi, a size may not be negative\n"},
       {"--storage gateway:-1", "wrong flag value --storage=-1, a size may not be negative"},
       {"--cpu 2/1", "error: wrong flag value --cpu=2/1, the request is above the limit\n"},
