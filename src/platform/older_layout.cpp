@@ -63,6 +63,16 @@ void SetCRDAPIVersion(const kube::Client& client) {
   }
 }
 
+// Upgrades the old release in place to share the cluster, which also starts what was stopped. With an empty
+// namespace it must be the only release.
+void ConfigDV09(const Options& options, std::string_view ns) {
+  InstallOptions old{
+      {.factory = options.factory, .streams = options.streams, .helm_cfg = options.helm_cfg, .wait = true}};
+  old.helm_cfg.namespace_ = ns;
+  old.value_opts.values.assign(std::begin(kSharingValues), std::end(kSharingValues));
+  ConfigDVRelease(old);
+}
+
 // Stops the old operators. `ns` becomes their namespace before the first of them is touched.
 void StopOldOperators(const InstallOptions& options, std::string& ns) {
   const kube::Client& client = options.client();
@@ -108,7 +118,7 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
   const std::string& ns = options.helm_cfg.namespace_;
   const std::string& status = release->info.status;
   // Left so when not even the failure could be recorded: then an upgrade is refused as well.
-  if (helm::IsPending(status) || status == helm::kStatusUninstalling) {
+  if (IsHeld(status)) {
     Print(
         out,
         ", and the release {} in namespace \"{}\" is {}, which neither an install nor an upgrade takes: run "
@@ -151,14 +161,6 @@ void InstallBeside09(InstallOptions& options, const std::function<void()>& insta
     if (!old_ns.empty()) AdviseOnStoppedOperators(options, old_ns);
     throw;
   }
-}
-
-void ConfigDV09(const Options& options, std::string_view ns) {
-  InstallOptions old{
-      {.factory = options.factory, .streams = options.streams, .helm_cfg = options.helm_cfg, .wait = true}};
-  old.helm_cfg.namespace_ = ns;
-  old.value_opts.values.assign(std::begin(kSharingValues), std::end(kSharingValues));
-  ConfigDVRelease(old);
 }
 
 }  // namespace quarx::platform

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "src/platform/install.h"
@@ -17,9 +16,5 @@ void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view insta
 // runs `install` for the new release, and then starts the old operators again. When it fails or is cancelled
 // after they were stopped, the last line tells how to start them again.
 void InstallBeside09(InstallOptions& options, const std::function<void()>& install);
-
-// Upgrades the old release in place to share the cluster, which also starts what was stopped. With an empty
-// namespace it must be the only release.
-void ConfigDV09(const Options& options, std::string_view ns);
 
 }  // namespace quarx::platform

@@ -99,12 +99,6 @@ void UpgradeChart(const InstallOptions& options) {
   chart.Upgrade(options.helm_cfg);
 }
 
-// A release that another operation holds, or held until it was cut short: upgrading it would stop the
-// operators that this operation may still be starting, and the Helm layer would refuse it only then.
-bool IsHeld(std::string_view status) {
-  return helm::IsPending(status) || status == helm::kStatusUninstalling;
-}
-
 [[noreturn]] void RefuseHeld(std::string_view ns, std::string_view status, std::string_view version) {
   const std::string remedy =
       status == helm::kStatusPendingInstall || status == helm::kStatusUninstalling
@@ -117,6 +111,10 @@ bool IsHeld(std::string_view status) {
 }
 
 }  // namespace
+
+bool IsHeld(std::string_view status) {
+  return helm::IsPending(status) || status == helm::kStatusUninstalling;
+}
 
 void Upgrade(InstallOptions& options) {
   std::ostream& out = options.streams.out;
