@@ -57,13 +57,10 @@ void SaveImageRegistry(std::string_view registry, std::ostream& err) {
   // read.
   std::string before;
   const auto failure = util::FailureOf([&] {
-    const FileKind kind = Stat(path).kind;
-    if (kind == FileKind::kMissing) {
-      WriteFileAtomically(path, data::SetYamlKey("", key, Value(registry)));
-      return;
+    if (const FileKind kind = Stat(path).kind; kind != FileKind::kMissing) {
+      if (kind != FileKind::kRegular) throw Error("it is no plain file");
+      before = ReadFile(path);
     }
-    if (kind != FileKind::kRegular) throw Error("it is no plain file");
-    before = ReadFile(path);
     WriteFileAtomically(path, data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored));
   });
   if (!failure) return;

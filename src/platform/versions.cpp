@@ -36,7 +36,7 @@ std::vector<SemVer> GetHelmChartVersions(std::ostream& warnings, RepoIndex index
 }
 
 void CheckVersionsExist(const Strings& versions, std::ostream& warnings, RepoIndex index) {
-  if (std::ranges::all_of(versions, &std::string::empty)) return;
+  if (std::ranges::all_of(versions, [](const std::string& version) { return version.empty(); })) return;
   const std::vector<SemVer> published = GetHelmChartVersions(warnings, index);
   for (const std::string& version : versions) {
     if (version.empty() || std::ranges::count(published, version, &SemVer::String) > 0) continue;
