@@ -107,6 +107,11 @@ TEST_F(ManageOps, DeletesByNameOnlyTheRequestsOfTheGivenCluster) {
   EXPECT_THAT(Cluster("delete-ops c1 --name=done,tune", "done tune\n"),
               Succeeds("OpsRequest tune deleted\n"));
   EXPECT_THAT(Names("opsrequests"), ElementsAre("halt", "scale", "undo"));
+  // One that is gone keeps no other from being deleted.
+  const ProgramResult gone = Cluster("delete-ops c1 --name=nope,scale --force --auto-approve");
+  EXPECT_THAT(gone, Fails("\"nope\" not found"));
+  EXPECT_THAT(gone.out, HasSubstr("OpsRequest scale deleted"));
+  EXPECT_THAT(Names("opsrequests"), ElementsAre("halt", "undo"));
 }
 
 // The user may take a while to type the name, and the operator does not wait: the request is checked again

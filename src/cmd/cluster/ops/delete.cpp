@@ -14,9 +14,10 @@ namespace api = operations::v1alpha1;
 // Before anything is asked or deleted. Names across all namespaces are refused by the delete action.
 void RequireRequestsOf(const action::DeleteOptions& options, const std::string& cluster) {
   if (options.all_namespaces) return;
+  // One that is not there is the delete's to report, which goes on with the others.
   for (const std::string& name : options.names) {
-    const auto request = options.factory.client().Get<api::OpsRequest>(options.factory.Namespace(), name);
-    if (ValueOf(request.metadata.labels, types::kAppInstanceLabel) != cluster) {
+    const auto request = options.factory.client().Find<api::OpsRequest>(options.factory.Namespace(), name);
+    if (request && ValueOf(request->metadata.labels, types::kAppInstanceLabel) != cluster) {
       throw Error("OpsRequest \"{}\" does not belong to the cluster \"{}\"", name, cluster);
     }
   }
