@@ -1,12 +1,12 @@
 #include "src/action/delete.h"
 
-#include "lib/kube/status.h"
 #include "src/cluster/lookup.h"
 #include "src/cmd/cluster/existing.h"
 #include "src/printer/printer.h"
 #include "src/types/labels.h"
 #include "src/util/completion.h"
 #include "src/util/components.h"
+#include "src/util/lookups.h"
 
 namespace quarx::cmd::cluster {
 namespace {
@@ -36,15 +36,8 @@ void SkipPreTerminate(const kube::Client& client, const Cluster& cluster) {
   const std::string& name = cluster.metadata.name;
   const std::string& ns = cluster.metadata.namespace_;
   // The server answers 404 alike for an object that is not there and for a kind that it does not serve.
-  const auto unless_absent = [](const auto& step) {
-    try {
-      step();
-    } catch (const Error& error) {
-      if (!kube::IsNotFound(error)) throw;
-    }
-  };
   const auto annotate = [&](const std::string& object) {
-    unless_absent([&] {
+    util::IgnoreNotFound([&] {
       util::AddAnnotationToComponentOrShard(client, object, ns, types::kSkipPreTerminateAnnotation, "true");
     });
   };
@@ -58,7 +51,7 @@ void SkipPreTerminate(const kube::Client& client, const Cluster& cluster) {
   for (const auto& sharding : cluster.spec.shardings) {
     WithContext(failing(sharding.name), [&] {
       std::vector<apps::v1::Component> shards;
-      unless_absent(
+      util::IgnoreNotFound(
           [&] { shards = quarx::cluster::ListShardingComponents(client, name, ns, sharding.name); });
       for (const auto& shard : shards) annotate(shard.metadata.name);
     });
