@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include <spawn.h>
@@ -162,23 +163,26 @@ ProgramResult RunProgram(const Program& program) { return Process(program).Wait(
 
 ProgramResult RunInForeground(Strings args, Stdio out) {
   std::atomic<int> passed_on = 0;
-  // Outlives the guard, whose action may be using it.
+  // Outlives the guard, whose action may be using it. The lock makes a signal that comes while the child is
+  // started reach it once, after its start.
   std::optional<Process> process;
-  std::atomic<const Process*> running = nullptr;
+  std::mutex starting;
   ProgramResult result;
   {
     // The terminal sends its interrupt to the child as well; a termination request or a hang-up may come
     // to us alone. The guard comes first, so that no signal finds us without it once the child runs.
     const SignalGuard guard(OnSignal::kContinue, [&](int signal) {
       if (signal == SIGINT) return;
+      const std::lock_guard lock(starting);
       passed_on = signal;
-      if (const Process* child = running) child->Signal(signal);
+      if (process) process->Signal(signal);
     });
-    process.emplace(
-        Program{.args = std::move(args), .in = Stdio::kInherit, .out = out, .err = Stdio::kInherit});
-    running = &*process;
-    // One that came while the child was being started.
-    if (const int signal = passed_on) process->Signal(signal);
+    {
+      const std::lock_guard lock(starting);
+      process.emplace(
+          Program{.args = std::move(args), .in = Stdio::kInherit, .out = out, .err = Stdio::kInherit});
+      if (const int signal = passed_on) process->Signal(signal);
+    }
     result = process->Wait();
   }
   if (const int signal = passed_on) {
