@@ -1,11 +1,11 @@
 #include "lib/term/editor.h"
 
 #include <cerrno>
-
-#include <unistd.h>
+#include <iostream>
 
 #include "lib/base/format.h"
 #include "lib/base/process.h"
+#include "lib/term/streams.h"
 
 namespace quarx::term {
 namespace {
@@ -21,7 +21,7 @@ void RunEditor(const std::string& path) {
   const std::string command = EditorCommand();
   // An editor draws on its standard output. Where ours goes to a file or a pipe, it holds what the command
   // prints alone, and the editor draws where the errors go, the terminal as a rule.
-  const Stdio out = isatty(STDOUT_FILENO) == 1 ? Stdio::kInherit : Stdio::kWithError;
+  const Stdio out = IsTerminal(std::cout) ? Stdio::kInherit : Stdio::kWithError;
   ProgramResult result;
   try {
     // The path is the shell's argument and not part of its script, so no character in it can matter.
