@@ -24,11 +24,13 @@ constexpr int kTaken[] = {SIGHUP, SIGINT, SIGTERM};
 sigset_t ReadIgnored() {
   sigset_t ignored;
   sigemptyset(&ignored);
-  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+  const auto read = [&](int signal) {
     struct sigaction current {};
     sigaction(signal, nullptr, &current);
     if (current.sa_handler == SIG_IGN) sigaddset(&ignored, signal);
-  }
+  };
+  for (const int signal : kTaken) read(signal);
+  read(SIGPIPE);
   return ignored;
 }
 

@@ -26,9 +26,8 @@ enum class OnSignal {
   kCleanUp,
   // The work in this scope is cancelled: from then on ThrowIfCancelled and Sleep throw, until the guard is
   // gone. A kCancel guard around it is then cancelled in turn. The work then ends by itself, with the status
-  // of the signal that cancelled it: a further signal within kTimeToEnd waits for it, and a later one ends
-  // the
-  // program.
+  // of the signal that cancelled it: a further signal within kTimeToEnd waits for it, and one after that
+  // ends the program.
   kCancel,
   // The action is all that happens.
   kContinue,
