@@ -226,13 +226,7 @@ class CreateOptions {
                                           "it failed: {})",
                                           selector, namespace_, *failure));
       }
-      for (const kube::Secret& left : written) {
-        const std::string& name = left.metadata.name;
-        if (const auto failure = util::FailureOf([&] { client.Delete(kube::kSecrets, namespace_, name); })) {
-          throw WithNote(error, fmt::format("the Secret {}/{} may be left (deleting it failed: {})",
-                                            namespace_, name, *failure));
-        }
-      }
+      for (const kube::Secret& left : written) DeleteSecret(error, namespace_, left.metadata.name);
       throw;
     }
   }
@@ -254,12 +248,17 @@ class CreateOptions {
         }
         if (written) return std::move(*written);
       }
-      if (const auto left =
-              util::FailureOf([&] { client.Delete(kube::kSecrets, secret->namespace_, secret->name); })) {
-        throw WithNote(failure, fmt::format("the Secret {}/{} may be left (deleting it failed: {})",
-                                            secret->namespace_, secret->name, *left));
-      }
+      DeleteSecret(failure, secret->namespace_, secret->name);
       throw failure;
+    }
+  }
+
+  // The Secret of a run that failed. Where it cannot be deleted, the failure says that it may be left.
+  void DeleteSecret(const Error& failure, const std::string& ns, const std::string& name) const {
+    if (const auto left =
+            util::FailureOf([&] { factory_.client().DeleteIfExists(kube::kSecrets, ns, name); })) {
+      throw WithNote(failure,
+                     fmt::format("the Secret {}/{} may be left (deleting it failed: {})", ns, name, *left));
     }
   }
 
