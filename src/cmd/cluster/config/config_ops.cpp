@@ -55,7 +55,8 @@ void ConfigOpsOptions::WarnBeforeAsking(std::string_view warning) const {
   if (!dry_run()) {
     printer::Warning(progress(), "{}", warning);
   } else if (warning == kRestartWarning) {
-    printer::Warning(progress(), "{}", kRestartNotice);
+    // Without the words that lead into the question.
+    printer::Warning(progress(), "{}\n", warning.substr(0, warning.find(" Enter to continue")));
   }
 }
 

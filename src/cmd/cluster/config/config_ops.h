@@ -13,9 +13,6 @@ namespace quarx::cmd::cluster::config {
 inline constexpr char kRestartWarning[] =
     "The parameter change incurs a cluster restart, which brings the cluster down for a while. Enter to "
     "continue...\n, ";
-// What the warning says when nothing is asked after it.
-inline constexpr std::string_view kRestartNotice =
-    "The parameter change incurs a cluster restart, which brings the cluster down for a while.\n";
 
 struct ConfigOpsOptions {
   ConfigOpsOptions(kube::Factory& factory, const term::Streams& streams);
