@@ -74,11 +74,11 @@ struct VolumeExpansionOptions {
     if (storage.empty()) throw Error("missing storage");
     const kube::Quantity size = ParsePositiveQuantity("storage", storage);
     bool recovery = false;
-    for (const std::string& component : ops.component_names) {
+    ops.HandleComponentOps([&](const std::string& component, const apps::v1::ClusterComponentSpec& spec) {
       for (const std::string& vct_name : vct_names) {
-        recovery = ValidateTemplate(component, *ops.FindComponentSpec(component), vct_name, size) || recovery;
+        recovery = ValidateTemplate(component, spec, vct_name, size) || recovery;
       }
-    }
+    });
     if (!recovery) return;
     // Re-creating claims is too risky to go unasked.
     ops.auto_approve = false;
