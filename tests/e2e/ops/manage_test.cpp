@@ -114,6 +114,18 @@ TEST_F(ManageOps, DeletesByNameOnlyTheRequestsOfTheGivenCluster) {
   EXPECT_THAT(Names("opsrequests"), ElementsAre("halt", "undo"));
 }
 
+// A request that takes the name of a missing one, for another cluster, between the check and the delete.
+TEST_F(ManageOps, ChecksTheRequestThatIsDeleted) {
+  int gets = 0;
+  server.OnRequest({.verb = "get", .resource = "opsrequests"}, [&](const ApiRequest& request) {
+    if (request.path.ends_with("/late") && ++gets == 2) Add("late", "solo", "Succeed", "type: Restart");
+    return std::optional<HttpResponse>();
+  });
+  EXPECT_THAT(Cluster("delete-ops c1 --name=late --auto-approve"),
+              Fails("OpsRequest \"late\" does not belong to the cluster \"c1\""));
+  EXPECT_THAT(Names("opsrequests"), ::testing::Contains("late"));
+}
+
 // The user may take a while to type the name, and the operator does not wait: the request is checked again
 // as it is when the answer comes.
 TEST_F(ManageOps, CancelsNoRequestThatFinishedWhileAsking) {

@@ -11,33 +11,26 @@ namespace {
 
 namespace api = operations::v1alpha1;
 
+void RequireRequestOf(const api::OpsRequest& request, std::string_view cluster) {
+  if (ValueOf(request.metadata.labels, types::kAppInstanceLabel) == cluster) return;
+  throw Error("OpsRequest \"{}\" does not belong to the cluster \"{}\"", request.metadata.name, cluster);
+}
+
 // Before anything is asked or deleted. Names across all namespaces are refused by the delete action.
 void RequireRequestsOf(const action::DeleteOptions& options, const std::string& cluster) {
   if (options.all_namespaces) return;
   // One that is not there is the delete's to report, which goes on with the others.
   for (const std::string& name : options.names) {
     const auto request = options.factory.client().Find<api::OpsRequest>(options.factory.Namespace(), name);
-    if (request && ValueOf(request->metadata.labels, types::kAppInstanceLabel) != cluster) {
-      throw Error("OpsRequest \"{}\" does not belong to the cluster \"{}\"", name, cluster);
-    }
+    if (request) RequireRequestOf(*request, cluster);
   }
 }
 
-void CompleteForDeleteOps(action::DeleteOptions& options, const Strings& clusters) {
-  if (clusters.size() > 1) throw Error("only support to delete the OpsRequests of one cluster");
-  if (!options.names.empty()) {
-    options.confirmed_names = options.names;
-    if (!clusters.empty()) RequireRequestsOf(options, clusters.front());
-    return;
-  }
-  if (clusters.empty()) throw Error("missing cluster name");
-  options.confirmed_names = clusters;
-  options.label_selector = util::BuildLabelSelectorByNames(options.label_selector, clusters);
-}
-
-// The finalizers of a running request would keep it until the operation ends.
-void PreDeleteOps(const action::DeleteOptions& options, const Value& object) {
+// `cluster` is the one whose requests were named, if any: the object that is deleted is checked too, as one
+// may have taken a name since. The finalizers of a running request would keep it until the operation ends.
+void PreDeleteOps(const action::DeleteOptions& options, const std::string& cluster, const Value& object) {
   const auto request = data::Decode<api::OpsRequest>(object);
+  if (!cluster.empty()) RequireRequestOf(request, cluster);
   if (request.status.phase != api::kOpsPhaseRunning) return;
   if (!options.force) {
     throw Error("OpsRequest \"{}\" is Running, you can specify \"--force\" to delete it",
@@ -46,6 +39,21 @@ void PreDeleteOps(const action::DeleteOptions& options, const Value& object) {
   options.factory.client().Patch(types::kOpsRequests, request.metadata.namespace_, request.metadata.name,
                                  kube::PatchType::kMerge,
                                  Object{{"metadata", Object{{"finalizers", nullptr}}}});
+}
+
+// Gives the cluster whose requests are named, if any.
+std::string CompleteForDeleteOps(action::DeleteOptions& options, const Strings& clusters) {
+  if (clusters.size() > 1) throw Error("only support to delete the OpsRequests of one cluster");
+  if (!options.names.empty()) {
+    options.confirmed_names = options.names;
+    if (clusters.empty()) return "";
+    RequireRequestsOf(options, clusters.front());
+    return clusters.front();
+  }
+  if (clusters.empty()) throw Error("missing cluster name");
+  options.confirmed_names = clusters;
+  options.label_selector = util::BuildLabelSelectorByNames(options.label_selector, clusters);
+  return "";
 }
 
 }  // namespace
@@ -62,14 +70,17 @@ cli::CommandPtr NewDeleteOpsCmd(kube::Factory& factory, const term::Streams& str
         quarx cluster delete-ops --name=mysql-restart-82zxv)",
   });
   auto& options = command->Own<action::DeleteOptions>(factory, streams, types::kOpsRequests);
-  options.pre_delete_hook = [&options](const Value& object) { PreDeleteOps(options, object); };
+  auto& cluster = command->Own<std::string>();
+  options.pre_delete_hook = [&options, &cluster](const Value& object) {
+    PreDeleteOps(options, cluster, object);
+  };
   options.AddFlags(*command);
   command->flags()
       .StringSlice("name", options.names, "OpsRequest names")
       .Completion(util::ResourceFlagCompletionFunc(factory, types::kOpsRequests));
   command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kClusters));
-  command->OnRun([&options](const Strings& clusters) {
-    CompleteForDeleteOps(options, clusters);
+  command->OnRun([&options, &cluster](const Strings& clusters) {
+    cluster = CompleteForDeleteOps(options, clusters);
     options.Run();
   });
   return command;
