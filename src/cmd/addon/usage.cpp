@@ -22,12 +22,14 @@ class ShardingComponentDefs {
   const std::string& Of(std::string_view sharding_def) {
     if (!names_) {
       names_.emplace();
-      util::IgnoreNotFound([&] {
-        client_.ListPages(types::kShardingDefinitions, "", {}, [&](const Array& page) {
-          for (const Value& definition : page) {
-            (*names_)[data::GetString(definition, {"metadata", "name"})] =
-                data::GetString(definition, {"spec", "template", "compDef"});
-          }
+      WithContext("failed to list resources for " + types::kShardingDefinitions.gvr().String(), [&] {
+        util::IgnoreNotFound([&] {
+          client_.ListPages(types::kShardingDefinitions, "", {}, [&](const Array& page) {
+            for (const Value& definition : page) {
+              (*names_)[data::GetString(definition, {"metadata", "name"})] =
+                  data::GetString(definition, {"spec", "template", "compDef"});
+            }
+          });
         });
       });
     }
