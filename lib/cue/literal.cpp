@@ -49,13 +49,40 @@ uint64_t TakeCode(std::string_view& raw, size_t digits, int base, uint64_t highe
   return *code;
 }
 
-// Decodes the escape whose backslash has been read.
-void TakeEscape(std::string_view& raw, Kinds kind, std::string& text) {
+constexpr uint64_t kHighestRune = 0x10FFFF;
+
+bool IsSurrogate(uint64_t code, uint64_t first) { return code >= first && code < first + 0x400; }
+
+// The code of a \u or \U escape whose letter has been read.
+uint64_t TakeRuneCode(std::string_view& raw, char letter) {
+  return TakeCode(raw, letter == 'u' ? 4 : 8, 16, kHighestRune);
+}
+
+// Decodes a \u or \U escape whose letter has been read. Half of a surrogate pair stands only as the first of
+// two escapes that make a whole pair; a rune is never written in halves.
+void TakeRune(std::string_view& raw, char letter, std::string_view escape, std::string& text) {
+  constexpr uint64_t kHighSurrogates = 0xD800;
+  constexpr uint64_t kLowSurrogates = 0xDC00;
+  uint64_t code = TakeRuneCode(raw, letter);
+  if (IsSurrogate(code, kLowSurrogates)) throw Error("invalid string: unmatched surrogate pair");
+  if (IsSurrogate(code, kHighSurrogates)) {
+    const char next = raw.starts_with(escape) && raw.size() > escape.size() ? raw[escape.size()] : '\0';
+    if (next != 'u' && next != 'U') throw Error("invalid string: unmatched surrogate pair");
+    raw.remove_prefix(escape.size() + 1);
+    const uint64_t low = TakeRuneCode(raw, next);
+    if (!IsSurrogate(low, kLowSurrogates)) throw Error("invalid string: unmatched surrogate pair");
+    code = 0x10000 + ((code - kHighSurrogates) << 10) + (low - kLowSurrogates);
+  }
+  AppendRune(text, static_cast<char32_t>(code));
+}
+
+// Decodes the escape whose backslash, and the "#" after it, have been read.
+void TakeEscape(std::string_view& raw, const Quoting& quoting, std::string& text) {
   constexpr std::string_view kLetters = "abfnrtv/\\'\"";
   constexpr std::string_view kMeanings = "\a\b\f\n\r\t\v/\\'\"";
-  constexpr uint64_t kHighestRune = 0x10FFFF;
   if (raw.empty()) throw Error("invalid escape sequence");
   const char letter = raw.front();
+  const Kinds kind = quoting.kind;
   if (kind == kBytes && IsDigit(letter)) {
     text += static_cast<char>(TakeCode(raw, 3, 8, UINT8_MAX));
     return;
@@ -64,7 +91,7 @@ void TakeEscape(std::string_view& raw, Kinds kind, std::string& text) {
   if (const size_t index = kLetters.find(letter); index != std::string_view::npos) {
     text += kMeanings[index];
   } else if (letter == 'u' || letter == 'U') {
-    AppendRune(text, static_cast<char32_t>(TakeCode(raw, letter == 'u' ? 4 : 8, 16, kHighestRune)));
+    TakeRune(raw, letter, quoting.escape, text);
   } else if (letter == 'x' && kind == kBytes) {
     text += static_cast<char>(TakeCode(raw, 2, 16, UINT8_MAX));
   } else {
@@ -97,7 +124,7 @@ std::string ReadText(std::string_view raw, const Quoting& quoting) {
         raw.remove_prefix(1);
         TakeIndentation(raw, quoting.indentation);
       } else {
-        TakeEscape(raw, quoting.kind, text);
+        TakeEscape(raw, quoting, text);
       }
       continue;
     }

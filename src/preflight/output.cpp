@@ -45,14 +45,14 @@ bool HasFailures(const Sections& sections) {
   return !sections.empty() && sections.back().verdict == Verdict::kFail;
 }
 
-void ShowJson(const Sections& sections, std::ostream& out) {
+void ShowJson(const Sections& sections, std::ostream& out, std::ostream& /*progress*/) {
   Object document;
   for (const Section& section : sections) document[ToLower(section.heading)] = section.items;
   Print(out, "{}\n", data::ToJson(document, {.indent = "  ", .keys = data::KeyOrder::kAsGiven}));
 }
 
 // A file gets the headings without colour.
-void ShowYaml(const Sections& sections, std::ostream& out) {
+void ShowYaml(const Sections& sections, std::ostream& out, std::ostream& /*progress*/) {
   for (const Section& section : sections) {
     const std::string heading = fmt::format("{} items", section.heading);
     Print(out, "{}\n{}", term::IsTerminal(out) ? term::Styled(section.style, heading) : heading,
@@ -60,11 +60,13 @@ void ShowYaml(const Sections& sections, std::ostream& out) {
   }
 }
 
-void ShowSummary(const Sections& sections, std::ostream& out) {
-  spinner::Spinner spinner(out, spinner::SpinnerMsg("Kubernetes cluster preflight"));
+// The spinner draws on `progress`, which is `out` unless the report goes to a file.
+void ShowSummary(const Sections& sections, std::ostream& out, std::ostream& progress) {
+  spinner::Spinner spinner(progress, spinner::SpinnerMsg("Kubernetes cluster preflight"));
   Strings lines;
   for (const Section& section : sections) {
-    lines.push_back(term::Styled(section.style, section.heading));
+    lines.push_back(term::IsTerminal(out) ? term::Styled(section.style, section.heading)
+                                          : std::string(section.heading));
     for (const Value& item : section.items) lines.push_back("- " + data::GetString(item, {"message"}));
   }
   if (HasFailures(sections)) {
@@ -77,7 +79,7 @@ void ShowSummary(const Sections& sections, std::ostream& out) {
 
 struct Format {
   std::string_view name;
-  void (*show)(const Sections& sections, std::ostream& out);
+  void (*show)(const Sections& sections, std::ostream& out, std::ostream& progress);
 };
 
 constexpr Format kFormats[] = {{"json", ShowJson}, {"yaml", ShowYaml}, {"quarx", ShowSummary}};
@@ -85,11 +87,11 @@ constexpr Format kFormats[] = {{"json", ShowJson}, {"yaml", ShowYaml}, {"quarx",
 }  // namespace
 
 bool ShowTextResults(const AnalyzeResults& results, std::string_view format, PassedChecks passed,
-                     std::ostream& out) {
+                     std::ostream& out, std::ostream& progress) {
   const Format* chosen = FindByName(kFormats, format);
   if (chosen == nullptr) throw Error("unknown output format: {}", Quote(format));
   const Sections sections = SortIntoSections(results, passed);
-  chosen->show(sections, out);
+  chosen->show(sections, out, progress);
   return HasFailures(sections);
 }
 

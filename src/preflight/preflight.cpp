@@ -59,15 +59,16 @@ bool IsReportOnly(const PreflightOptions& options) {
   return options.format == "json" || options.format == "yaml";
 }
 
-// To standard output, or to the file of -o. Throws once it is written, if a check failed.
-void ShowReport(const PreflightOptions& options, const AnalyzeResults& results) {
+// To standard output, or to the file of -o; the progress stays on `progress` either way. Throws once it is
+// written, if a check failed.
+void ShowReport(const PreflightOptions& options, const AnalyzeResults& results, std::ostream& progress) {
   const PassedChecks passed = options.verbose ? PassedChecks::kShown : PassedChecks::kHidden;
   bool failed = false;
   if (options.output_file.empty()) {
-    failed = ShowTextResults(results, options.format, passed, options.streams.out);
+    failed = ShowTextResults(results, options.format, passed, options.streams.out, progress);
   } else {
     std::ostringstream report;
-    failed = ShowTextResults(results, options.format, passed, report);
+    failed = ShowTextResults(results, options.format, passed, report, progress);
     WriteFile(options.output_file, report.str());
   }
   if (failed) throw Error("Failed items were found. Please resolve the failed items and try again.");
@@ -89,7 +90,7 @@ void Run(const PreflightOptions& options, const Specs& specs, const helm::ValueO
     Print(progress, "no data has been collected\n");
     return;
   }
-  ShowReport(options, results);
+  ShowReport(options, results, progress);
 }
 
 }  // namespace

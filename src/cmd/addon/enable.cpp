@@ -39,12 +39,13 @@ struct EnableOptions {
   AddonEnableFlags flags;
 
   void Run(const std::string& name) {
-    const auto addon = patch.factory.client().Get<Addon>("", name);
+    const Value object = patch.factory.client().Get(Addon::kResource, "", name);
+    const auto addon = data::Decode<Addon>(object);
     const bool restricted = !flags.force && addon.spec.installable;
     const bool dry_run = patch.dry_run_strategy != action::DryRunStrategy::kNone;
     if (restricted) CheckSelectors(addon);
     // Built first, so that a bad setting leaves the plug-ins alone too.
-    Object document = BuildPatch(addon);
+    Object document = BuildPatch(addon, object);
     if (restricted && !dry_run) InstallAndUpgradePlugins(addon.spec.cliPlugins, patch.streams);
 
     Send(addon, std::move(document));
@@ -66,8 +67,8 @@ struct EnableOptions {
 
   // The list of extras goes whole, merged with the one that was read: the version of what was read makes the
   // server refuse the patch when another client has changed the add-on since, rather than undo that change.
-  Object BuildPatch(const Addon& addon) const {
-    Value install = flags.BuildInstallPatch(addon);
+  Object BuildPatch(const Addon& addon, const Value& object) const {
+    Value install = flags.BuildInstallPatch(addon, data::GetArray(object, {"spec", "install", "extras"}));
     Object document;
     if (data::Find(install, {"extras"}) != nullptr) {
       document["metadata"] = Object{{"resourceVersion", addon.metadata.resourceVersion}};

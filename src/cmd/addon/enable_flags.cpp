@@ -5,6 +5,7 @@
 
 #include "lib/base/format.h"
 #include "lib/data/json.h"
+#include "lib/data/patch.h"
 #include "lib/data/record.h"
 #include "lib/data/value.h"
 #include "src/util/settings.h"
@@ -169,6 +170,22 @@ Item& ItemNamed(ext::AddonInstallSpec& install, std::string_view name, const Ext
   return added;
 }
 
+// The extras as the flags leave them. `changed` begins with the stored ones, decoded from `read`, in their
+// order: each goes back as it was read, with just what the flags changed in its typed form, so that the keys
+// that it does not model and its quantities as written stay. The ones that the flags add follow.
+Array MergeExtras(const Array& read, const Extras& stored, const Extras& changed) {
+  Array extras;
+  for (size_t i = 0; i < changed.size(); ++i) {
+    if (i < stored.size() && i < read.size()) {
+      const Value change = data::CreateMergePatch(data::Encode(stored[i]), data::Encode(changed[i]));
+      extras.push_back(data::ApplyMergePatch(read[i], change));
+    } else {
+      extras.push_back(data::Encode(changed[i]));
+    }
+  }
+  return extras;
+}
+
 bool SetsImageRegistry(const std::string& entry) {
   const Strings parts = Split(entry, "=");
   return parts.size() == 2 && parts.front() == kImageRegistryValue;
@@ -184,7 +201,7 @@ void AddonEnableFlags::AddTo(cli::FlagSet& flags) {
   flags.Bool("force", force, "ignoring the installable restrictions and forcefully enabling.");
 }
 
-Value AddonEnableFlags::BuildInstallPatch(const Addon& addon) const {
+Value AddonEnableFlags::BuildInstallPatch(const Addon& addon, const Array& read_extras) const {
   const Strings extra_names = addon.GetExtraNames();
   const Extras stored = addon.spec.install ? addon.spec.install->extras : Extras();
   ext::AddonInstallSpec install;
@@ -197,6 +214,7 @@ Value AddonEnableFlags::BuildInstallPatch(const Addon& addon) const {
     }
   }
   Value patch = data::Encode(install);
+  if (!install.extras.empty()) data::Set(patch, {"extras"}, MergeExtras(read_extras, stored, install.extras));
   // Only a size of 0 turns the volume off. The main workload's request is merged, and stays unless named.
   if (install.persistentVolumeEnabled == false) {
     data::Set(patch, {"resources", "requests", kube::kResourceStorage}, nullptr);

@@ -21,9 +21,10 @@ struct AddonEnableFlags {
   void AddTo(cli::FlagSet& flags);
 
   // The merge patch of spec.install: only what the flags say, and a null for the storage request that a size
-  // of 0 removes. When they name an extra, the add-on's list of extras goes whole, with the named ones
-  // changed as the main workload is. Throws on a malformed value, and on an extra that the add-on lacks.
-  Value BuildInstallPatch(const Addon& addon) const;
+  // of 0 removes. When they name an extra, the add-on's list of extras goes whole: `read_extras`, the list as
+  // it was read, with the named ones changed as the main workload is and nothing else of any changed.
+  // Throws on a malformed value, and on an extra that the add-on lacks.
+  Value BuildInstallPatch(const Addon& addon, const Array& read_extras) const;
 
   // The add-on's own, with the values of --set in place of the stored ones and with the image registry of
   // the settings.

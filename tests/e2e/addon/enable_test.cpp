@@ -91,6 +91,39 @@ TEST_F(EnableTest, ASecondEnableKeepsWhatTheFirstSetForAnExtra) {
   EXPECT_THAT(Quarx("addon enable prometheus --cpu alertmanager:1/2"), Succeeds("enabled (no change)"));
 }
 
+// A second enable changes only what its flags set: every other key of a stored extra goes back as it was
+// read, keys that this program does not model and quantities as they were written.
+TEST_F(EnableTest, ASecondEnableChangesOnlyWhatItsFlagsSetInTheStoredExtras) {
+  constexpr char kStored[] = R"([
+      {name: alertmanager, replicas: 3, nodeSelector: {disk: ssd},
+       resources: {requests: {storage: 1.5Gi, cpu: "0.5"}}},
+      {name: gateway, storageClass: fast, priorityClassName: high, resources: {limits: {memory: 1.5Gi}}}])";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--replicas 2", kStored},
+      {"--replicas gateway:2",
+       R"([{name: alertmanager, replicas: 3, nodeSelector: {disk: ssd},
+            resources: {requests: {storage: 1.5Gi, cpu: "0.5"}}},
+           {name: gateway, replicas: 2, storageClass: fast, priorityClassName: high,
+            resources: {limits: {memory: 1.5Gi}}}])"},
+      {"--replicas alertmanager:2 --storage alertmanager:0 --cpu alertmanager:500m/1",
+       R"([{name: alertmanager, replicas: 2, persistentVolumeEnabled: false, nodeSelector: {disk: ssd},
+            resources: {requests: {cpu: "0.5"}, limits: {cpu: "1"}}},
+           {name: gateway, storageClass: fast, priorityClassName: high, resources: {limits: {memory: 1.5Gi}}}])"},
+      {"--memory gateway:1Gi/2Gi --storage-class gateway:slow",
+       R"([{name: alertmanager, replicas: 3, nodeSelector: {disk: ssd},
+            resources: {requests: {storage: 1.5Gi, cpu: "0.5"}}},
+           {name: gateway, storageClass: slow, priorityClassName: high,
+            resources: {requests: {memory: 1Gi}, limits: {memory: 2Gi}}}])"},
+  };
+  for (const auto& [flags, extras] : cases) {
+    server.Patch("addons", "prometheus",
+                 fmt::format("spec: {{install: {{enabled: true, extras: {}}}}}", kStored));
+    InstallSentFor(flags);
+    EXPECT_EQ(data::Get(Get("addons", "prometheus"), {"spec", "install", "extras"}), data::ParseYaml(extras))
+        << flags;
+  }
+}
+
 TEST_F(EnableTest, ABadSettingChangesNothing) {
   OfferPlugins({"peek"});
   const std::pair<std::string, std::string> cases[] = {

@@ -59,9 +59,14 @@ TEST_F(PreflightTest, BaseRulesFailUntilTheSnapshotDefinitionsExist) {
              versions: [{name: v1, served: true, storage: true}]}})",
                      "NAME", plural));
   }
-  EXPECT_THAT(Quarx("dorvane preflight --format quarx"),
-              Succeeds("Kubernetes cluster preflight                       OK\n"
-                       "  Warn\n  - This application requires at least 3 nodes\n"));
+  constexpr char kWarning[] = "  Warn\n  - This application requires at least 3 nodes\n";
+  constexpr char kSummary[] = "Kubernetes cluster preflight                       OK\n";
+  EXPECT_THAT(Quarx("dorvane preflight --format quarx"), Succeeds(kSummary + std::string(kWarning)));
+  // A file holds the report alone; the progress stays where it is drawn without one.
+  const ProgramResult summary = Quarx("dorvane preflight --format quarx -o report.txt");
+  EXPECT_THAT(summary, Succeeds());
+  EXPECT_THAT(summary.out, AllOf(HasSubstr(kCollected), EndsWith(kSummary)));
+  EXPECT_EQ(ReadFile(HomePath("report.txt")), kWarning);
   EXPECT_THAT(Writes(), IsEmpty());
 
   server.SetVersion("v1.19.16");

@@ -170,6 +170,63 @@ TEST_F(CueInterop, RejectsTheSameTexts) {
   }
 }
 
+// A \u or \U escape may name half of a surrogate pair only as the first of two escapes that make a whole one.
+TEST_F(CueInterop, RefusesTheSameHalvesOfSurrogatePairs) {
+  struct Escape {
+    const char* text;
+    bool refused;
+  };
+  const Escape table[] = {
+      {R"(a: "\uD800")", true},
+      {R"(a: "\uDFFF")", true},
+      {R"(a: ["\uD7FF", "\uE000", "\U0010FFFF"])", false},
+      {R"(a: "\U0000D800")", true},
+      {R"(a: '\uD800')", true},
+      {R"(a: '\U0000DFFF')", true},
+      {R"(a: "x" & =~"^\uD800$")", true},
+      {R"(a: "😀" & =~"^\uD83D\uDE00$")", false},
+      {R"(a: ["\uD83D\uDE00", "\uD83D\U0000DE00", "a\uDBFF\uDFFFb"])", false},
+      {R"(a: '\uD83D\uDE00')", false},
+      {R"(a: "\uD800\u0041")", true},
+      {R"(a: "\uDC00\uD800")", true},
+      {R"(a: "\uD83D\uD83D")", true},
+      {R"(a: "\uD83Dx")", true},
+      {R"(a: "\uD83D\\uDE00")", true},
+      {R"(a: "\uD83D\uDE00\uD83D")", true},
+      {R"c(a: "\(1)\uD800")c", true},
+      {R"c(a: "\uD800\(1)")c", true},
+      {R"c(a: "\uD83D\(1)\uDE00")c", true},
+      {R"(b: "x", a: "\(b)\uD83D\uDE00")", false},
+      {R"(a: #"\#uD800"#)", true},
+      {R"(a: #"\uD800"#)", false},
+      {R"(a: #"\#uD83D\#uDE00"#)", false},
+      {R"(a: #"\#uD83D\uDE00"#)", true},
+      {"a: \"\"\"\n\t\\uD800\n\t\"\"\"", true},
+      {"a: \"\"\"\n\t\\uD83D\\uDE00\n\t\"\"\"", false},
+      {"a: '''\n\t\\uDFFF\n\t'''", true},
+      {R"(a: "\uD800" == "x")", true},
+  };
+  std::vector<Case> cases;
+  for (const Escape& one : table) cases.push_back({one.text, std::string(one.text) + "\n"});
+  const Array theirs = RunCue(cases, "export", "json");
+  ASSERT_EQ(theirs.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const ProgramResult ours = RunOurs(cases[i]);
+    if (table[i].refused) {
+      EXPECT_EQ(data::GetInt(theirs[i], {"code"}), 1);
+      EXPECT_THAT(data::GetString(theirs[i], {"stderr"}),
+                  HasSubstr("invalid string: unmatched surrogate pair"));
+      EXPECT_THAT(ours, Fails("invalid string: unmatched surrogate pair (line "));
+    } else {
+      ASSERT_EQ(data::GetInt(theirs[i], {"code"}), 0) << data::GetString(theirs[i], {"stderr"});
+      ASSERT_THAT(ours, Succeeds());
+      EXPECT_EQ(data::ToJson(data::ParseJson(ours.out)),
+                data::ToJson(data::ParseJson(data::GetString(theirs[i], {"stdout"}))));
+    }
+  }
+}
+
 TEST_F(CueInterop, LargeParameterSchemasEvaluateTheSame) {
   constexpr int kFields = 2000;
   const std::vector<Case> exports = {{"configuration", ParameterConfiguration(kFields)}};

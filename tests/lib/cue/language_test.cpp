@@ -54,6 +54,7 @@ TEST(CueLanguage, NamesWhatItRejects) {
       {"x: matchN(1, [])", R"(cannot call "matchN")"},
       {"x: div(1)", "wrong number of arguments in call to div (have 1, want 2)"},
       {"x: \"\xFF\"", "illegal UTF-8 encoding"},
+      {"x: \"\"\"\n\t\\uD83D\\\n\t\\uDE00\n\t\"\"\"", "invalid string: unmatched surrogate pair (line 1:4)"},
       {"#A: {s: {a?: int}}, v: #A, x: v.s & {b: 1}", "x.b: field not allowed"},
   };
   for (const auto& [text, message] : cases) EXPECT_THAT(X(text), StartsWith(std::string(message))) << text;
