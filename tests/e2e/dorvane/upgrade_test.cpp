@@ -74,7 +74,7 @@ TEST_F(UpgradeTest, CanBeRunAgainAfterARefusalOrASignal) {
   server.ClearFaults();
 
   const ProgramResult cancelled = Interrupt(upgrade, {.verb = "patch", .resource = "clusterroles"}, SIGINT);
-  EXPECT_THAT(cancelled, Fails("context canceled", 130));
+  EXPECT_THAT(cancelled, Fails("interrupted by SIGINT", 130));
   EXPECT_THAT(cancelled.out, HasSubstr("Upgrade has been cancelled\n"));
 
   EXPECT_THAT(Quarx(upgrade), Succeeds("SUCCESSFULLY"));
@@ -172,7 +172,7 @@ TEST_F(UpgradeTest, AnInstallLeftPendingIsToBeMadeAgain) {
 TEST_F(UpgradeTest, AHangUpWhileWaitingMarksTheRevisionFailed) {
   Install();
   const ProgramResult result = InterruptTheWait("dorvane upgrade --version 1.1.0 --auto-approve", SIGHUP);
-  EXPECT_THAT(result, Fails("context canceled", 129));
+  EXPECT_THAT(result, Fails("interrupted by SIGHUP", 129));
   EXPECT_THAT(result.out, AllOf(HasSubstr("Upgrade has been cancelled\n"), EndsWith(" FAIL\n")));
   EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v2", "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));
