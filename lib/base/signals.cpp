@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -209,9 +210,14 @@ CancellationShield::CancellationShield() { SignalOwner::Get().AddShield(); }
 
 CancellationShield::~CancellationShield() { SignalOwner::Get().RemoveShield(); }
 
+std::string SignalName(int signal) {
+  const char* abbreviation = sigabbrev_np(signal);
+  return abbreviation != nullptr ? fmt::format("SIG{}", abbreviation) : fmt::format("signal {}", signal);
+}
+
 void ThrowIfCancelled() {
   if (const int signal = SignalOwner::Get().cancelled_by()) {
-    throw Error("context canceled").With(Interrupted{signal});
+    throw Error("interrupted by {}", SignalName(signal)).With(Interrupted{signal});
   }
 }
 

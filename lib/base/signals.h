@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "lib/base/error.h"
 #include "lib/base/time.h"
@@ -60,7 +61,10 @@ class CancellationShield {
   ~CancellationShield();
 };
 
-// Throws an Error of kind Interrupted once a kCancel guard has taken a signal.
+// Such as "SIGINT".
+std::string SignalName(int signal);
+
+// Throws an Error of kind Interrupted, "interrupted by SIGINT", once a kCancel guard has taken a signal.
 void ThrowIfCancelled();
 
 // Wakes and throws as soon as the work is cancelled.

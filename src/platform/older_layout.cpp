@@ -118,7 +118,7 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
   const std::string& ns = options.helm_cfg.namespace_;
   const std::string& status = release->info.status;
   // Left so when not even the failure could be recorded: then an upgrade is refused as well.
-  if (IsHeld(status)) {
+  if (util::helm::UpgradeRefusal(*release)) {
     Print(
         out,
         ", and the release {} in namespace \"{}\" is {}, which neither an install nor an upgrade takes: run "

@@ -14,8 +14,9 @@ void RunStep(std::ostream& out, std::string_view message, const std::function<vo
   spinner::Spinner spinner(out, spinner::SpinnerMsg(message));
   const SignalGuard cancellation(OnSignal::kCancel);
   action();
-  ThrowIfCancelled();
+  // What the action did is done, even when a signal has come meanwhile.
   spinner.Success();
+  ThrowIfCancelled();
 }
 
 void WaitFor(std::string_view what, Duration timeout, const std::function<bool()>& done) {

@@ -9,7 +9,8 @@
 
 namespace quarx::platform {
 
-// Runs `action` under a spinner. A signal cancels it, so that it fails with an error of the kind Interrupted.
+// Runs `action` under a spinner. A signal cancels it, so that it fails with an error of the kind Interrupted;
+// an action that ends all the same is drawn as done before that error is thrown.
 void RunStep(std::ostream& out, std::string_view message, const std::function<void()>& action);
 
 // Asks `done` at once and then every five seconds. Throws "timed out waiting for <what>".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/base/signals.h"
 #include "lib/kube/status.h"
 #include "lib/net/http.h"
 #include "src/platform/addons.h"
@@ -66,13 +67,31 @@ void RemoveUnlessGone(const std::function<void()>& remove) {
   }
 }
 
-// The steps that go on past a failure.
+// The steps go on past a failure, and end at a signal. Every step that did not end well is left to do, and
+// after a signal the error names them and the command that does them.
 class Removal {
  public:
   explicit Removal(UninstallOptions& options) : options_(options), client_(options.client()) {}
 
+  std::vector<extensions::v1alpha1::Addon> RemoveAddons() {
+    try {
+      return UninstallAddons(options_);
+    } catch (const Error& error) {
+      options_.streams.out << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
+      if (!error.Is<Interrupted>()) throw;
+      throw Interruption(error, " while the add-ons were being disabled, and nothing else was removed");
+    }
+  }
+
   void RemoveObjects(const std::vector<extensions::v1alpha1::Addon>& addons) {
-    const GatheredObjects gathered = GetDVObjects(client_, options_.namespace_, addons);
+    GatheredObjects gathered;
+    try {
+      gathered = GetDVObjects(client_, options_.namespace_, addons);
+    } catch (const Error& error) {
+      if (!error.Is<Interrupted>()) throw;
+      interruption_ = error;
+      left_.emplace_back("Remove the objects of Dorvane");
+    }
     if (gathered.error) {
       Print(options_.streams.err, "Failed to get Dorvane objects {}\n", *gathered.error);
       errors_.push_back(*gathered.error);
@@ -96,8 +115,8 @@ class Removal {
                                           .disable_hooks = true,
                                           .force_uninstall = options_.force};
     std::optional<Error> overridden;
-    Step(fmt::format("Uninstall helm release {} {}", kReleaseName, version),
-         [&] { overridden = release.Uninstall(options_.helm_cfg); });
+    release_removed_ = Step(fmt::format("Uninstall helm release {} {}", kReleaseName, version),
+                            [&] { overridden = release.Uninstall(options_.helm_cfg); });
     if (!overridden) return;
     printer::Warning(options_.streams.err,
                      "the release was removed by force, and objects of it may remain: {}\n", *overridden);
@@ -109,11 +128,20 @@ class Removal {
   }
 
   void RemoveNamespace() {
-    Step(fmt::format("Remove namespace {}", kDefaultNamespace),
-         [&] { DeleteNamespace(client_, kDefaultNamespace); });
+    namespace_left_ = !Step(fmt::format("Remove namespace {}", kDefaultNamespace),
+                            [&] { DeleteNamespace(client_, kDefaultNamespace); });
   }
 
-  void ThrowFailures() const { ThrowIfAny(errors_); }
+  void ThrowFailures() const {
+    if (!interruption_) {
+      ThrowIfAny(errors_);
+      return;
+    }
+    if (left_.empty()) throw Interruption(*interruption_, " once all its steps had ended");
+    std::string steps;
+    for (const std::string& step : left_) steps += fmt::format("\n  {}", step);
+    throw Interruption(*interruption_, fmt::format(", and these steps are left:{}", steps));
+  }
 
  private:
   bool IsKept(const kube::GroupVersionResource& resource) const {
@@ -121,27 +149,71 @@ class Removal {
            (resource == kube::kPersistentVolumes.gvr() && !options_.remove_pvs);
   }
 
-  void Step(std::string_view title, const std::function<void()>& remove) {
-    const auto failure =
-        util::FailureOf([&] { RunStep(options_.streams.out, title, [&] { RemoveUnlessGone(remove); }); });
-    if (!failure) return;
-    Print(options_.streams.out, "  {}\n", *failure);
-    errors_.push_back(*failure);
+  // Whether the step ended well. After a signal none is begun.
+  bool Step(std::string_view title, const std::function<void()>& remove) {
+    bool ended = false;
+    if (!interruption_) {
+      try {
+        RunStep(options_.streams.out, title, [&] {
+          RemoveUnlessGone(remove);
+          ended = true;
+        });
+        return true;
+      } catch (const Error& error) {
+        if (error.Is<Interrupted>()) {
+          interruption_ = error;
+        } else {
+          Print(options_.streams.out, "  {}\n", error);
+          errors_.push_back(error);
+        }
+      }
+    }
+    if (!ended) left_.emplace_back(title);
+    return ended;
+  }
+
+  // "the uninstall was interrupted by SIGINT<how>", and on a line of its own "run "<command>" to finish it".
+  // The command repeats the flags that decide the steps. Once the release is gone the namespace is no longer
+  // found, and so is not removed by running it again.
+  Error Interruption(const Error& cause, std::string_view how) const {
+    const Interrupted interrupted = *cause.Find<Interrupted>();
+    const std::string by = interrupted.signal != 0 ? " by " + SignalName(interrupted.signal) : "";
+    std::string message = fmt::format("the uninstall was interrupted{}{}", by, how);
+    Strings commands;
+    if (!release_removed_ || left_.size() > (namespace_left_ ? 1 : 0)) {
+      commands.push_back(fmt::format("\"{}\"", FinishingCommand()));
+    }
+    if (release_removed_ && namespace_left_) {
+      commands.push_back(fmt::format("\"kubectl delete namespace {}\"", kDefaultNamespace));
+    }
+    if (!commands.empty()) {
+      message += fmt::format("{}run {} to finish it", left_.empty() ? ":\n" : "\n", Join(commands, " and "));
+    }
+    return Error(std::move(message)).With(interrupted);
+  }
+
+  std::string FinishingCommand() const {
+    std::string command = "quarx dorvane uninstall";
+    if (!options_.namespace_.empty()) command += " -n " + options_.namespace_;
+    const std::pair<bool, const char*> flags[] = {{options_.auto_approve, " --auto-approve"},
+                                                  {options_.remove_pvcs, " --remove-pvcs"},
+                                                  {options_.remove_pvs, " --remove-pvs"},
+                                                  {options_.remove_namespace, " --remove-namespace"},
+                                                  {!options_.wait, " --wait=false"}};
+    for (const auto& [given, flag] : flags) {
+      if (given) command += flag;
+    }
+    return command;
   }
 
   UninstallOptions& options_;
   const kube::Client& client_;
   std::vector<Error> errors_;
+  std::optional<Error> interruption_;
+  Strings left_;
+  bool release_removed_ = false;
+  bool namespace_left_ = false;
 };
-
-std::vector<extensions::v1alpha1::Addon> UninstallAddonsOrAdvise(const Options& options) {
-  try {
-    return UninstallAddons(options);
-  } catch (const Error&) {
-    options.streams.out << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
-    throw;
-  }
-}
 
 }  // namespace
 
@@ -161,13 +233,15 @@ void UninstallOptions::PreCheck() {
 }
 
 void UninstallOptions::Uninstall() {
+  // A signal ends the work, which then says what is left of it.
+  const SignalGuard cancellation(OnSignal::kCancel);
   Removal removal(*this);
   if (exist_multi_dv) {
     removal.RemoveRelease("0.9");
   } else {
     // It is read off a Deployment, which is about to go.
     const std::string version = util::GetVersionInfo(&client()).versions.platform_version;
-    removal.RemoveObjects(UninstallAddonsOrAdvise(*this));
+    removal.RemoveObjects(removal.RemoveAddons());
     removal.RemoveRelease(version);
     removal.RemoveRepo();
   }

@@ -99,22 +99,7 @@ void UpgradeChart(const InstallOptions& options) {
   chart.Upgrade(options.helm_cfg);
 }
 
-[[noreturn]] void RefuseHeld(std::string_view ns, std::string_view status, std::string_view version) {
-  const std::string remedy =
-      status == helm::kStatusPendingInstall || status == helm::kStatusUninstalling
-          ? "run \"quarx dorvane uninstall\" and install it again"
-          : fmt::format("roll it back with \"helm rollback {} -n {}\" and upgrade again", kReleaseName, ns);
-  throw Error(
-      "release {} in namespace {} is {} at version {}: wait until the operation in progress ends, or, if "
-      "none is running any more, {}",
-      kReleaseName, ns, status, version, remedy);
-}
-
 }  // namespace
-
-bool IsHeld(std::string_view status) {
-  return helm::IsPending(status) || status == helm::kStatusUninstalling;
-}
 
 void Upgrade(InstallOptions& options) {
   std::ostream& out = options.streams.out;
@@ -129,11 +114,10 @@ void Upgrade(InstallOptions& options) {
     return;
   }
   if (current.empty()) throw Error("Dorvane does not exist, try to run \"quarx dorvane install\" to install");
-  // An operation that failed, or that never ended, has recorded its version too, and has left the operators
-  // stopped. A failed one is run again; one that never ended may still be running, so it is left to the user.
-  const std::string& status = release.info.status;
-  if (IsHeld(status)) RefuseHeld(options.helm_cfg.namespace_, status, current);
-  if (target == current && !HasValues(options.value_opts) && status == helm::kStatusDeployed) {
+  // The chart is upgraded last, and a release that it would refuse must not have its operators stopped first.
+  // An upgrade that failed has recorded its version too, and has left the operators stopped: it is run again.
+  if (std::optional<Error> refusal = util::helm::UpgradeRefusal(release)) throw *std::move(refusal);
+  if (target == current && !HasValues(options.value_opts) && release.info.status == helm::kStatusDeployed) {
     Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
     return;
   }

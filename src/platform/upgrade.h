@@ -1,8 +1,6 @@
 // Changing the installed release in place. Both operations leave the release's namespace in `helm_cfg`.
 #pragma once
 
-#include <string_view>
-
 #include "src/platform/install.h"
 
 namespace quarx::platform {
@@ -11,11 +9,6 @@ namespace quarx::platform {
 // operators, replaces the definitions and migrates their objects. Nothing is undone after a failure; running
 // it again repeats all steps.
 void Upgrade(InstallOptions& options);
-
-// Whether another operation holds a release of that status, or held it until it was cut short: upgrading it
-// would stop the operators that the operation may still be starting, and the Helm layer would refuse it only
-// then.
-bool IsHeld(std::string_view status);
 
 // Only applies the values.
 void ConfigDVRelease(InstallOptions& options);

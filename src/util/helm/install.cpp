@@ -164,18 +164,23 @@ Release InstallOpts::GetInstalled(const ActionConfig& config) const {
 
 Release InstallOpts::GetInstalledForUpgrade(const ActionConfig& config) const {
   Release release = LastRevision(config, name);
+  if (std::optional<Error> refusal = UpgradeRefusal(release)) throw *std::move(refusal);
+  return release;
+}
+
+std::optional<Error> UpgradeRefusal(const Release& release) {
   const std::string& status = release.info.status;
-  if (status.empty()) throw Error("failed to get Helm release status: release or release info is nil");
+  if (status.empty()) return Error("failed to get Helm release status: release or release info is nil");
   if (status == engine::kStatusDeployed || status == engine::kStatusFailed ||
       status == engine::kStatusSuperseded) {
-    return release;
+    return std::nullopt;
   }
   const char* advice =
       engine::IsPending(status)
           ? "Please wait until the release status changes to ‘deployed’ before upgrading Dorvane"
           : "Please fix the release before upgrading Dorvane,"
             "uninstall and install dorvane could be a way to fix error";
-  throw Error("release: not in deployed, failed or superseded status")
+  return Error("release: not in deployed, failed or superseded status")
       .With(ErrNotUpgradable())
       .Wrap("helm release status is {}. {}", status, advice);
 }

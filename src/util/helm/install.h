@@ -64,6 +64,10 @@ struct InstallOpts {
   std::optional<Error> TryUninstall(ActionConfig& config) const;
 };
 
+// Why an upgrade refuses the release whose newest revision this is, if it does: an upgrade asks this before
+// anything else, and so may a caller that has work to do before it.
+std::optional<Error> UpgradeRefusal(const Release& release);
+
 // The user's values over the chart's defaults.
 Object GetValues(std::string_view release, const Config& config);
 

@@ -27,7 +27,7 @@ TEST_F(ConfigTest, AppliesValuesAndMarksThePods) {
 {apiVersion: v1, kind: Pod, metadata: {name: other, namespace: dv-system}})");
   EXPECT_THAT(Quarx("dorvane config --set 'a[x]=1'"), Fails("failed parsing --set data"));
   EXPECT_THAT(Interrupt("dorvane config --set replicaCount=2", {.verb = "patch"}, SIGTERM),
-              Fails("context canceled", 143));
+              Fails("interrupted by SIGTERM", 143));
   EXPECT_EQ(ReloadMark("b"), "");
 
   server.Forbid({.verb = "update", .resource = "pods", .name = "a"});

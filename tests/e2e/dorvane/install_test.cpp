@@ -138,10 +138,10 @@ metadata:
 TEST_F(InstallTest, ASignalCancelsTheStepAndSetsTheStatus) {
   ProgramResult result = Interrupt("dorvane install --force",
                                    {.verb = "create", .resource = "customresourcedefinitions"}, SIGINT);
-  EXPECT_THAT(result, Fails("install crds failed: context canceled", 130));
+  EXPECT_THAT(result, Fails("install crds failed: interrupted by SIGINT", 130));
 
   result = Interrupt("dorvane install --force", {.verb = "create", .resource = "deployments"}, SIGTERM);
-  EXPECT_THAT(result, Fails("context canceled", 143));
+  EXPECT_THAT(result, Fails("interrupted by SIGTERM", 143));
   EXPECT_THAT(result.out, AllOf(HasSubstr("Install has been cancelled\n"), EndsWith(" FAIL\n")));
   EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));
@@ -155,7 +155,7 @@ TEST_F(InstallTest, ASignalCancelsTheStepAndSetsTheStatus) {
 // What a closed terminal sends: the install is cancelled as for a termination request, not left pending.
 TEST_F(InstallTest, AHangUpWhileWaitingMarksTheReleaseFailed) {
   const ProgramResult result = InterruptTheWait("dorvane install --force", SIGHUP);
-  EXPECT_THAT(result, Fails("context canceled", 129));
+  EXPECT_THAT(result, Fails("interrupted by SIGHUP", 129));
   EXPECT_THAT(result.out, AllOf(HasSubstr("Install has been cancelled\n"), EndsWith(" FAIL\n")));
   EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));
@@ -349,7 +349,7 @@ TEST_F(InstallTest, AMoveCutShortAfterTheOldOperatorsStoppedSaysHowTheyStartAgai
   Install("--version 0.9.5");
   const ProgramResult interrupted =
       Interrupt(kBeside, {.verb = "patch", .resource = "storageproviders"}, SIGTERM, "Yes\n");
-  EXPECT_THAT(interrupted, Fails("context canceled", 143));
+  EXPECT_THAT(interrupted, Fails("interrupted by SIGTERM", 143));
   EXPECT_THAT(interrupted.out, EndsWith(fmt::format("\n{}{}", kStopped, kRunAgain)));
 
   server.Forbid({.verb = "create", .resource = "deployments"});

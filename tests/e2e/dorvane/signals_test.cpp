@@ -27,7 +27,7 @@ TEST_P(SignalTest, ASecondSignalWaitsForTheRecordOfTheFailure) {
   SignalWhileRecordingAFailure(second);
   const ProgramResult result = InterruptTheWait(
       upgrade ? "dorvane upgrade --version 1.1.0 --auto-approve" : "dorvane install --force", first);
-  EXPECT_THAT(result, Fails("context canceled", 128 + first));
+  EXPECT_THAT(result, Fails(fmt::format("interrupted by SIG{}", sigabbrev_np(first)), 128 + first));
   EXPECT_THAT(result.out,
               AllOf(HasSubstr(upgrade ? "Upgrade has been cancelled\n" : "Install has been cancelled\n"),
                     EndsWith(" FAIL\n")));

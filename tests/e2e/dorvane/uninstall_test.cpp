@@ -108,14 +108,21 @@ TEST_F(UninstallTest, AFailedStepFailsTheCommandAfterTheOthersHaveRun) {
 }
 
 TEST_F(UninstallTest, ASignalEndsItWithoutFurtherSteps) {
-  EXPECT_THAT(Interrupt(kUninstall, {.verb = "delete", .resource = "clusterroles"}, SIGTERM),
-              Fails("context canceled", 143));
+  const ProgramResult result = Interrupt(kUninstall, {.verb = "delete", .resource = "clusterroles"}, SIGTERM);
+  EXPECT_THAT(result, Fails("the uninstall was interrupted by SIGTERM, and these steps are left:\n"
+                            "  Remove clusterroles\n",
+                            143));
+  EXPECT_THAT(result, Fails("  Uninstall helm release dorvane 1.0.2\n  Remove helm repo dorvane\n"
+                            "run \"quarx dorvane uninstall -n dv-system --auto-approve\" to finish it\n",
+                            143));
+  EXPECT_THAT(result.out, AllOf(HasSubstr(" FAIL\n"), Not(HasSubstr("Remove deployments"))));
   EXPECT_THAT(Names("deployments"), Not(IsEmpty()));
   EXPECT_THAT(Quarx(kUninstall), Succeeds("done."));
   EXPECT_THAT(InstalledObjects(), IsEmpty());
 }
 
-TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
+// Helm runs on to its end: its step is done, and what follows it is left.
+TEST_F(UninstallTest, ASignalLetsHelmFinishAndTellsWhatIsLeft) {
   std::promise<const Process*> started;
   server.OnRequest({.verb = "update", .resource = "secrets"},
                    [process = started.get_future().share()](const ApiRequest&) {
@@ -125,13 +132,21 @@ TEST_F(UninstallTest, ASignalLetsHelmFinishButStillSetsTheStatus) {
                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
                      return std::nullopt;
                    });
-  Process process(InHome(BuiltProgram("quarx"), kUninstall));
+  Process process(InHome(BuiltProgram("quarx"), fmt::format("{} --remove-namespace", kUninstall)));
   started.set_value(&process);
   const ProgramResult result = process.Wait();
-  EXPECT_THAT(result, Fails("context canceled", 130));
+  EXPECT_EQ(result.err,
+            "error: the uninstall was interrupted by SIGINT, and these steps are left:\n"
+            "  Remove helm repo dorvane\n"
+            "  Remove namespace dv-system\n"
+            "run \"quarx dorvane uninstall -n dv-system --auto-approve --remove-namespace\" and \"kubectl "
+            "delete namespace dv-system\" to finish it\n");
+  EXPECT_EQ(result.status, 130);
   EXPECT_THAT(result.out, AllOf(HasSubstr("Uninstall has been cancelled\n"),
-                                Not(HasSubstr("Remove helm repo")), Not(HasSubstr("done."))));
+                                EndsWith(fmt::format("{:<50} OK\n", "Uninstall helm release dorvane 1.0.2")),
+                                Not(HasSubstr("FAIL"))));
   EXPECT_THAT(InstalledObjects(), IsEmpty());
+  EXPECT_NE(Get("namespaces", "dv-system"), nullptr);
   EXPECT_THAT(Quarx(kUninstall), AllOf(Succeeds("Remove helm repo dorvane"), Succeeds("done.")));
 }
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <csignal>
 
+#include "lib/base/encoding.h"
+#include "lib/data/json.h"
 #include "tests/support/platform.h"
 
 namespace quarx {
@@ -72,7 +74,7 @@ TEST_F(UpgradeTest, CanBeRunAgainAfterARefusalOrASignal) {
   server.ClearFaults();
 
   const ProgramResult cancelled = Interrupt(upgrade, {.verb = "patch", .resource = "clusterroles"}, SIGINT);
-  EXPECT_THAT(cancelled, Fails("context canceled", 130));
+  EXPECT_THAT(cancelled, Fails("interrupted by SIGINT", 130));
   EXPECT_THAT(cancelled.out, HasSubstr("Upgrade has been cancelled\n"));
 
   EXPECT_THAT(Quarx(upgrade), Succeeds("SUCCESSFULLY"));
@@ -93,8 +95,7 @@ TEST_F(UpgradeTest, AReleaseLeftPendingIsRefusedBeforeAnyWrite) {
        {"--version 1.1.0", "--version 1.4.0", "--version 1.0.2", "--set replicaCount=2", "-f missing.yaml"}) {
     const ProgramResult again = Quarx(fmt::format("dorvane upgrade --auto-approve {}", arguments));
     EXPECT_THAT(again,
-                AllOf(Fails("release dorvane in namespace dv-system is pending-upgrade at version 1.1.0"),
-                      Fails("helm rollback dorvane -n dv-system")))
+                Fails("helm release status is pending-upgrade. Please wait until the release status changes"))
         << arguments;
     EXPECT_THAT(again.out, Not(HasSubstr("no need to upgrade"))) << arguments;
   }
@@ -111,8 +112,7 @@ TEST_F(UpgradeTest, AReleaseLeftUninstallingIsToBeUninstalledFirst) {
 
   for (const char* arguments : {"--version 1.1.0 --auto-approve", "--set replicaCount=2"}) {
     EXPECT_THAT(Quarx(fmt::format("dorvane upgrade {}", arguments)),
-                AllOf(Fails("release dorvane in namespace dv-system is uninstalling at version 1.0.2"),
-                      Fails("run \"quarx dorvane uninstall\" and install it again")))
+                Fails("helm release status is uninstalling. Please fix the release"))
         << arguments;
   }
   EXPECT_THAT(Writes(), IsEmpty());
@@ -120,11 +120,51 @@ TEST_F(UpgradeTest, AReleaseLeftUninstallingIsToBeUninstalledFirst) {
   EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
 }
 
+// Whatever the Helm layer would refuse to upgrade is refused before the operators are stopped, in its words.
+TEST_F(UpgradeTest, AStatusThatHelmRefusesIsRefusedBeforeAnyWrite) {
+  Install();
+  const auto record = [&](std::string_view status) {
+    const Value release = {{"name", "dorvane"},
+                           {"namespace", "dv-system"},
+                           {"version", 2},
+                           {"info", {{"status", status}}},
+                           {"chart", {{"metadata", {{"name", "dorvane"}, {"version", "1.0.2"}}}}}};
+    Apply(fmt::format(
+        "{{apiVersion: v1, kind: Secret, type: helm.sh/release.v1, data: {{release: {}}}, metadata: {{name: "
+        "sh.helm.release.v1.dorvane.v2, namespace: dv-system, labels: {{owner: helm, name: dorvane, version: "
+        "'2', status: '{}'}}}}}}",
+        Base64Encode(Base64Encode(data::ToJson(release))), status));
+  };
+  constexpr char kFix[] =
+      ". Please fix the release before upgrading Dorvane,uninstall and install dorvane could be a way to fix "
+      "error: release: not in deployed, failed or superseded status";
+  const std::pair<const char*, std::string> cases[] = {
+      {"uninstalled", fmt::format("helm release status is uninstalled{}", kFix)},
+      {"unknown", fmt::format("helm release status is unknown{}", kFix)},
+      {"pending-rollback",
+       "helm release status is pending-rollback. Please wait until the release status changes to ‘deployed’ "
+       "before upgrading Dorvane: release: not in deployed, failed or superseded status"},
+      {"", "failed to get Helm release status: release or release info is nil"},
+  };
+  for (const auto& [status, refusal] : cases) {
+    record(status);
+    server.ClearRequests();
+    for (const char* arguments :
+         {"--version 1.1.0 --auto-approve", "--version 1.0.2", "--set replicaCount=2"}) {
+      const ProgramResult result = Quarx(fmt::format("dorvane upgrade {}", arguments));
+      EXPECT_THAT(result, Fails(refusal)) << status << " " << arguments;
+      EXPECT_THAT(result.out, Not(HasSubstr("no need to upgrade"))) << status << " " << arguments;
+    }
+    EXPECT_THAT(Writes(), IsEmpty()) << status;
+  }
+  record("failed");
+  EXPECT_THAT(Quarx("dorvane upgrade --version 1.1.0 --auto-approve"), Succeeds("SUCCESSFULLY"));
+}
+
 TEST_F(UpgradeTest, AnInstallLeftPendingIsToBeMadeAgain) {
   Interrupt("dorvane install --force", {.verb = "create", .resource = "deployments"}, SIGKILL);
   EXPECT_THAT(Quarx("dorvane upgrade --version 1.0.2 --auto-approve"),
-              AllOf(Fails("release dorvane in namespace dv-system is pending-install at version 1.0.2"),
-                    Fails("run \"quarx dorvane uninstall\" and install it again")));
+              Fails("helm release status is pending-install. Please wait until the release status changes"));
   EXPECT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
   EXPECT_THAT(Quarx("dorvane install --force"), Succeeds("SUCCESSFULLY"));
 }
@@ -132,7 +172,7 @@ TEST_F(UpgradeTest, AnInstallLeftPendingIsToBeMadeAgain) {
 TEST_F(UpgradeTest, AHangUpWhileWaitingMarksTheRevisionFailed) {
   Install();
   const ProgramResult result = InterruptTheWait("dorvane upgrade --version 1.1.0 --auto-approve", SIGHUP);
-  EXPECT_THAT(result, Fails("context canceled", 129));
+  EXPECT_THAT(result, Fails("interrupted by SIGHUP", 129));
   EXPECT_THAT(result.out, AllOf(HasSubstr("Upgrade has been cancelled\n"), EndsWith(" FAIL\n")));
   EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v2", "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));

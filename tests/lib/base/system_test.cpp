@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -54,7 +55,7 @@ TEST(Signals, CancelWakesASleepAndEndsWithItsScope) {
   {
     const SignalGuard guard(OnSignal::kCancel);
     raise(SIGINT);
-    EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+    EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "interrupted by SIGINT");
   }
   EXPECT_NO_THROW(ThrowIfCancelled());
 }
@@ -66,10 +67,10 @@ TEST(Signals, ACancellationReachesTheCancellingScopesAroundIt) {
       {
         const SignalGuard inner(OnSignal::kCancel);
         raise(SIGINT);
-        EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+        EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "interrupted by SIGINT");
       }
       if (outer_effect == OnSignal::kCancel) {
-        EXPECT_EQ(ErrorOf([] { ThrowIfCancelled(); }), "context canceled");
+        EXPECT_EQ(ErrorOf([] { ThrowIfCancelled(); }), "interrupted by SIGINT");
       } else {
         EXPECT_NO_THROW(ThrowIfCancelled());
       }
@@ -96,7 +97,7 @@ TEST(Signals, CancelledWorkEndsWithTheFirstSignal) {
   const auto cancel = [](int first, int second, bool shielded) {
     const SignalGuard guard(OnSignal::kCancel);
     raise(first);
-    EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+    EXPECT_EQ(ErrorOf([] { Sleep(1h); }), fmt::format("interrupted by SIG{}", sigabbrev_np(first)));
     {
       std::optional<CancellationShield> shield;
       if (shielded) shield.emplace();
@@ -156,7 +157,7 @@ TEST(Signals, AClosedPipeEndsTheProgramQuietlyButNotWorkThatMustFinish) {
         {
           const SignalGuard guard(OnSignal::kCancel);
           raise(SIGTERM);
-          EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+          EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "interrupted by SIGTERM");
           write_to_closed_pipe();
         }
         // As the error is reported, on the way out.

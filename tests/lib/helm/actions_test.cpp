@@ -186,8 +186,8 @@ TEST_F(ActionsTest, AnInterruptLeavesTheReleaseFailed) {
     const SignalGuard guard(OnSignal::kCancel);
     return ErrorOf(action);
   };
-  EXPECT_THAT(interrupted([&] { Install(kClaim); }), EndsWith("context canceled"));
-  EXPECT_THAT(interrupted([&] { Upgrade(kClaim); }), EndsWith("context canceled"));
+  EXPECT_THAT(interrupted([&] { Install(kClaim); }), EndsWith("interrupted by SIGINT"));
+  EXPECT_THAT(interrupted([&] { Upgrade(kClaim); }), EndsWith("interrupted by SIGINT"));
   EXPECT_THAT(Statuses(), ElementsAre("failed", "failed"));
 }
 

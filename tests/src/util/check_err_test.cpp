@@ -22,8 +22,8 @@ TEST(CheckErr, GivesMessageAndStatus) {
       {invalid, "The request is invalid: bad\n", 1},
       {invalid.Wrap("create"), "error: create: bad\n", 1},
       {Error("command terminated").With(ChildExit{7}), "command terminated\n", 7},
-      {Error("context canceled").With(Interrupted{15}).Wrap("install"), "error: install: context canceled\n",
-       143},
+      {Error("interrupted by SIGTERM").With(Interrupted{15}).Wrap("install"),
+       "error: install: interrupted by SIGTERM\n", 143},
   };
   for (const auto& row : kCases) {
     std::ostringstream err;

@@ -164,7 +164,7 @@ TEST_F(HelmInstallTest, ASignalCancelsTheAttemptAndNothingAfterIt) {
     return Fault::Stall().response;
   });
   ::testing::internal::CaptureStdout();
-  EXPECT_THAT(ErrorOf([&] { opts.Install(config); }), EndsWith("context canceled"));
+  EXPECT_THAT(ErrorOf([&] { opts.Install(config); }), EndsWith("interrupted by SIGTERM"));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Install has been cancelled\n");
   EXPECT_EQ(GetHelmRelease(config, "r").info.status, "failed");
 
