@@ -233,5 +233,20 @@ TEST(Yaml, KeysBecomeTextAndUpdatesReplaceWhatIsInTheWay) {
   EXPECT_EQ(yaml->SubConfig("1"), nullptr);
 }
 
+// Values are typed as before: b is a boolean.
+TEST(Yaml, KeysKeepTheTextWrittenAndAreWrittenSoThatAnyReaderKeepsIt) {
+  const auto yaml = LoadConfig(
+      "n: 1\noff: 2\n'no': 3\ntrue: 4\n010: 5\n8: 6\n~: 7\n'': 8\n1.0: 9\n1: 10\n0x1: 11\n"
+      "b: &k Y\n*k : 12\n!!int 012: 13\n",
+      "yaml");
+  const std::string expected =
+      R"({"":8,"010":5,"0x1":11,"1":10,"1.0":9,"10":13,"8":6,"Y":12,"b":true,"n":1,"no":3,"off":2,"true":4,)"
+      R"("~":7})";
+  EXPECT_EQ(Json(*yaml), expected);
+  const std::string written = yaml->Marshal();
+  EXPECT_EQ(Json(*LoadConfig(written, "yaml")), expected);
+  EXPECT_EQ(data::ToJson(data::ParseYaml(written, {.typing = data::YamlTyping::kDirect})), expected);
+}
+
 }  // namespace
 }  // namespace quarx::configuration
