@@ -53,29 +53,35 @@ std::vector<const Object::value_type*> OrderedEntries(const Object& table) {
   return entries;
 }
 
-std::string Inline(const Value& value) {
+// Beyond this length the digits of a float give way to an exponent, with which FormatFloat writes every
+// number that needs that many. toml++ refuses a number of more than 126 characters.
+constexpr size_t kLongestReadableDigits = 32;
+
+std::string FloatText(double number, TomlFloats floats) {
+  if (!std::isfinite(number)) return fmt::format("{}", number);
+  std::string digits = FormatDecimal(number);
+  if (floats == TomlFloats::kReadable && digits.size() > kLongestReadableDigits) digits = FormatFloat(number);
+  return digits.find_first_of(".e") != std::string::npos ? digits : digits + ".0";
+}
+
+std::string Inline(const Value& value, TomlFloats floats) {
   if (value.is_null()) throw Error("toml: cannot encode array with nil element");
   if (value.is_string()) return QuoteToml(value.get_string());
-  if (value.is_double()) {
-    const double number = value.get_double();
-    if (!std::isfinite(number)) return fmt::format("{}", number);
-    const std::string digits = FormatDecimal(number);
-    return Contains(digits, ".") ? digits : digits + ".0";
-  }
+  if (value.is_double()) return FloatText(value.get_double(), floats);
   Strings parts;
   if (value.is_array()) {
-    for (const Value& item : value.get_array()) parts.push_back(Inline(item));
+    for (const Value& item : value.get_array()) parts.push_back(Inline(item, floats));
     return "[" + Join(parts, ", ") + "]";
   }
   if (!value.is_object()) return FormatValue(value);
   for (const auto* entry : OrderedEntries(value.get_object())) {
-    parts.push_back(Key(entry->key()) + " = " + Inline(entry->value()));
+    parts.push_back(Key(entry->key()) + " = " + Inline(entry->value(), floats));
   }
   return "{" + Join(parts, ", ") + "}";
 }
 
-void AppendTable(std::string& out, const Object& table, const std::string& prefix,
-                 const std::string& margin) {
+void AppendTable(std::string& out, const Object& table, const std::string& prefix, const std::string& margin,
+                 TomlFloats floats) {
   for (const auto* entry : OrderedEntries(table)) {
     const Value& value = entry->value();
     const std::string path = prefix + Key(entry->key());
@@ -83,14 +89,14 @@ void AppendTable(std::string& out, const Object& table, const std::string& prefi
       out += fmt::format("{}{}{}\n", spaced && !out.empty() ? "\n" : "", margin, heading);
       // Every heading repeats its whole path, so a small document can ask for a vast text.
       if (out.size() > kCopyBudget) throw Error("toml: the document is too large");
-      AppendTable(out, section.get_object(), path + ".", margin + "  ");
+      AppendTable(out, section.get_object(), path + ".", margin + "  ", floats);
     };
     if (value.is_object()) {
       append_section(value, "[" + path + "]", prefix.empty());
     } else if (IsTableList(value)) {
       for (const Value& item : value.get_array()) append_section(item, "[[" + path + "]]", true);
     } else {
-      out += fmt::format("{}{} = {}\n", margin, Key(entry->key()), Inline(value));
+      out += fmt::format("{}{} = {}\n", margin, Key(entry->key()), Inline(value, floats));
     }
   }
 }
@@ -151,10 +157,10 @@ Object ParseToml(std::string_view text) {
   }
 }
 
-std::string ToToml(const Value& value) {
-  if (!value.is_object()) return Inline(value);
+std::string ToToml(const Value& value, TomlFloats floats) {
+  if (!value.is_object()) return Inline(value, floats);
   std::string out;
-  AppendTable(out, value.get_object(), "", "");
+  AppendTable(out, value.get_object(), "", "", floats);
   return out;
 }
 

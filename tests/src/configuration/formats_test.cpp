@@ -1,3 +1,7 @@
+#include <bit>
+#include <cmath>
+#include <random>
+
 #include "lib/data/yaml.h"
 #include "src/configuration/registry.h"
 #include "tests/support/program.h"
@@ -91,6 +95,48 @@ TEST(Formats, NoValueCanBreakOutOfItsPlace) {
       object->Update("top.key", value);
       EXPECT_EQ(Json(*LoadConfig(object->Marshal(), sample.format)), Json(*object)) << sample.format;
     }
+  }
+}
+
+// The edges of the range and numbers of random bits, which spread evenly over the exponents. The seed is
+// fixed, so that a failure repeats.
+std::vector<double> FiniteDoubles() {
+  using Limits = std::numeric_limits<double>;
+  std::vector<double> numbers = {0.0,           -0.0,          Limits::denorm_min(),
+                                 Limits::min(), Limits::max(), Limits::lowest(),
+                                 0.1,           1e21,          1e300,
+                                 1e-300,        1e200,         -2.5e-308,
+                                 1e-7,          1e23};
+  std::mt19937_64 random(32);
+  while (numbers.size() < 1000) {
+    const double number = std::bit_cast<double>(random());
+    if (std::isfinite(number)) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// As a number or as a text, whichever the format reads. A zero may lose its sign: YAML writes -0.0 as -0, an
+// integer.
+TEST(Formats, EveryFloatReadsBackAsTheSameNumber) {
+  const std::vector<double> numbers = FiniteDoubles();
+  for (const Sample& sample : kSamples) {
+    const std::string_view format = sample.format;
+    const std::string prefix = format == "ini" || format == "xml" ? "s.x" : "x";
+    const auto object = GetConfigObject(format);
+    for (size_t i = 0; i < numbers.size(); ++i) object->Update(prefix + std::to_string(i), numbers[i]);
+    std::string text;
+    ASSERT_NO_THROW(text = object->Marshal()) << format;
+    std::unique_ptr<ConfigObject> reread;
+    ASSERT_NO_THROW(reread = LoadConfig(text, format)) << format;
+    Strings changed;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      const Value read = reread->Get(prefix + std::to_string(i));
+      const std::optional<double> number =
+          read.is_string() ? ParseFloat(read.get_string()) : data::AsNumber(read);
+      if (number != numbers[i])
+        changed.push_back(fmt::format("{} became {}", numbers[i], data::ToJson(read)));
+    }
+    EXPECT_THAT(changed, IsEmpty()) << format;
   }
 }
 
