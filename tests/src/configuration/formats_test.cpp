@@ -151,6 +151,8 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
       {"toml", "a", "\xFF", "not UTF-8"},
       {"ini", "a.b", "\x1B\xC7", "binary, not text"},
       {"xml", "a.b><c", "1", "is not a valid name"},
+      {"hcl", "a", -std::numeric_limits<double>::infinity(), "hcl: cannot encode the number -Inf"},
+      {"hcl", "a", std::numeric_limits<double>::quiet_NaN(), "hcl: cannot encode the number NaN"},
   };
   for (const auto& [format, key, value, message] : cases) {
     const auto object = GetConfigObject(format);
