@@ -153,6 +153,7 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
       {"xml", "a.b><c", "1", "is not a valid name"},
       {"hcl", "a", -std::numeric_limits<double>::infinity(), "hcl: cannot encode the number -Inf"},
       {"hcl", "a", std::numeric_limits<double>::quiet_NaN(), "hcl: cannot encode the number NaN"},
+      {"toml", "a", uint64_t{1} << 63, "toml: cannot encode 9223372036854775808, beyond the integers"},
   };
   for (const auto& [format, key, value, message] : cases) {
     const auto object = GetConfigObject(format);
