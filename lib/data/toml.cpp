@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <toml++/toml.h>
@@ -53,29 +54,41 @@ std::vector<const Object::value_type*> OrderedEntries(const Object& table) {
   return entries;
 }
 
-std::string Inline(const Value& value) {
+// Beyond this length the digits of a float give way to an exponent, with which FormatFloat writes every
+// number that needs that many. toml++ refuses a number of more than 126 characters.
+constexpr size_t kLongestReadableDigits = 32;
+
+std::string FloatText(double number, TomlNumbers numbers) {
+  if (!std::isfinite(number)) return fmt::format("{}", number);
+  std::string digits = FormatDecimal(number);
+  if (numbers == TomlNumbers::kReadable && digits.size() > kLongestReadableDigits) {
+    digits = FormatFloat(number);
+  }
+  return digits.find_first_of(".e") != std::string::npos ? digits : digits + ".0";
+}
+
+std::string Inline(const Value& value, TomlNumbers numbers) {
   if (value.is_null()) throw Error("toml: cannot encode array with nil element");
   if (value.is_string()) return QuoteToml(value.get_string());
-  if (value.is_double()) {
-    const double number = value.get_double();
-    if (!std::isfinite(number)) return fmt::format("{}", number);
-    const std::string digits = FormatDecimal(number);
-    return Contains(digits, ".") ? digits : digits + ".0";
+  if (value.is_double()) return FloatText(value.get_double(), numbers);
+  if (numbers == TomlNumbers::kReadable && value.is_uint64() &&
+      value.get_uint64() > uint64_t{std::numeric_limits<int64_t>::max()}) {
+    throw Error("toml: cannot encode {}, beyond the integers of 64 bits with a sign", value.get_uint64());
   }
   Strings parts;
   if (value.is_array()) {
-    for (const Value& item : value.get_array()) parts.push_back(Inline(item));
+    for (const Value& item : value.get_array()) parts.push_back(Inline(item, numbers));
     return "[" + Join(parts, ", ") + "]";
   }
   if (!value.is_object()) return FormatValue(value);
   for (const auto* entry : OrderedEntries(value.get_object())) {
-    parts.push_back(Key(entry->key()) + " = " + Inline(entry->value()));
+    parts.push_back(Key(entry->key()) + " = " + Inline(entry->value(), numbers));
   }
   return "{" + Join(parts, ", ") + "}";
 }
 
-void AppendTable(std::string& out, const Object& table, const std::string& prefix,
-                 const std::string& margin) {
+void AppendTable(std::string& out, const Object& table, const std::string& prefix, const std::string& margin,
+                 TomlNumbers numbers) {
   for (const auto* entry : OrderedEntries(table)) {
     const Value& value = entry->value();
     const std::string path = prefix + Key(entry->key());
@@ -83,14 +96,14 @@ void AppendTable(std::string& out, const Object& table, const std::string& prefi
       out += fmt::format("{}{}{}\n", spaced && !out.empty() ? "\n" : "", margin, heading);
       // Every heading repeats its whole path, so a small document can ask for a vast text.
       if (out.size() > kCopyBudget) throw Error("toml: the document is too large");
-      AppendTable(out, section.get_object(), path + ".", margin + "  ");
+      AppendTable(out, section.get_object(), path + ".", margin + "  ", numbers);
     };
     if (value.is_object()) {
       append_section(value, "[" + path + "]", prefix.empty());
     } else if (IsTableList(value)) {
       for (const Value& item : value.get_array()) append_section(item, "[[" + path + "]]", true);
     } else {
-      out += fmt::format("{}{} = {}\n", margin, Key(entry->key()), Inline(value));
+      out += fmt::format("{}{} = {}\n", margin, Key(entry->key()), Inline(value, numbers));
     }
   }
 }
@@ -151,10 +164,10 @@ Object ParseToml(std::string_view text) {
   }
 }
 
-std::string ToToml(const Value& value) {
-  if (!value.is_object()) return Inline(value);
+std::string ToToml(const Value& value, TomlNumbers numbers) {
+  if (!value.is_object()) return Inline(value, numbers);
   std::string out;
-  AppendTable(out, value.get_object(), "", "");
+  AppendTable(out, value.get_object(), "", "", numbers);
   return out;
 }
 

@@ -17,14 +17,19 @@ enum class DuplicateKeys { kLastWins, kFail };
 // null keys are refused. Read directly, a float stays one (1000000.0 is written 1e+06) and a null key is "".
 enum class YamlTyping { kThroughJson, kDirect };
 
+// kubectl and helm type a key as they do a value and then take its text, so that "on" and "true" are one key,
+// "true", and "010" is "8". A database reads the names of its settings as they are written.
+enum class YamlKeys { kTyped, kAsWritten };
+
 struct YamlOptions {
   DuplicateKeys duplicate_keys = DuplicateKeys::kLastWins;
   YamlTyping typing = YamlTyping::kThroughJson;
+  YamlKeys keys = YamlKeys::kTyped;
 };
 
-// Reads the first document; without one the result is null. Keys keep their order, and those that are numbers
-// or booleans become text. Throws "yaml: line 3: ..." on malformed text, on nesting beyond kMaxDepth and on
-// aliases that expand beyond all reason.
+// Reads the first document; without one the result is null. Keys keep their order and become text. Throws
+// "yaml: line 3: ..." on malformed text, on nesting beyond kMaxDepth and on aliases that expand beyond all
+// reason.
 Value ParseYaml(std::string_view text, const YamlOptions& options = {});
 
 // Every document but those that are empty or null.

@@ -139,6 +139,8 @@ class Reader {
     // Absent until the end of the anchored node.
     std::optional<Value> value;
     Extent extent;
+    // That of a scalar, for an alias that stands as a key.
+    std::optional<std::string> text;
   };
 
   // A node that is not a key.
@@ -154,10 +156,11 @@ class Reader {
     if (events_.current().type == YAML_ALIAS_EVENT) return ReadAlias(anchor, depth);
     if (anchor.empty()) return ReadContent(depth);
     anchors_[anchor] = {};
+    std::optional<std::string> text = UntaggedScalar();
     Value value = ReadContent(depth);
     const Extent extent = Measure(value);
     Spend(extent);
-    anchors_[anchor] = {std::optional<Value>(value), extent};
+    anchors_[anchor] = {std::optional<Value>(value), extent, std::move(text)};
     return value;
   }
 
@@ -180,8 +183,10 @@ class Reader {
     return items;
   }
 
-  Value ReadScalar() const {
-    return masking_ == Masking::kOn ? Resolve(Unmasked(events_.scalar())) : Resolve(events_.scalar());
+  Value ReadScalar() const { return Resolve(ScalarText()); }
+
+  std::string ScalarText() const {
+    return masking_ == Masking::kOn ? Unmasked(events_.scalar()) : std::string(events_.scalar());
   }
 
   Value Resolve(std::string_view text) const {
@@ -199,7 +204,7 @@ class Reader {
     std::set<std::string> own_keys;
     while (events_.Next() != YAML_MAPPING_END_EVENT) {
       const bool merges = AtMergeKey();
-      const std::string key = KeyText(ReadNode(depth));
+      const std::string key = ReadKey(depth);
       events_.Next();
       if (merges) {
         MergeInto(mapping, ReadNode(depth));
@@ -218,6 +223,26 @@ class Reader {
     if (events_.current().type != YAML_SCALAR_EVENT || events_.scalar() != "<<") return false;
     const auto& scalar = events_.current().data.scalar;
     return scalar.plain_implicit != 0 || TrimPrefix(View(scalar.tag), kStandardTags) == "merge";
+  }
+
+  // A key that is written as a scalar without a tag, or an alias of one, keeps its text when asked to.
+  std::string ReadKey(size_t depth) {
+    std::optional<std::string> written;
+    if (options_.keys == YamlKeys::kAsWritten) written = WrittenKey();
+    Value key = ReadNode(depth);
+    return written ? std::move(*written) : KeyText(key);
+  }
+
+  std::optional<std::string> WrittenKey() const {
+    if (events_.current().type != YAML_ALIAS_EVENT) return UntaggedScalar();
+    const auto found = anchors_.find(std::string(events_.anchor()));
+    return found != anchors_.end() ? found->second.text : std::nullopt;
+  }
+
+  std::optional<std::string> UntaggedScalar() const {
+    const yaml_event_t& event = events_.current();
+    if (event.type != YAML_SCALAR_EVENT || event.data.scalar.tag != nullptr) return std::nullopt;
+    return ScalarText();
   }
 
   std::string KeyText(const Value& key) const {

@@ -196,6 +196,9 @@ void AppendValue(std::string& out, const Value& value, const std::string& margin
     out += EncodeString(value.get_string());
   } else {
     const std::string text = value.is_null() ? "null" : TextForm(value);
+    if (value.is_double() && !std::isfinite(value.get_double())) {
+      throw Error("hcl: cannot encode the number {}", text);
+    }
     out += value.is_double() && !Contains(text, ".") ? text + ".0" : text;
   }
 }

@@ -6,7 +6,9 @@
 namespace quarx::configuration::formats {
 
 std::unique_ptr<ConfigObject> NewTomlConfig() {
-  const auto encode = [](const Object& settings) { return data::ToToml(settings); };
+  const auto encode = [](const Object& settings) {
+    return data::ToToml(settings, data::TomlNumbers::kReadable);
+  };
   return NewCfgStore({data::ParseToml, encode, Keys::kNested});
 }
 

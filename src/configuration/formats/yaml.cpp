@@ -17,7 +17,8 @@ class YamlConfig final : public TreeConfig<YamlConfig> {
 
  private:
   Object Decode(std::string_view text) const override {
-    Value document = data::ParseYaml(text, {.typing = data::YamlTyping::kDirect});
+    Value document =
+        data::ParseYaml(text, {.typing = data::YamlTyping::kDirect, .keys = data::YamlKeys::kAsWritten});
     if (document.is_null()) return {};
     if (!document.is_object()) throw Error("yaml: expected a map, found {}", data::TypeName(document));
     return std::move(document.get_object());

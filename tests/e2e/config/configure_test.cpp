@@ -19,6 +19,25 @@ TEST_F(Configure, SubmitsValidParametersAsTyped) {
   parameters: [{key: buffer_size, value: 2GB}, {key: max_connections, value: "2000"}])"));
 }
 
+// The file in which a change is checked is written and read again, in every format and with numbers whose
+// digits alone would be hundreds.
+TEST_F(Configure, NumbersOfEveryMagnitudeAreWrittenSoThatTheyReadBack) {
+  server.Patch("parametersdefinitions", "proxy",
+               "spec: {parametersSchema: {cue: 'x?: float', schemaInJSON: {properties: {spec: {properties: "
+               "{x: {type: number}}}}}}}");
+  for (const char* format : {"toml", "yaml", "json", "hcl", "dotenv", "props-plus"}) {
+    server.Patch("paramconfigrenderers", "mysql",
+                 fmt::format("spec: {{configs: [{{name: my.cnf, templateName: server}}, "
+                             "{{name: proxy.yaml, templateName: proxy, fileFormatConfig: {{format: {}}}}}]}}",
+                             format));
+    for (const char* number : {"1e300", "1e-300", "1e200", "-1.7976931348623157e308"}) {
+      const ProgramResult result = Quarx(
+          fmt::format("cluster configure mycluster --set x={} --config-file=proxy.yaml --dry-run", number));
+      EXPECT_THAT(result, Succeeds()) << format << " " << number;
+    }
+  }
+}
+
 TEST_F(Configure, RefusalsCreateNothing) {
   Write("my.cnf", "[mysqld]\n");
   const std::pair<std::string, const char*> cases[] = {

@@ -16,6 +16,13 @@ class EditConfig : public ConfigTest {
 
   std::string EditedPath() const { return ReadFile(HomePath("edited")); }
 
+  // The parameters of the one request, which is then removed.
+  Value TakeParameters() {
+    const Value request = Only("opsrequests");
+    server.Remove("opsrequests", data::GetString(request, {"metadata", "name"}));
+    return data::Get(request, {"spec", "reconfigures"}).as_array().at(0).at("parameters");
+  }
+
   std::string cluster = "mycluster";
 };
 
@@ -127,6 +134,21 @@ TEST_F(EditConfig, ALocalFileMayRemoveParametersAndChangeLists) {
           R"(- parameters: [{key: "@pool.users", value: '["root","app"]'}, {key: pool.size, value: null}])"));
 }
 
+// A YAML 1.1 reader takes n, off and 010 for a boolean or a number, but to the database they are names.
+TEST_F(EditConfig, YamlKeysKeepTheTextWritten) {
+  server.Patch("configmaps", "mycluster-mysql-proxy",
+               data::ToJson(Object{{"data", Object{{"proxy.yaml", "n: 5\noff: x\non: 1\n010: a\n8: b\n"}}}}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"s/^n: 5/n: 6/", "[{key: 'n', value: '6'}]"},     {"s/^on: 1/on: 2/", "[{key: 'on', value: '2'}]"},
+      {"s/^off: x/off: z/", "[{key: 'off', value: z}]"}, {"s/^010: a/010: c/", "[{key: '010', value: c}]"},
+      {"$a y: 1", "[{key: 'y', value: '1'}]"},
+  };
+  for (const auto& [script, parameters] : cases) {
+    EXPECT_THAT(Edit(script, "--config-file=proxy.yaml"), Succeeds("created successfully")) << script;
+    EXPECT_THAT(TakeParameters(), Holds(parameters)) << script;
+  }
+}
+
 class EditRedisConfig : public EditConfig {
  protected:
   EditRedisConfig() {
@@ -137,13 +159,6 @@ class EditRedisConfig : public EditConfig {
   void Store(const std::string& text) {
     server.Patch("configmaps", "cache-redis-redis-config",
                  data::ToJson(Object{{"data", Object{{"redis.conf", text}}}}));
-  }
-
-  // The parameters of the one request, which is then removed.
-  Value TakeParameters() {
-    const Value request = Only("opsrequests");
-    server.Remove("opsrequests", data::GetString(request, {"metadata", "name"}));
-    return data::Get(request, {"spec", "reconfigures"}).as_array().at(0).at("parameters");
   }
 };
 

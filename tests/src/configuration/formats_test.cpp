@@ -1,3 +1,7 @@
+#include <bit>
+#include <cmath>
+#include <random>
+
 #include "lib/data/yaml.h"
 #include "src/configuration/registry.h"
 #include "tests/support/program.h"
@@ -94,6 +98,48 @@ TEST(Formats, NoValueCanBreakOutOfItsPlace) {
   }
 }
 
+// The edges of the range and numbers of random bits, which spread evenly over the exponents. The seed is
+// fixed, so that a failure repeats.
+std::vector<double> FiniteDoubles() {
+  using Limits = std::numeric_limits<double>;
+  std::vector<double> numbers = {0.0,           -0.0,          Limits::denorm_min(),
+                                 Limits::min(), Limits::max(), Limits::lowest(),
+                                 0.1,           1e21,          1e300,
+                                 1e-300,        1e200,         -2.5e-308,
+                                 1e-7,          1e23};
+  std::mt19937_64 random(32);
+  while (numbers.size() < 1000) {
+    const double number = std::bit_cast<double>(random());
+    if (std::isfinite(number)) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// As a number or as a text, whichever the format reads. A zero may lose its sign: YAML writes -0.0 as -0, an
+// integer.
+TEST(Formats, EveryFloatReadsBackAsTheSameNumber) {
+  const std::vector<double> numbers = FiniteDoubles();
+  for (const Sample& sample : kSamples) {
+    const std::string_view format = sample.format;
+    const std::string prefix = format == "ini" || format == "xml" ? "s.x" : "x";
+    const auto object = GetConfigObject(format);
+    for (size_t i = 0; i < numbers.size(); ++i) object->Update(prefix + std::to_string(i), numbers[i]);
+    std::string text;
+    ASSERT_NO_THROW(text = object->Marshal()) << format;
+    std::unique_ptr<ConfigObject> reread;
+    ASSERT_NO_THROW(reread = LoadConfig(text, format)) << format;
+    Strings changed;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      const Value read = reread->Get(prefix + std::to_string(i));
+      const std::optional<double> number =
+          read.is_string() ? ParseFloat(read.get_string()) : data::AsNumber(read);
+      if (number != numbers[i])
+        changed.push_back(fmt::format("{} became {}", numbers[i], data::ToJson(read)));
+    }
+    EXPECT_THAT(changed, IsEmpty()) << format;
+  }
+}
+
 TEST(Formats, WhatAFormatCannotExpressIsRefused) {
   const std::tuple<const char*, const char*, Value, const char*> cases[] = {
       {"ini", "a.b", "`\n\"\"\"", R"(ini: cannot write the parameter "b")"},
@@ -105,6 +151,9 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
       {"toml", "a", "\xFF", "not UTF-8"},
       {"ini", "a.b", "\x1B\xC7", "binary, not text"},
       {"xml", "a.b><c", "1", "is not a valid name"},
+      {"hcl", "a", -std::numeric_limits<double>::infinity(), "hcl: cannot encode the number -Inf"},
+      {"hcl", "a", std::numeric_limits<double>::quiet_NaN(), "hcl: cannot encode the number NaN"},
+      {"toml", "a", uint64_t{1} << 63, "toml: cannot encode 9223372036854775808, beyond the integers"},
   };
   for (const auto& [format, key, value, message] : cases) {
     const auto object = GetConfigObject(format);
@@ -231,6 +280,21 @@ TEST(Yaml, KeysBecomeTextAndUpdatesReplaceWhatIsInTheWay) {
   yaml->SubConfig("true")->Update("a.b", 2);
   EXPECT_EQ(Json(*yaml), R"({"1":"one","true":{"a":{"b":2}}})");
   EXPECT_EQ(yaml->SubConfig("1"), nullptr);
+}
+
+// Values are typed as before: b is a boolean.
+TEST(Yaml, KeysKeepTheTextWrittenAndAreWrittenSoThatAnyReaderKeepsIt) {
+  const auto yaml = LoadConfig(
+      "n: 1\noff: 2\n'no': 3\ntrue: 4\n010: 5\n8: 6\n~: 7\n'': 8\n1.0: 9\n1: 10\n0x1: 11\n"
+      "b: &k Y\n*k : 12\n!!int 012: 13\n",
+      "yaml");
+  const std::string expected =
+      R"({"":8,"010":5,"0x1":11,"1":10,"1.0":9,"10":13,"8":6,"Y":12,"b":true,"n":1,"no":3,"off":2,"true":4,)"
+      R"("~":7})";
+  EXPECT_EQ(Json(*yaml), expected);
+  const std::string written = yaml->Marshal();
+  EXPECT_EQ(Json(*LoadConfig(written, "yaml")), expected);
+  EXPECT_EQ(data::ToJson(data::ParseYaml(written, {.typing = data::YamlTyping::kDirect})), expected);
 }
 
 }  // namespace
