@@ -58,26 +58,30 @@ uint64_t TakeRuneCode(std::string_view& raw, char letter) {
   return TakeCode(raw, letter == 'u' ? 4 : 8, 16, kHighestRune);
 }
 
-// Decodes a \u or \U escape whose letter has been read. Half of a surrogate pair stands only as the first of
-// two escapes that make a whole pair; a rune is never written in halves.
-void TakeRune(std::string_view& raw, char letter, std::string_view escape, std::string& text) {
+// Decodes a \u or \U escape whose letter has been read, and tells whether it stands for a whole rune. Half of
+// a surrogate pair stands only as the first of two escapes that make a whole pair; a rune is never written in
+// halves.
+bool TakeRune(std::string_view& raw, char letter, std::string_view escape, std::string& text) {
   constexpr uint64_t kHighSurrogates = 0xD800;
   constexpr uint64_t kLowSurrogates = 0xDC00;
   uint64_t code = TakeRuneCode(raw, letter);
-  if (IsSurrogate(code, kLowSurrogates)) throw Error("invalid string: unmatched surrogate pair");
+  if (IsSurrogate(code, kLowSurrogates)) return false;
   if (IsSurrogate(code, kHighSurrogates)) {
     const char next = raw.starts_with(escape) && raw.size() > escape.size() ? raw[escape.size()] : '\0';
-    if (next != 'u' && next != 'U') throw Error("invalid string: unmatched surrogate pair");
+    if (next != 'u' && next != 'U') return false;
     raw.remove_prefix(escape.size() + 1);
     const uint64_t low = TakeRuneCode(raw, next);
-    if (!IsSurrogate(low, kLowSurrogates)) throw Error("invalid string: unmatched surrogate pair");
+    if (!IsSurrogate(low, kLowSurrogates)) return false;
     code = 0x10000 + ((code - kHighSurrogates) << 10) + (low - kLowSurrogates);
   }
   AppendRune(text, static_cast<char32_t>(code));
+  return true;
 }
 
+enum class Escaped { kWhole, kHalfOfAPair };
+
 // Decodes the escape whose backslash, and the "#" after it, have been read.
-void TakeEscape(std::string_view& raw, const Quoting& quoting, std::string& text) {
+Escaped TakeEscape(std::string_view& raw, const Quoting& quoting, std::string& text) {
   constexpr std::string_view kLetters = "abfnrtv/\\'\"";
   constexpr std::string_view kMeanings = "\a\b\f\n\r\t\v/\\'\"";
   if (raw.empty()) throw Error("invalid escape sequence");
@@ -85,18 +89,19 @@ void TakeEscape(std::string_view& raw, const Quoting& quoting, std::string& text
   const Kinds kind = quoting.kind;
   if (kind == kBytes && IsDigit(letter)) {
     text += static_cast<char>(TakeCode(raw, 3, 8, UINT8_MAX));
-    return;
+    return Escaped::kWhole;
   }
   raw.remove_prefix(1);
   if (const size_t index = kLetters.find(letter); index != std::string_view::npos) {
     text += kMeanings[index];
   } else if (letter == 'u' || letter == 'U') {
-    TakeRune(raw, letter, quoting.escape, text);
+    if (!TakeRune(raw, letter, quoting.escape, text)) return Escaped::kHalfOfAPair;
   } else if (letter == 'x' && kind == kBytes) {
     text += static_cast<char>(TakeCode(raw, 2, 16, UINT8_MAX));
   } else {
     throw Error("unknown escape sequence");
   }
+  return Escaped::kWhole;
 }
 
 void TakeIndentation(std::string_view& raw, std::string_view indentation) {
@@ -115,8 +120,10 @@ Datum ReadNumber(std::string_view literal) {
   return *std::move(number);
 }
 
+// A malformed escape anywhere in the literal is named before half of a surrogate pair.
 std::string ReadText(std::string_view raw, const Quoting& quoting) {
   std::string text;
+  bool halves = false;
   while (!raw.empty()) {
     if (raw.starts_with(quoting.escape)) {
       raw.remove_prefix(quoting.escape.size());
@@ -124,7 +131,7 @@ std::string ReadText(std::string_view raw, const Quoting& quoting) {
         raw.remove_prefix(1);
         TakeIndentation(raw, quoting.indentation);
       } else {
-        TakeEscape(raw, quoting, text);
+        halves |= TakeEscape(raw, quoting, text) == Escaped::kHalfOfAPair;
       }
       continue;
     }
@@ -133,6 +140,7 @@ std::string ReadText(std::string_view raw, const Quoting& quoting) {
     if (c != '\r') text += c;
     if (c == '\n') TakeIndentation(raw, quoting.indentation);
   }
+  if (halves) throw Error("invalid string: unmatched surrogate pair");
   return text;
 }
 

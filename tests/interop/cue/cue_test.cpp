@@ -174,37 +174,44 @@ TEST_F(CueInterop, RejectsTheSameTexts) {
 TEST_F(CueInterop, RefusesTheSameHalvesOfSurrogatePairs) {
   struct Escape {
     const char* text;
-    bool refused;
+    // Null where the text is taken.
+    const char* refusal;
   };
+  constexpr const char* kHalf = "invalid string: unmatched surrogate pair";
+  constexpr const char* kUnknown = "unknown escape sequence";
   const Escape table[] = {
-      {R"(a: "\uD800")", true},
-      {R"(a: "\uDFFF")", true},
-      {R"(a: ["\uD7FF", "\uE000", "\U0010FFFF"])", false},
-      {R"(a: "\U0000D800")", true},
-      {R"(a: '\uD800')", true},
-      {R"(a: '\U0000DFFF')", true},
-      {R"(a: "x" & =~"^\uD800$")", true},
-      {R"(a: "😀" & =~"^\uD83D\uDE00$")", false},
-      {R"(a: ["\uD83D\uDE00", "\uD83D\U0000DE00", "a\uDBFF\uDFFFb"])", false},
-      {R"(a: '\uD83D\uDE00')", false},
-      {R"(a: "\uD800\u0041")", true},
-      {R"(a: "\uDC00\uD800")", true},
-      {R"(a: "\uD83D\uD83D")", true},
-      {R"(a: "\uD83Dx")", true},
-      {R"(a: "\uD83D\\uDE00")", true},
-      {R"(a: "\uD83D\uDE00\uD83D")", true},
-      {R"c(a: "\(1)\uD800")c", true},
-      {R"c(a: "\uD800\(1)")c", true},
-      {R"c(a: "\uD83D\(1)\uDE00")c", true},
-      {R"(b: "x", a: "\(b)\uD83D\uDE00")", false},
-      {R"(a: #"\#uD800"#)", true},
-      {R"(a: #"\uD800"#)", false},
-      {R"(a: #"\#uD83D\#uDE00"#)", false},
-      {R"(a: #"\#uD83D\uDE00"#)", true},
-      {"a: \"\"\"\n\t\\uD800\n\t\"\"\"", true},
-      {"a: \"\"\"\n\t\\uD83D\\uDE00\n\t\"\"\"", false},
-      {"a: '''\n\t\\uDFFF\n\t'''", true},
-      {R"(a: "\uD800" == "x")", true},
+      {R"(a: "\uD800")", kHalf},
+      {R"(a: "\uDFFF")", kHalf},
+      {R"(a: ["\uD7FF", "\uE000", "\U0010FFFF"])", nullptr},
+      {R"(a: "\U0000D800")", kHalf},
+      {R"(a: '\uD800')", kHalf},
+      {R"(a: '\U0000DFFF')", kHalf},
+      {R"(a: "x" & =~"^\uD800$")", kHalf},
+      {R"(a: "😀" & =~"^\uD83D\uDE00$")", nullptr},
+      {R"(a: ["\uD83D\uDE00", "\uD83D\U0000DE00", "a\uDBFF\uDFFFb"])", nullptr},
+      {R"(a: '\uD83D\uDE00')", nullptr},
+      {R"(a: "\uD800\u0041")", kHalf},
+      {R"(a: "\uDC00\uD800")", kHalf},
+      {R"(a: "\uD83D\uD83D")", kHalf},
+      {R"(a: "\uD83Dx")", kHalf},
+      {R"(a: "\uD83D\\uDE00")", kHalf},
+      {R"(a: "\uD83D\uDE00\uD83D")", kHalf},
+      {R"c(a: "\(1)\uD800")c", kHalf},
+      {R"c(a: "\uD800\(1)")c", kHalf},
+      {R"c(a: "\uD83D\(1)\uDE00")c", kHalf},
+      {R"(b: "x", a: "\(b)\uD83D\uDE00")", nullptr},
+      {R"(a: #"\#uD800"#)", kHalf},
+      {R"(a: #"\uD800"#)", nullptr},
+      {R"(a: #"\#uD83D\#uDE00"#)", nullptr},
+      {R"(a: #"\#uD83D\uDE00"#)", kHalf},
+      {"a: \"\"\"\n\t\\uD800\n\t\"\"\"", kHalf},
+      {"a: \"\"\"\n\t\\uD83D\\uDE00\n\t\"\"\"", nullptr},
+      {"a: '''\n\t\\uDFFF\n\t'''", kHalf},
+      {R"(a: "\uD800" == "x")", kHalf},
+      {R"(a: "\uD800\q")", kUnknown},
+      {R"(a: "\uDC00\q")", kUnknown},
+      {R"(a: "\uD83D\#uDE00")", kUnknown},
+      {R"(a: #"\#uD83D\##uDE00"#)", kUnknown},
   };
   std::vector<Case> cases;
   for (const Escape& one : table) cases.push_back({one.text, std::string(one.text) + "\n"});
@@ -213,11 +220,10 @@ TEST_F(CueInterop, RefusesTheSameHalvesOfSurrogatePairs) {
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const ProgramResult ours = RunOurs(cases[i]);
-    if (table[i].refused) {
+    if (table[i].refusal != nullptr) {
       EXPECT_EQ(data::GetInt(theirs[i], {"code"}), 1);
-      EXPECT_THAT(data::GetString(theirs[i], {"stderr"}),
-                  HasSubstr("invalid string: unmatched surrogate pair"));
-      EXPECT_THAT(ours, Fails("invalid string: unmatched surrogate pair (line "));
+      EXPECT_THAT(data::GetString(theirs[i], {"stderr"}), HasSubstr(table[i].refusal));
+      EXPECT_THAT(ours, Fails(std::string(table[i].refusal) + " (line "));
     } else {
       ASSERT_EQ(data::GetInt(theirs[i], {"code"}), 0) << data::GetString(theirs[i], {"stderr"});
       ASSERT_THAT(ours, Succeeds());
