@@ -178,7 +178,8 @@ Array MergeExtras(const Array& read, const Extras& stored, const Extras& changed
   for (size_t i = 0; i < changed.size(); ++i) {
     if (i < stored.size() && i < read.size()) {
       const Value change = data::CreateMergePatch(data::Encode(stored[i]), data::Encode(changed[i]));
-      extras.push_back(data::ApplyMergePatch(read[i], change));
+      const bool unchanged = change.is_object() && change.get_object().empty();
+      extras.push_back(unchanged ? read[i] : data::ApplyMergePatch(read[i], change));
     } else {
       extras.push_back(data::Encode(changed[i]));
     }

@@ -122,6 +122,12 @@ TEST_F(EnableTest, ASecondEnableChangesOnlyWhatItsFlagsSetInTheStoredExtras) {
     EXPECT_EQ(data::Get(Get("addons", "prometheus"), {"spec", "install", "extras"}), data::ParseYaml(extras))
         << flags;
   }
+  // One that the flags leave alone goes back even when it is no map at all.
+  server.Patch("addons", "prometheus",
+               "spec: {install: {extras: [null, {name: alertmanager, replicas: 3}]}}");
+  InstallSentFor("--replicas alertmanager:2");
+  EXPECT_EQ(data::Get(Get("addons", "prometheus"), {"spec", "install", "extras"}),
+            data::ParseYaml("[null, {name: alertmanager, replicas: 2}]"));
 }
 
 TEST_F(EnableTest, ABadSettingChangesNothing) {
