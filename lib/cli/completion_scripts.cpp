@@ -8,10 +8,30 @@ namespace {
 constexpr std::string_view kBash = R"sh(# bash completion for @NAME@
 
 __@NAME@_complete() {
-  local line=${COMP_LINE:0:COMP_POINT} words candidates=() directive=0 answer typed candidate
-  # Bash itself would also split at "=" and ":".
-  read -a words <<<"$line"
-  [[ $line == *[[:blank:]] ]] && words+=("")
+  local line=${COMP_LINE:0:COMP_POINT} words=() word= started= quote= from=0 char i
+  local candidates=() directive=0 answer typed candidate
+  # The words as the shell means them, without their quotes and backslashes. Nothing is expanded, since
+  # nothing may run while a word is completed. Bash itself would also split at "=" and ":".
+  for ((i = 0; i < ${#line}; i++)); do
+    char=${line:i:1}
+    if [[ $quote == "'" && $char != "'" || $quote == '"' && $char != [\"\\] ]]; then
+      word+=$char
+    elif [[ $char == \\ ]]; then
+      char=${line:$((++i)):1}
+      [[ $quote == '"' && $char != [\$\`\"\\] ]] && word+=\\
+      word+=$char started=1
+    elif [[ -n $quote ]]; then
+      quote=
+    elif [[ $char == [\'\"] ]]; then
+      quote=$char from=${#word} started=1
+    elif [[ $char == [[:blank:]] ]]; then
+      [[ -n $started ]] && words+=("$word")
+      word= started=
+    else
+      word+=$char started=1
+    fi
+  done
+  words+=("$word")
   words=("${words[@]/#\~\//$HOME/}")
   typed=${words[-1]}
   [[ $typed == -*=* ]] && typed=${typed#*=}
@@ -29,8 +49,8 @@ __@NAME@_complete() {
   ((directive & 2)) && compopt -o nospace
   ((directive & 4)) && compopt +o default
 
-  # Only the text after the last such break is replaced.
-  local kept=${typed%"${typed##*[=:]}"} width=0 word
+  # Only the text after the last such break is replaced, or in a quote, all that stands in it.
+  local kept=${typed%"${typed##*[=:]}"} flag=${words[-1]%"$typed"} width=0 c
   for candidate in "${candidates[@]}"; do
     word=${candidate%%$'\t'*}
     ((${#word} > width)) && width=${#word}
@@ -41,6 +61,12 @@ __@NAME@_complete() {
     if [[ ${#candidates[@]} -gt 1 && $COMP_TYPE == 63 && $candidate == *$'\t'* ]]; then
       printf -v word '%-*s  (%s)' "$width" "$word" "${candidate#*$'\t'}"
       ((${#word} >= ${COLUMNS:-80})) && word="${word:0:${COLUMNS:-80}-5}...)"
+    elif [[ -n $quote ]]; then
+      word=$flag$word
+      word=${word:from}
+      if [[ $quote == '"' ]]; then
+        for c in '\' '$' '`' '"'; do word=${word//"$c"/"\\$c"}; done
+      fi
     else
       printf -v word %q "${word#"$kept"}"
     fi
@@ -56,7 +82,7 @@ constexpr std::string_view kZsh = R"sh(#compdef @NAME@
 _@NAME@() {
   local -a answers candidates options
   local answer directive
-  answers=("${(@f)$(${(Q)words[1]} @ASK@ "${(@Q)words[2,CURRENT-1]}" "$PREFIX" 2>/dev/null)}")
+  answers=("${(@f)$(${(Q)words[1]} @ASK@ "${(@Q)words[2,CURRENT-1]}" "${(Q)PREFIX}" 2>/dev/null)}")
   directive=${answers[-1]#:}
   [[ $directive == <-> ]] && (( ! (directive & 1) )) || return 1
 
@@ -79,24 +105,28 @@ fi
 
 constexpr std::string_view kFish = R"sh(# fish completion for @NAME@
 
-function __@NAME@_complete
+# Leaves the candidates in __@NAME@_candidates, and fails where fish is to offer file names itself: it
+# completes them also after "--flag=".
+function __@NAME@_ask
+    set -g __@NAME@_candidates
     set -l words (commandline --current-process --cut-at-cursor --tokenize)
     set -l typed (commandline --current-token --cut-at-cursor)
-    set -l answers ($words[1] @ASK@ $words[2..] "$typed" 2>/dev/null)
+    # The words before come unquoted, and so must this one.
+    set -l answers ($words[1] @ASK@ $words[2..] (string unescape -- "$typed") 2>/dev/null)
     set -l directive (string match --regex --groups-only '^:(\d+)$' -- $answers[-1])
-    test -n "$directive"; and test (math "bitand($directive, 1)") -eq 0; or return
+    test -n "$directive"; and test (math "bitand($directive, 1)") -eq 0; or return 0
 
     set -e answers[-1]
     set -l flag (string match --regex -- '^-[^=]*=' "$typed")
     if set -q answers[1]
-        printf '%s\n' "$flag"$answers
+        set -g __@NAME@_candidates "$flag"$answers
     else if test (math "bitand($directive, 4)") -eq 0
-        __fish_complete_path "$typed"
+        return 1
     end
 end
 
 complete --command @NAME@ --erase
-complete --command @NAME@ --no-files --arguments '(__@NAME@_complete)'
+complete --command @NAME@ --no-files --condition __@NAME@_ask --arguments '$__@NAME@_candidates'
 )sh";
 
 constexpr std::string_view kPowerShell = R"sh(# PowerShell completion for @NAME@

@@ -33,9 +33,12 @@ PropertyPaths AddCreateFlags(cli::Command& command, const cli::Command& parent, 
 Object GetValuesFromFlags(const cli::FlagSet& flags, const PropertyPaths& paths) {
   Value values = Object();
   for (const auto& [name, flag] : util::FlagsToValues(flags, util::WhichFlags::kAll)) {
-    const auto property = paths.find(name);
-    const Strings path = property != paths.end() ? property->second : Strings{util::LowerCamelCase(name)};
-    data::Set(values, path, util::ReadFlag(*flag));
+    const auto properties = paths.find(name);
+    if (properties == paths.end()) {
+      data::Set(values, {util::LowerCamelCase(name)}, util::ReadFlag(*flag));
+      continue;
+    }
+    for (const Strings& path : properties->second) data::Set(values, path, util::ReadFlag(*flag));
   }
   return std::move(values.get_object());
 }

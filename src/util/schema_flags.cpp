@@ -72,7 +72,7 @@ class FlagBuilder {
   enum class Taken { kFree, kOwn, kInherited };
 
   // A property's own name comes before another's fork of it: the properties that keep their names take
-  // them first, so that one called "user-fork" keeps --user-fork beside one called "user".
+  // them first.
   void BuildProperties(std::string_view prefix, const Value& schema, Place place) {
     std::vector<std::pair<const Object::value_type*, std::string>> forked;
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
@@ -95,6 +95,7 @@ class FlagBuilder {
 
   void MarkRequired(const Value& schema) {
     for (const std::string& name : data::GetStrings(schema, {"required"})) {
+      if (Contains(naming_.without_flags, name)) continue;
       const Value* property = data::Find(schema, {"properties", name});
       if (property == nullptr) continue;
       const std::string type = TypesOf(*property).front();
@@ -110,6 +111,8 @@ class FlagBuilder {
   }
 
   Taken TakenBy(const std::string& name) const {
+    // Every command has it, as it has the global flags.
+    if (name == "help") return Taken::kInherited;
     if (command_.flags().Find(name) != nullptr) return Taken::kOwn;
     if (command_.FindFlag(name) != nullptr) return Taken::kInherited;
     for (const cli::Command* above = parent_; above != nullptr; above = above->parent()) {
@@ -118,7 +121,7 @@ class FlagBuilder {
     return Taken::kFree;
   }
 
-  // Whether the property of that flag name would go by "<name>-fork".
+  // Whether the property of that flag name would not keep it, but go by "<name>-fork".
   bool Forks(const std::string& name) const {
     switch (TakenBy(name)) {
       case Taken::kFree: return false;
@@ -128,24 +131,46 @@ class FlagBuilder {
     return false;
   }
 
-  // The name of the flag to add for the property, if any. A fork whose name is taken gives none.
-  std::optional<std::string> NameToAdd(const std::string& name) {
-    const Taken taken = TakenBy(name);
-    if (taken == Taken::kFree) return name;
-    if (Forks(name)) {
-      if (TakenBy(name + "-fork") != Taken::kFree) return std::nullopt;
-      return name + "-fork";
+  // The name of the flag to add for the property, if any. A flag of the command's own that it takes over is
+  // noted as standing for the property. The fields of an object share no flag.
+  std::optional<std::string> NameToAdd(std::string name, std::string_view type) {
+    for (;; name += "-fork") {
+      if (Contains(held_, name)) {
+        if (naming_.shared == SharedNames::kFork) continue;
+        return std::nullopt;
+      }
+      const Taken taken = TakenBy(name);
+      if (taken == Taken::kFree) return name;
+      if (taken == Taken::kInherited) {
+        if (naming_.inherited == InheritedNames::kNoFlag) return std::nullopt;
+        continue;
+      }
+      const std::string& own = command_.flags().Find(name)->name();
+      if (Contains(naming_.forked, own)) continue;
+      const auto others = paths_.find(own);
+      if (others == paths_.end()) {
+        paths_[own].push_back(path_);
+        return std::nullopt;
+      }
+      switch (naming_.shared) {
+        case SharedNames::kNoFlag: return std::nullopt;
+        case SharedNames::kShare:
+          if (type != "object") others->second.push_back(path_);
+          return std::nullopt;
+        case SharedNames::kFork: continue;
+      }
     }
-    const cli::Flag* own = command_.flags().Find(name);
-    if (own != nullptr && own->name() != "help") paths_.try_emplace(own->name(), path_);
-    return std::nullopt;
   }
 
   void BuildOneFlag(const std::string& kebab_name, const Value& schema, Place place) {
     const std::string type = TypesOf(schema).front();
     if (type == "null") return;
-    const std::optional<std::string> name = NameToAdd(kebab_name);
+    const std::optional<std::string> name = NameToAdd(kebab_name, type);
     if (!name) return;
+    if (path_.size() == 1 && Contains(naming_.without_flags, path_.front())) {
+      held_.push_back(*name);
+      return;
+    }
     if (type == "object") {
       BuildProperties(*name + ".", schema, place);
     } else if (type == "array") {
@@ -155,7 +180,7 @@ class FlagBuilder {
       const Value& items = data::Get(schema, {"items"});
       if (items.is_object()) BuildOneFlag(*name, items, Place::kInsideList);
     } else {
-      paths_[AddLeaf(*name, schema, place).name()] = path_;
+      paths_[AddLeaf(*name, schema, place).name()].push_back(path_);
     }
     RegisterCompletion(*name, schema);
   }
@@ -194,6 +219,8 @@ class FlagBuilder {
   const FlagNaming& naming_;
   // To the property that is being built.
   Strings path_;
+  // The names of the properties without flags.
+  Strings held_;
   PropertyPaths paths_;
 };
 
@@ -208,14 +235,11 @@ PropertyPaths BuildFlagsBySchema(cli::Command& command, const cli::Command& pare
   return FlagBuilder(command, &parent, naming).Build(schema);
 }
 
-PropertyPaths BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch,
-                                          const FlagNaming& naming) {
-  return BuildFlagsBySchema(command, WithContext("get openAPIV3Schema failed", fetch), naming);
-}
-
 std::optional<std::string> FlagOf(const PropertyPaths& paths, std::string_view property) {
-  for (const auto& [flag, path] : paths) {
-    if (path.size() == 1 && path.front() == property) return flag;
+  for (const auto& [flag, properties] : paths) {
+    for (const Strings& path : properties) {
+      if (path.size() == 1 && path.front() == property) return flag;
+    }
   }
   return std::nullopt;
 }

@@ -6,29 +6,38 @@
 // intSlice or float64Slice.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/cli/command.h"
 #include "lib/data/value.h"
 
 namespace quarx::util {
 
-// By the name of each flag that stands for a property, the names of the properties that lead to its leaf.
-using PropertyPaths = Map<Strings>;
+// By the name of each flag that stands for properties, the names that lead to each of their leaves.
+using PropertyPaths = Map<std::vector<Strings>>;
 
 // What a property gets whose flag name is that of a flag that the command inherits, such as a global flag of
-// the root, which keeps its meaning: no flag, or the flag "<name>-fork". A property of the name "<name>-fork"
-// keeps that flag for itself, and the forked one then gets none.
+// the root, which keeps its meaning: no flag, or the flag "<name>-fork". "help", which every command has,
+// counts as inherited.
 enum class InheritedNames { kNoFlag, kFork };
+
+// What a property gets whose flag name is that of another property's flag: no flag, that flag, which then
+// fills both, or the flag "<name>-fork". Properties that keep their own names come first, so that one called
+// "user-fork" has --user-fork whatever becomes of one called "user".
+enum class SharedNames { kNoFlag, kShare, kFork };
 
 struct FlagNaming {
   InheritedNames inherited = InheritedNames::kNoFlag;
   // Flags of the command's own that a property of the same name gets "<name>-fork" for, as it would for an
-  // inherited one. Any other flag of the command's own stands for the property too. "help" stands for none.
+  // inherited one. Any other flag of the command's own stands for the property too.
   Strings forked = {};
+  SharedNames shared = SharedNames::kNoFlag;
+  // Properties at the top that get no flag and are not required, but whose names are taken as if they had
+  // one, so that the others are named as they are beside them.
+  Strings without_flags = {};
 };
 
 // The command owns the flags' variables. A null schema adds nothing. A property whose name the command knows
@@ -38,10 +47,6 @@ PropertyPaths BuildFlagsBySchema(cli::Command& command, const Value& schema, con
 // The same for a command that is yet to be added to `parent`, from which it is to inherit.
 PropertyPaths BuildFlagsBySchema(cli::Command& command, const cli::Command& parent, const Value& schema,
                                  const FlagNaming& naming = {});
-
-// The same for the schema that `fetch` gives, whose failure it wraps.
-PropertyPaths BuildFlagsWithOpenAPISchema(cli::Command& command, const std::function<Value()>& fetch,
-                                          const FlagNaming& naming = {});
 
 // The name of the flag that stands for a property at the top of the schema.
 std::optional<std::string> FlagOf(const PropertyPaths& paths, std::string_view property);

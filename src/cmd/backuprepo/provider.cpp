@@ -17,6 +17,11 @@ constexpr kube::Resource kProviderResources[] = {
     {"storage.dorvane.io", "v1alpha1", "StorageProvider", "storageproviders", kube::Scope::kCluster},
 };
 
+// The global flags keep their meaning, so a parameter of one of their names goes by "<name>-fork", and no
+// flag fills two parameters: a credential's value must never reach the plain config.
+const util::FlagNaming kParameterNaming{.inherited = util::InheritedNames::kFork,
+                                        .shared = util::SharedNames::kFork};
+
 // A long one that has no value yet.
 bool IsUnknownFlag(const cli::Command& command, std::string_view word) {
   return word.size() > 2 && word.starts_with("--") && !Contains(word, "=") &&
@@ -99,17 +104,19 @@ void FirstPass::DoWithoutProviderFlags(std::string note) const {
   if (!completing_) command_.DisableFlagParsing();
 }
 
-util::PropertyPaths FirstPass::DeclareProviderFlags(
-    const std::function<dp::ParametersSchema()>& fetch) const {
+util::PropertyPaths FirstPass::DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch,
+                                                    Parameters which) const {
   util::PropertyPaths paths;
   const auto declare = [&] {
-    dp::ParametersSchema parameters;
-    paths = util::BuildFlagsWithOpenAPISchema(command_,
-                                              [&] {
-                                                parameters = fetch();
-                                                return parameters.openAPIV3Schema;
-                                              },
-                                              {.inherited = util::InheritedNames::kFork});
+    const dp::ParametersSchema parameters = WithContext("get openAPIV3Schema failed", fetch);
+    util::FlagNaming naming = kParameterNaming;
+    if (which == Parameters::kCredentials) {
+      for (const auto& property : data::GetObject(parameters.openAPIV3Schema, {"properties"})) {
+        const std::string name(property.key());
+        if (!Contains(parameters.credentialFields, name)) naming.without_flags.push_back(name);
+      }
+    }
+    paths = util::BuildFlagsBySchema(command_, parameters.openAPIV3Schema, naming);
     for (const std::string& field : parameters.credentialFields) {
       if (const std::optional<std::string> flag = util::FlagOf(paths, field)) {
         command_.flags().Find(*flag)->Sensitive();

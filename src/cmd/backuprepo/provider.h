@@ -30,9 +30,13 @@ class FirstPass {
   // say what is missing, even past flags that are unknown.
   void DoWithoutProviderFlags(std::string note) const;
 
-  // Adds a flag for each of the parameters that `fetch` gives; one named like a global flag, which keeps its
-  // meaning, goes by "<name>-fork". Completion does without them after a failure.
-  util::PropertyPaths DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch) const;
+  enum class Parameters { kAll, kCredentials };
+
+  // Adds a flag for each of the parameters that `fetch` gives, or for each of its credentials, named as among
+  // all of them; one named like a global flag, which keeps its meaning, goes by "<name>-fork". Completion
+  // does without them after a failure.
+  util::PropertyPaths DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch,
+                                           Parameters which = Parameters::kAll) const;
 
  private:
   void CheckAssumedValues() const;

@@ -16,16 +16,9 @@ constexpr char kNote[] =
     "\n"
     "    quarx backuprepo update my-backuprepo --help";
 
-// Only credentials can be changed, and each of them by itself.
-dp::ParametersSchema NarrowToCredentials(dp::ParametersSchema parameters) {
-  Value& schema = parameters.openAPIV3Schema;
-  if (schema.is_null()) return parameters;
-  Object properties;
-  for (const std::string& field : parameters.credentialFields) {
-    if (const Value* property = data::Find(schema, {"properties", field})) properties[field] = *property;
-  }
-  data::Set(schema, {"properties"}, std::move(properties));
-  data::Remove(schema, {"required"});
+// Each credential can be changed by itself.
+dp::ParametersSchema WithoutRequired(dp::ParametersSchema parameters) {
+  if (!parameters.openAPIV3Schema.is_null()) data::Remove(parameters.openAPIV3Schema, {"required"});
   return parameters;
 }
 
@@ -42,14 +35,16 @@ class UpdateOptions {
     const FirstPass pass(command, factory_, words);
     if (pass.args().empty()) return pass.DoWithoutProviderFlags(kNote);
     const std::string& name = pass.args().front();
-    provider_flags_ = pass.DeclareProviderFlags([&] {
-      const kube::Client& client = factory_.client();
-      repo_ = client.Find<dp::BackupRepo>("", name);
-      if (!repo_) throw Error(R"(backup repository "{}" is not found)", name);
-      const dp::StorageProviderSpec provider = GetStorageProvider(client, repo_->spec.storageProviderRef);
-      if (provider.parametersSchema) parameters_ = NarrowToCredentials(*provider.parametersSchema);
-      return parameters_;
-    });
+    provider_flags_ = pass.DeclareProviderFlags(
+        [&] {
+          const kube::Client& client = factory_.client();
+          repo_ = client.Find<dp::BackupRepo>("", name);
+          if (!repo_) throw Error(R"(backup repository "{}" is not found)", name);
+          const dp::StorageProviderSpec provider = GetStorageProvider(client, repo_->spec.storageProviderRef);
+          if (provider.parametersSchema) parameters_ = WithoutRequired(*provider.parametersSchema);
+          return parameters_;
+        },
+        FirstPass::Parameters::kCredentials);
   }
 
   void Complete(const cli::Command& command, const Strings& args) {

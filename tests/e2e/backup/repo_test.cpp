@@ -271,8 +271,8 @@ TEST_F(Repos, HelpAndCompletionKnowTheProvidersFlags) {
   });
 }
 
-// A parameter named like a global flag, which keeps its meaning, goes by "<name>-fork", and one named help
-// has no flag: --help and -h show the help and send nothing.
+// A parameter named like a global flag or like help, which keep their meanings, goes by "<name>-fork": --help
+// and -h show the help and send nothing.
 TEST_F(CreateRepo, AParameterNeverTakesThePlaceOfAGlobalFlagOrOfHelp) {
   Apply(R"(
     apiVersion: dataprotection.dorvane.io/v1alpha1
@@ -293,7 +293,7 @@ TEST_F(CreateRepo, AParameterNeverTakesThePlaceOfAGlobalFlagOrOfHelp) {
   }
   EXPECT_THAT(Quarx("backuprepo create --provider odd --help").out,
               AllOf(HasSubstr("--user-fork=''"), HasSubstr("--token-fork=''"), HasSubstr("--trail-=''"),
-                    Not(HasSubstr("--help="))));
+                    HasSubstr("--help-fork=false"), Not(HasSubstr("--help="))));
   EXPECT_THAT(Writes(), IsEmpty());
 
   EXPECT_THAT(Quarx("backuprepo create r1 --provider odd --user test"),
@@ -302,8 +302,8 @@ TEST_F(CreateRepo, AParameterNeverTakesThePlaceOfAGlobalFlagOrOfHelp) {
   EXPECT_THAT(Quarx("backuprepo create r1 --provider odd --user test --user-fork ann --token-fork tk "
                     "--trail- kept"),
               Succeeds("backup repo \"r1\""));
-  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {config: {user: ann, trail_: kept}}"));
-  EXPECT_EQ(data::GetObject(Get("backuprepos", "r1"), {"spec", "config"}).size(), 2);
+  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {config: {help: 'false', user: ann, trail_: kept}}"));
+  EXPECT_EQ(data::GetObject(Get("backuprepos", "r1"), {"spec", "config"}).size(), 3);
   EXPECT_THAT(Only("secrets"), Holds("data: {token: dGs=}"));
 
   EXPECT_THAT(Quarx("backuprepo update r1 --help").out, HasSubstr("--token-fork=''"));
@@ -311,24 +311,44 @@ TEST_F(CreateRepo, AParameterNeverTakesThePlaceOfAGlobalFlagOrOfHelp) {
   EXPECT_THAT(Only("secrets"), Holds("data: {token: bmV3}"));
 }
 
-// The credential user-fork keeps its flag --user-fork, as in update, beside a parameter named user: its value
-// goes to the Secret and never into the repository's spec.
-TEST_F(CreateRepo, ACredentialNamedLikeAForkedFlagStaysSecret) {
-  Apply(R"(
-    apiVersion: dataprotection.dorvane.io/v1alpha1
-    kind: StorageProvider
-    metadata: {name: twins}
-    spec:
-      toolConfigTemplate: tool
-      parametersSchema:
-        credentialFields: [user-fork]
-        openAPIV3Schema: {type: object, properties: {user: {type: string}, user-fork: {type: string}}})");
-  ASSERT_THAT(Quarx("backuprepo create r1 --provider twins --user-fork S3cr3t"),
-              Succeeds("backup repo \"r1\""));
-  EXPECT_THAT(data::FormatValue(Get("backuprepos", "r1")), Not(HasSubstr("S3cr3t")));
-  EXPECT_THAT(Only("secrets"), Holds("data: {user-fork: UzNjcjN0}"));
-  EXPECT_THAT(Quarx("backuprepo update r1 --user-fork new"), Succeeds("Updated."));
-  EXPECT_THAT(Only("secrets"), Holds("data: {user-fork: bmV3}"));
+// Whichever of user and user-fork is the credential, the two never share a flag: user forks once more, and
+// the credential's value goes to the Secret and never into the repository's spec.
+TEST_F(CreateRepo, ACredentialNeverSharesAFlagWithAPlainParameter) {
+  for (const std::string credential : {"user-fork", "user"}) {
+    SCOPED_TRACE(credential);
+    Apply(fmt::format(R"(
+      apiVersion: dataprotection.dorvane.io/v1alpha1
+      kind: StorageProvider
+      metadata: {{name: twins}}
+      spec:
+        toolConfigTemplate: tool
+        parametersSchema:
+          credentialFields: [{}]
+          openAPIV3Schema:
+            type: object
+            required: [user]
+            properties: {{user: {{type: string}}, user-fork: {{type: string}}}})",
+                      credential));
+    EXPECT_THAT(Quarx("backuprepo create --provider twins --help").out,
+                AllOf(HasSubstr("--user-fork=''"), HasSubstr("--user-fork-fork=''")));
+    EXPECT_THAT(Quarx("backuprepo create r1 --provider twins --user-fork S3cr3t"),
+                Fails(R"(required flag(s) "user-fork-fork" not set)"));
+    const std::string secret = credential == "user" ? "--user-fork-fork" : "--user-fork";
+    const std::string plain = credential == "user" ? "--user-fork" : "--user-fork-fork";
+    ASSERT_THAT(Quarx(fmt::format("backuprepo create r1 --provider twins {} S3cr3t {} open", secret, plain)),
+                Succeeds("backup repo \"r1\""));
+    EXPECT_THAT(Get("backuprepos", "r1"), Holds(fmt::format("spec: {{config: {{{}: open}}}}",
+                                                            credential == "user" ? "user-fork" : "user")));
+    EXPECT_THAT(data::FormatValue(Get("backuprepos", "r1")), Not(HasSubstr("S3cr3t")));
+    EXPECT_THAT(Only("secrets"), Holds(fmt::format("data: {{{}: UzNjcjN0}}", credential)));
+    EXPECT_THAT(Quarx(fmt::format("backuprepo update r1 {} new", secret)), Succeeds("Updated."));
+    EXPECT_THAT(Only("secrets"), Holds(fmt::format("data: {{{}: bmV3}}", credential)));
+    EXPECT_THAT(Quarx(fmt::format("backuprepo update r1 {} x", plain)), Fails("unknown flag: " + plain));
+    const Value kept = Only("secrets");
+    server.Remove("secrets", data::GetString(kept, {"metadata", "name"}),
+                  data::GetString(kept, {"metadata", "namespace"}));
+    server.Remove("backuprepos", "r1");
+  }
 }
 
 using UpdateRepo = Repos;

@@ -84,6 +84,12 @@ TEST_F(CustomOps, HelpIsNeverAParameter) {
         << line;
   }
   EXPECT_THAT(Writes(), IsEmpty());
+
+  EXPECT_THAT(Cluster("custom-ops texthelp --help").out,
+              HasSubstr("custom-ops texthelp <clusterName> --component <componentName> --help-fork=<help>"));
+  EXPECT_EQ(data::Get(Submitted("custom-ops texthelp c1 --component=mysql --help-fork=x"),
+                      {"spec", "custom", "components"}),
+            data::ParseYaml("[{componentName: mysql, parameters: [{name: help, value: x}]}]"));
 }
 
 TEST_F(CustomOps, ListsTheDefinitionsOnlyWhenReached) {
@@ -169,25 +175,27 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
   });
 }
 
-// A parameter already called what another's name would be forked to keeps that flag: its value is never sent
-// as the other's, which has no flag then, as a name that a global flag has.
-TEST_F(CustomOps, AParameterNamedLikeAForkedFlagKeepsIt) {
+// A parameter whose name another's fork comes to shares its flag with that one: the flag fills both, and is
+// required when either is.
+TEST_F(CustomOps, AForkedNameThatIsAParameterFillsBoth) {
   AddDefinition("twins",
-                "{required: [user, user-fork], properties: {user: {}, user-fork: {}, component: {}, "
+                "{required: [component, user-fork], properties: {user: {}, user-fork: {}, component: {}, "
                 "component-fork: {}, namespace: {}, Namespace-fork: {}}}");
   const std::string help = Cluster("custom-ops twins --help").out;
   EXPECT_THAT(help, HasSubstr("custom-ops twins <clusterName> --component <componentName> "
-                              "--user-fork=<user-fork>\n"));
+                              "--component-fork=<component> --user-fork=<user-fork>\n"));
+  EXPECT_THAT(help, AllOf(HasSubstr("--component-fork=''"), HasSubstr("--user-fork=''"),
+                          HasSubstr("--namespace-fork=''")));
+  ExpectRefused({{"custom-ops twins c1 --component=mysql",
+                  R"(required flag(s) "component-fork", "user-fork" not set)"}});
 
-  ExpectRefused({{"custom-ops twins c1 --component=mysql --user-fork=ann", "user in body is required"}});
-  AddDefinition("twins",
-                "{properties: {user: {}, user-fork: {}, component: {}, component-fork: {}, "
-                "namespace: {}, Namespace-fork: {}}}");
   const Value request = Submitted(
       "custom-ops twins c1 --component=mysql --user-fork=ann --component-fork=b --namespace-fork=x");
   EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
             data::ParseYaml("[{componentName: mysql, parameters: [{name: Namespace-fork, value: x}, "
-                            "{name: component-fork, value: b}, {name: user-fork, value: ann}]}]"));
+                            "{name: component, value: b}, {name: component-fork, value: b}, "
+                            "{name: namespace, value: x}, {name: user, value: ann}, "
+                            "{name: user-fork, value: ann}]}]"));
 }
 
 }  // namespace

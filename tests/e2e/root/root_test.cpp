@@ -186,6 +186,14 @@ class ShellTest : public RootTest {
     EXPECT_THAT(Tmux(fmt::format("send-keys -t shell {}", keys)), Succeeds());
   }
 
+  // Types the text as it stands.
+  void TypeText(std::string_view text) const {
+    Program program =
+        InHome("tmux", fmt::format("-f /dev/null -S {}/tmux-{} send-keys -t shell -l", HomePath(), shells_));
+    program.args.emplace_back(text);
+    EXPECT_THAT(RunProgram(program), Succeeds());
+  }
+
  private:
   int shells_ = 0;
 };
@@ -218,6 +226,41 @@ TEST_F(ShellTest, ZshAndFishListCandidatesWithTheirDescriptions) {
     EXPECT_THAT(Await(listed), HasSubstr(listed));
     Type("C-u 'quarx cluster list-backups --context pr' Tab Tab");
     EXPECT_THAT(Await("prod-west"), AllOf(HasSubstr("prod-east"), HasSubstr("prod-west")));
+  }
+}
+
+// After "=" or a blank, escaped or in quotes, a flag's value completes alike, to names and to files.
+TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
+  Write(".kube/config", "contexts: [{name: sp ace}, {name: other}]");
+  Write("fileflag-sample.yaml", "");
+  const std::pair<std::string_view, std::string_view> kLines[] = {
+      {"--kubeconfig=fileflag-s", "--kubeconfig=fileflag-sample.yaml"},
+      {"--kubeconfig fileflag-s", "--kubeconfig fileflag-sample.yaml"},
+      {"cluster configure c1 --config-file=fileflag-s",
+       "cluster configure c1 --config-file=fileflag-sample.yaml"},
+      {R"(--context sp\ a)", R"(--context sp\ ace)"},
+      {R"(--context=sp\ a)", R"(--context=sp\ ace)"},
+      {"--context 'sp a", "--context 'sp ace'"},
+      {"--context \"sp a", "--context \"sp ace\""},
+  };
+  for (const char* shell : {"bash --noprofile --rcfile bash.rc", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    Start(shell);
+    for (const auto& [typed, completed] : kLines) {
+      SCOPED_TRACE(typed);
+      Type("C-u");
+      TypeText(fmt::format("quarx {}", typed));
+      Type("Tab");
+      const std::string line = fmt::format("$ quarx {}\n", completed);
+      EXPECT_THAT(Await(line), HasSubstr(line));
+    }
+    // zsh writes the value anew in its own quoting.
+    Type("C-u");
+    TypeText("quarx --context='sp a");
+    Type("Tab");
+    const std::string line =
+        shell == std::string_view("zsh") ? R"($ quarx --context=sp\ ace)" : "$ quarx --context='sp ace'";
+    EXPECT_THAT(Await(line + "\n"), HasSubstr(line + "\n"));
   }
 }
 

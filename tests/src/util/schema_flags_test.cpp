@@ -49,7 +49,7 @@ TEST_F(SchemaFlagsTest, EveryLeafBecomesAFlag) {
       Describe(WhichFlags::kAll),
       ElementsAre("replica-count int 3", "resources.cpu-limit float64 0.5", "resources.tls bool false",
                   "servers.name stringArray [a]", "servers.port intSlice [0]", "untyped string "));
-  EXPECT_THAT(paths.at("resources.cpu-limit"), ElementsAre("resources", "cpuLimit"));
+  EXPECT_THAT(paths.at("resources.cpu-limit"), ElementsAre(ElementsAre("resources", "cpuLimit")));
 
   command.Parse({"--servers.port=1,2", "--servers.port=3", "--replica-count=9007199254740993"});
   EXPECT_THAT(Describe(WhichFlags::kGiven),
@@ -70,23 +70,86 @@ TEST_F(SchemaFlagsTest, APropertyNamedLikeAnInheritedFlagLeavesItAlone) {
   EXPECT_EQ(root().FindFlag("namespace")->text(), "other");
 }
 
+// Each property of the schema, with its flag if it has one.
+StringMap FlagsOfProperties(const PropertyPaths& paths, const Value& schema) {
+  StringMap flags;
+  for (const auto& property : data::GetObject(schema, {"properties"})) {
+    flags[property.key()] = FlagOf(paths, property.key()).value_or("");
+  }
+  return flags;
+}
+
 TEST_F(SchemaFlagsTest, ATakenNameIsSharedOrForked) {
-  command.flags().String("name", command.Own<std::string>(), "");
-  command.flags().String("component", command.Own<std::string>(), "");
-  const PropertyPaths paths =
-      BuildFlagsBySchema(command, data::ParseYaml(R"(
-    required: [namespace, help, component, name]
-    properties: {namespace: {}, help: {type: boolean}, name: {}, component: {}, trail_: {}})"),
-                         {.inherited = InheritedNames::kFork, .forked = {"component"}});
-  EXPECT_THAT(
-      paths,
-      ElementsAre(Pair("component-fork", ElementsAre("component")), Pair("name", ElementsAre("name")),
-                  Pair("namespace-fork", ElementsAre("namespace")), Pair("trail-", ElementsAre("trail_"))));
-  EXPECT_EQ(FlagOf(paths, "trail_"), "trail-");
-  EXPECT_EQ(FlagOf(paths, "help"), std::nullopt);
-  EXPECT_EQ(command.FindFlag("help")->type(), "bool");
-  EXPECT_EQ(ErrorOf([&] { command.CheckRequiredFlags(); }),
-            R"(required flag(s) "component-fork", "name", "namespace-fork" not set)");
+  root().persistent_flags().String("context", root().Own<std::string>(), "");
+  const Value schema = data::ParseYaml(R"(
+    required: [namespace, help, component, name, fooBar]
+    properties: {namespace: {}, help: {}, name: {}, component: {}, Component-fork: {}, trail_: {}, fooBar: {},
+                 foo-bar: {}, context: {type: object, properties: {ca: {}}}, context-fork: {}})");
+  struct Case {
+    FlagNaming naming;
+    StringMap flags;
+    std::string_view unset;
+  };
+  // Only the fields of an object never share a flag.
+  const Case cases[] = {
+      {{},
+       {{"Component-fork", "component-fork"},
+        {"component", "component"},
+        {"context", ""},
+        {"context-fork", "context-fork"},
+        {"foo-bar", "foo-bar"},
+        {"fooBar", ""},
+        {"help", ""},
+        {"name", "name"},
+        {"namespace", ""},
+        {"trail_", "trail-"}},
+       R"("component", "name")"},
+      {{.inherited = InheritedNames::kFork, .forked = {"component"}, .shared = SharedNames::kShare},
+       {{"Component-fork", "component-fork"},
+        {"component", "component-fork"},
+        {"context", ""},
+        {"context-fork", "context-fork"},
+        {"foo-bar", "foo-bar"},
+        {"fooBar", "foo-bar"},
+        {"help", "help-fork"},
+        {"name", "name"},
+        {"namespace", "namespace-fork"},
+        {"trail_", "trail-"}},
+       R"("component-fork", "foo-bar", "help-fork", "name", "namespace-fork")"},
+      {{.inherited = InheritedNames::kFork, .forked = {"component"}, .shared = SharedNames::kFork},
+       {{"Component-fork", "component-fork"},
+        {"component", "component-fork-fork"},
+        {"context", ""},
+        {"context-fork", "context-fork"},
+        {"foo-bar", "foo-bar"},
+        {"fooBar", "foo-bar-fork"},
+        {"help", "help-fork"},
+        {"name", "name"},
+        {"namespace", "namespace-fork"},
+        {"trail_", "trail-"}},
+       R"("component-fork-fork", "foo-bar-fork", "help-fork", "name", "namespace-fork")"},
+  };
+  for (const auto& [naming, flags, unset] : cases) {
+    SCOPED_TRACE(flags.at("component"));
+    const cli::CommandPtr command = cli::NewCommand({.use = "custom"});
+    command->flags().String("name", command->Own<std::string>(), "");
+    command->flags().String("component", command->Own<std::string>(), "");
+    const PropertyPaths paths = BuildFlagsBySchema(*command, root(), schema, naming);
+    EXPECT_EQ(FlagsOfProperties(paths, schema), flags);
+    EXPECT_EQ(command->FindFlag("help")->type(), "bool");
+    EXPECT_EQ(ErrorOf([&] { command->CheckRequiredFlags(); }),
+              fmt::format("required flag(s) {} not set", unset));
+    EXPECT_EQ(command->flags().Find("context-fork-fork.ca") != nullptr, naming.shared == SharedNames::kFork);
+  }
+}
+
+// The fork of an inherited name may be taken by an inherited flag too.
+TEST_F(SchemaFlagsTest, AForkForksAgainPastAnInheritedFlag) {
+  root().persistent_flags().String("user", root().Own<std::string>(), "");
+  root().persistent_flags().String("user-fork", root().Own<std::string>(), "");
+  const PropertyPaths paths = BuildFlagsBySchema(command, data::ParseYaml("properties: {user: {}}"),
+                                                 {.inherited = InheritedNames::kFork});
+  EXPECT_THAT(paths, ElementsAre(Pair("user-fork-fork", ElementsAre(ElementsAre("user")))));
 }
 
 TEST_F(SchemaFlagsTest, HelpAndCompletionShowWhatIsAllowed) {
@@ -111,8 +174,6 @@ TEST_F(SchemaFlagsTest, RefusesWhatNoFlagCanHold) {
   EXPECT_EQ(ErrorOf([&] { Build("properties: {a: {type: date}}"); }), "unsupported json schema type [date]");
   EXPECT_EQ(ErrorOf([&] { Build("{required: [none], properties: {none: {type: 'null'}}}"); }),
             "no such flag -none");
-  EXPECT_EQ(ErrorOf([&] { BuildFlagsWithOpenAPISchema(command, []() -> Value { throw Error("down"); }); }),
-            "get openAPIV3Schema failed: down");
 }
 
 }  // namespace

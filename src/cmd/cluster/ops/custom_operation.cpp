@@ -16,8 +16,9 @@ namespace {
 namespace api = operations::v1alpha1;
 
 // --component selects the component, and the global flags keep their meaning, so a parameter of one of
-// their names goes by "<name>-fork".
-const util::FlagNaming kParameterNaming{.inherited = util::InheritedNames::kFork, .forked = {"component"}};
+// their names goes by "<name>-fork". A flag that two parameters come to fills both.
+const util::FlagNaming kParameterNaming{
+    .inherited = util::InheritedNames::kFork, .forked = {"component"}, .shared = util::SharedNames::kShare};
 
 // Null when the operation has no parameters.
 Value SchemaOf(const api::OpsDefinition& definition) {
@@ -25,15 +26,18 @@ Value SchemaOf(const api::OpsDefinition& definition) {
   return parameters ? parameters->openAPIV3Schema : Value();
 }
 
-// Shows only the required parameters that have a flag.
+// Shows the flag of each required parameter once.
 std::string BuildCustomOpsExamples(std::string_view command_name, const Value& schema,
                                    const util::PropertyPaths& flags) {
   std::string example = fmt::format(
       "# Create a {0} ops\nquarx cluster custom-ops {0} <clusterName> --component <componentName>",
       command_name);
+  Strings shown;
   for (const std::string& parameter : data::GetStrings(schema, {"required"})) {
-    if (const std::optional<std::string> flag = util::FlagOf(flags, parameter)) {
+    const std::optional<std::string> flag = util::FlagOf(flags, parameter);
+    if (flag && !Contains(shown, *flag)) {
       example += fmt::format(" --{}=<{}>", *flag, parameter);
+      shown.push_back(*flag);
     }
   }
   return example;
@@ -76,11 +80,13 @@ struct CustomOperations {
     for (const auto& [name, flag] : util::FlagsToValues(flags, util::WhichFlags::kGiven)) {
       const auto found = parameter_flags.find(name);
       if (found == parameter_flags.end()) continue;
-      if (found->second.size() > 1) {
-        throw Error("flag --{} is not supported: a request cannot carry the fields of an object parameter",
-                    name);
+      for (const Strings& path : found->second) {
+        if (path.size() > 1) {
+          throw Error("flag --{} is not supported: a request cannot carry the fields of an object parameter",
+                      name);
+        }
+        texts.emplace(path.front(), Join(flag->items(), ","));
       }
-      texts.emplace(found->second.front(), Join(flag->items(), ","));
     }
     return texts;
   }
