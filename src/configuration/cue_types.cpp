@@ -129,7 +129,8 @@ void ConvertToSchemaTypes(Value& parameters, const cue::Node& schema, Quotes quo
   UpdateMembers(parameters, [&](const Leaf& leaf) {
     const auto* field = leaf.key.empty() ? nullptr : extractor.Find(leaf);
     if (field == nullptr) return leaf.value;
-    if (leaf.value.is_int64() && field->second.kinds == cue::kFloat)
+    // A float written in full, such as 1e19, reads back as a whole number, beyond the signed ones too.
+    if ((leaf.value.is_int64() || leaf.value.is_uint64()) && field->second.kinds == cue::kFloat)
       return Value(*data::AsNumber(leaf.value));
     if (!leaf.value.is_string()) return leaf.value;
     try {

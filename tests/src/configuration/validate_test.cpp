@@ -63,6 +63,7 @@ TEST(Validate, AFileIsCheckedAgainstTheCueSchema) {
       {kDotted, "ini", "[a]\nlog.size=9\ntls.v=1\n[b]\nlog=on\nlog.size=9", "(no error)"},
       {kDotted, "ini", "[a]\nlog.size=10", "invalid value 10"},
       {"ratio?: float & <=2", "yaml", "ratio: 2", "(no error)"},
+      {"ratio?: float", "json", R"({"ratio": 10000000000000000000})", "(no error)"},
       {kSections, "ini", "[a]\nport=9\nbig=18446744073709551615", "(no error)"},
       {kSections, "ini", "[a]\nport=10",
        "failed to render cue template configure: [a.port: invalid value 10"},
