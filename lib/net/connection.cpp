@@ -1,6 +1,7 @@
 #include "lib/net/connection.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <openssl/x509.h>
@@ -157,6 +158,10 @@ Error ConnectionError(const Request& request, const Url& url, std::string detail
   // Named after the first address: one that a redirect gave often carries a signature.
   Error error("{} {}: {}", Capitalized(request.method), Quote(ParseHttpUrl(request.url).Redacted()), detail);
   return std::move(error).With(ConnectionFailure{cause, url.Authority(), std::move(detail)});
+}
+
+std::string Endpoint(std::string_view ip, long port) {
+  return Url{.host = std::string(ip), .port = std::to_string(port)}.Authority();
 }
 
 Connection::Connection() {
@@ -323,14 +328,34 @@ Error Connection::Failure(const Request& request, const Url& url, CURLcode resul
     }
     case CURLE_OPERATION_TIMEDOUT: return failure(DescribeTimeout(request, dial), Cause::kTimeout);
     case CURLE_PEER_FAILED_VERIFICATION: return failure(kUntrusted + explanation);
-    case CURLE_ABORTED_BY_CALLBACK:
-    case CURLE_GOT_NOTHING:
+    case CURLE_GOT_NOTHING: return LostAnswer(request, url, CurrentEndpoints());
     case CURLE_PARTIAL_FILE: return failure("unexpected EOF", Cause::kBroken);
-    case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
+      if (WasReset()) return LostAnswer(request, url, CurrentEndpoints());
+      [[fallthrough]];
+    case CURLE_SEND_ERROR:
     case CURLE_HTTP2_STREAM: return failure(explanation, Cause::kBroken);
     default: return failure(explanation);
   }
+}
+
+Error Connection::LostAnswer(const Request& request, const Url& url, const Endpoints& ends) const {
+  if (!WasReset()) return ConnectionError(request, url, "EOF", Cause::kBroken);
+  const std::string read = fmt::format("read tcp {}->{}: read", ends.local, ends.remote);
+  return ConnectionError(request, url, SystemError(read, ECONNRESET).message(), Cause::kBroken);
+}
+
+// libcurl words a failed read with the system's text for the error.
+bool Connection::WasReset() const { return Contains(explanation_.data(), std::strerror(ECONNRESET)); }
+
+Endpoints Connection::CurrentEndpoints() const {
+  const auto address = [&](CURLINFO ip, CURLINFO port) {
+    char* text = nullptr;
+    Libcurl().curl_easy_getinfo(easy_.get(), ip, &text);
+    return Endpoint(text == nullptr ? "" : text, Info(port));
+  };
+  return {address(CURLINFO_LOCAL_IP, CURLINFO_LOCAL_PORT),
+          address(CURLINFO_PRIMARY_IP, CURLINFO_PRIMARY_PORT)};
 }
 
 }  // namespace quarx::net

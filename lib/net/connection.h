@@ -31,6 +31,15 @@ void ThrowIfStopped(const Request& request);
 Error ConnectionError(const Request& request, const Url& url, std::string detail,
                       ConnectionFailure::Cause cause = ConnectionFailure::Cause::kOther);
 
+// The two ends of a TCP connection, such as "127.0.0.1:50412" and "[::1]:6443".
+struct Endpoints {
+  std::string local;
+  std::string remote;
+};
+
+// "host:port", with an IPv6 address in brackets.
+std::string Endpoint(std::string_view ip, long port);
+
 // What the check of a server's certificate found.
 struct CertificateVerdict {
   // The name that the certificate must carry.
@@ -72,6 +81,9 @@ class Connection {
   bool WasClosedByPeer() const;
   // The error for a result other than CURLE_OK.
   Error Failure(const Request& request, const Url& url, CURLcode result) const;
+  // The error for a request that went out on the connection between `ends` and got no answer before the
+  // server closed or reset it.
+  Error LostAnswer(const Request& request, const Url& url, const Endpoints& ends) const;
 
   // That of the last transfer, or CURL_SOCKET_BAD.
   curl_socket_t socket() const;
@@ -89,6 +101,10 @@ class Connection {
   void SetTls(const TlsOptions& tls);
   void SetAddress(const Url& url, const std::string& server_name);
   long Info(CURLINFO what) const;
+  // Those of the last transfer.
+  Endpoints CurrentEndpoints() const;
+  // Whether the last transfer failed because the peer reset the connection.
+  bool WasReset() const;
   // In microseconds; zero when the step was not reached.
   curl_off_t InfoTime(CURLINFO what) const;
   // Worded as kubectl words each wait that can run out.

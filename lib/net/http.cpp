@@ -74,6 +74,7 @@ class Exchange {
 
     const CURLcode result = connection_.Perform(request_);
     if (thrown_) std::rethrow_exception(thrown_);
+    if (resend_refused_) throw connection_.LostAnswer(request_, url, *sent_on_);
     if (result != CURLE_OK) throw connection_.Failure(request_, url, result);
     return std::move(response_);
   }
@@ -93,11 +94,16 @@ class Exchange {
   }
 
   // libcurl sends a request again when a kept connection dies without an answer. The server may have
-  // carried it out all the same, and a second POST could then create a second object.
-  static int BeforeSending(void* self, char*, char*, int, int) {
+  // carried out a write all the same: a second POST could then create a second object, and a second DELETE
+  // find the object gone and say so. So only a read goes again, and a write fails with what broke the first.
+  static int BeforeSending(void* self, char* remote_ip, char* local_ip, int remote_port, int local_port) {
     auto& exchange = *static_cast<Exchange*>(self);
-    const bool again = std::exchange(exchange.sent_, true);
-    return again && exchange.request_.method == "POST" ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+    if (exchange.sent_on_ && !OnlyReads(exchange.request_)) {
+      exchange.resend_refused_ = true;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    exchange.sent_on_ = Endpoints{Endpoint(local_ip, local_port), Endpoint(remote_ip, remote_port)};
+    return CURL_PREREQFUNC_OK;
   }
 
   void SetMethodAndBody() {
@@ -134,7 +140,9 @@ class Exchange {
   Response response_;
   size_t head_size_ = 0;
   size_t body_size_ = 0;
-  bool sent_ = false;
+  // Where the request first went out.
+  std::optional<Endpoints> sent_on_;
+  bool resend_refused_ = false;
   std::exception_ptr thrown_;
 };
 

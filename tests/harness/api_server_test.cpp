@@ -95,6 +95,7 @@ TEST_F(ApiServerTest, OnlyACutOrAFaultAfterTheEffectLetsARequestTakeEffect) {
       {Fault::Stall(), 0},
       {Fault::Cut(), 1},
       {Fault::AfterEffect(Fault::Drop()), 1},
+      {Fault::AfterEffect(Fault::Reset()), 1},
   };
   for (const auto& [fault, clusters] : cases) {
     server.ClearFaults();

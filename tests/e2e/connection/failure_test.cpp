@@ -55,5 +55,18 @@ TEST_F(BrokenConnectionTest, AListThatBreaksOffOnItsSecondPageIsNotPrinted) {
   }
 }
 
+// The server carried the delete out, so a second one would only find the cluster gone.
+TEST_F(BrokenConnectionTest, AWriteWhoseAnswerIsLostIsNotSentAgain) {
+  Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: c1}}");
+  server.Inject({.verb = "delete"}, Fault::AfterEffect(Fault::Reset()));
+  const ProgramResult result = Quarx("cluster delete c1 --auto-approve");
+  EXPECT_THAT(result, Fails());
+  EXPECT_THAT(result.err,
+              ::testing::MatchesRegex("Unable to connect to the server: read tcp 127\\.0\\.0\\.1:[0-9]+->"
+                                      "127\\.0\\.0\\.1:[0-9]+: read: connection reset by peer\n"));
+  EXPECT_THAT(Writes(), ElementsAre("delete clusters c1"));
+  EXPECT_THAT(Names("clusters"), IsEmpty());
+}
+
 }  // namespace
 }  // namespace quarx

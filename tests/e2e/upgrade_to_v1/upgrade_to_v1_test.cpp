@@ -344,12 +344,15 @@ TEST_F(UpgradeToV1Test, AKindThatIsNotServedHasNothingToCleanUp) {
   EXPECT_THAT(Names("configmaps"), Not(::testing::Contains("m-scripts")));
 }
 
-// The resent delete finds the Configuration gone.
-TEST_F(UpgradeToV1Test, TakesALostAnswerToTheDeleteOfAConfigurationAsDone) {
+// The server carried out the delete whose answer was lost. It is not sent again, and the run fails as
+// kubectl would; a second one finds nothing left to do.
+TEST_F(UpgradeToV1Test, ALostAnswerToTheDeleteOfAConfigurationEndsTheRun) {
   server.Inject({.verb = "delete", .resource = "configurations"}, Fault::AfterEffect(Fault::Drop()),
                 {.count = 1});
-  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Succeeds("Cluster m has converted successfully"));
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails("Unable to connect to the server: EOF"));
   EXPECT_THAT(Names("configurations"), ElementsAre("other-db"));
+  EXPECT_EQ(server.Requests({.verb = "delete", .resource = "configurations"}).size(), 1);
+  EXPECT_THAT(Quarx(kUpgrade, "yes\n"), Fails("cluster m is already v1"));
 }
 
 // A run that fails once the cluster is written, though the write's answer was lost, leaves the clean-up to a
@@ -357,7 +360,7 @@ TEST_F(UpgradeToV1Test, TakesALostAnswerToTheDeleteOfAConfigurationAsDone) {
 TEST_F(UpgradeToV1Test, ASecondRunFinishesTheCleanUpAfterAFailure) {
   const std::pair<RequestFilter, Fault> cases[] = {
       {{.verb = "delete", .resource = "configmaps"}, Fault::Refuse(500)},
-      // The read-back that follows the lost answer: the resent write's conflict is all that the run knows.
+      // The read-back that follows the lost answer, which alone tells whether the write was carried out.
       {{.verb = "get", .resource = "clusters"}, Fault::Refuse(500)},
       {{.verb = "get", .resource = "clusters"}, Fault::Cut()},
   };

@@ -105,18 +105,37 @@ TEST(Http, AnErrorPageReachesNoSinkAndItsMessageShowsNoPassword) {
   EXPECT_EQ(sunk, "");
 }
 
-TEST(Http, APostIsNotRepeatedWhenAKeptConnectionDies) {
-  std::atomic<int> posts = 0;
-  const HttpServer server([&](const HttpRequest& request) -> HttpResponse {
-    if (request.method != "POST") return {};
-    ++posts;
-    return {.delivery = Delivery::kDropped};
-  });
-  const HttpClient client;
-  client.Send({.url = server.url()});
-  EXPECT_THAT(ErrorOf([&] { client.Send({.method = "POST", .url = server.url(), .body = "{}"}); }),
-              EndsWith("unexpected EOF"));
-  EXPECT_EQ(posts, 1);
+// The server may have carried out a write whose answer was lost, so only a read is sent a second time; a
+// write fails with what broke the first, in kubectl's words.
+TEST(Http, OnlyAReadIsSentAgainWhenAKeptConnectionDies) {
+  const Certificates certificates = MakeCertificates();
+  const std::string reset =
+      R"(read tcp 127\.0\.0\.1:[0-9]+->127\.0\.0\.1:[0-9]+: read: connection reset by peer)";
+  for (const bool tls : {false, true}) {
+    for (const auto& [delivery, message] :
+         {std::pair{Delivery::kDropped, std::string(": EOF")}, std::pair{Delivery::kReset, ": " + reset}}) {
+      for (const std::string method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+        SCOPED_TRACE(fmt::format("{} {} {}", tls ? "https" : "http", method, message));
+        std::atomic<int> sent = 0;
+        const HttpServer server(
+            [&](const HttpRequest& request) -> HttpResponse {
+              if (request.path == "/warm") return {};
+              return {.body = "done", .delivery = sent++ == 0 ? delivery : Delivery::kWhole};
+            },
+            {.certificates = tls ? std::optional(certificates) : std::nullopt});
+        const HttpClient client({.tls = {.authorities = certificates.authority}});
+        client.Send({.url = server.url() + "/warm"});
+        const Request request{.method = method, .url = server.url() + "/x", .body = "{}"};
+        if (method == "GET") {
+          EXPECT_EQ(client.Send(request).body, "done");
+          EXPECT_EQ(sent, 2);
+          continue;
+        }
+        EXPECT_THAT(ErrorOf([&] { client.Send(request); }), ::testing::ContainsRegex(message + "$"));
+        EXPECT_EQ(sent, 1);
+      }
+    }
+  }
 }
 
 TEST(Http, APostTakesANewConnectionWhenTheServerHasClosedTheIdleOne) {

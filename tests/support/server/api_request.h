@@ -53,6 +53,7 @@ struct Fault {
   static Fault Answer(HttpResponse response) { return {std::move(response)}; }
   static Fault Stall() { return {{.delivery = Delivery::kStalled}}; }
   static Fault Drop() { return {{.delivery = Delivery::kDropped}}; }
+  static Fault Reset() { return {{.delivery = Delivery::kReset}}; }
   // Unlike the others, this lets the request take effect: only its answer breaks off half-way.
   static Fault Cut() { return {{.delivery = Delivery::kCut}, true}; }
   // Lets the request take effect, and then answers as `fault` does, as a proxy might after a write: a 500

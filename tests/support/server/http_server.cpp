@@ -90,6 +90,13 @@ class Socket final : public httplib::Stream, public Channel {
 
   void Close() const { shutdown(descriptor_, SHUT_RDWR); }
 
+  // Dissolving the association of a connected TCP socket makes the kernel send a reset, and keeps the
+  // descriptor for its owner to close.
+  void Reset() const {
+    const sockaddr unspecified{.sa_family = AF_UNSPEC};
+    if (connect(descriptor_, &unspecified, sizeof unspecified) != 0) Close();
+  }
+
   void CloseInOrder() {
     if (tls_) SSL_shutdown(tls_.get());
     Close();
@@ -231,6 +238,7 @@ class Conversation : httplib::Server {
       case Delivery::kCut: DeliverHalf(response, out); break;
       case Delivery::kStalled: socket_.AwaitHangUp(); [[fallthrough]];
       case Delivery::kDropped: socket_.Close(); break;
+      case Delivery::kReset: socket_.Reset(); break;
     }
   }
 

@@ -57,6 +57,8 @@ enum class Delivery {
   kCut,
   // The connection is closed without an answer.
   kDropped,
+  // The connection is reset without an answer, as by a relay that gives up.
+  kReset,
   // Nothing is sent until the client gives up.
   kStalled,
 };

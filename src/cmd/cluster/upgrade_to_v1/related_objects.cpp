@@ -104,7 +104,7 @@ void RelatedObjects::ConvertServices(std::ostream& out) const {
 }
 
 void RelatedObjects::DeleteConfiguration() const {
-  // A delete that is resent after its answer was lost finds the object gone.
+  // One that has gone since it was listed is as good as deleted.
   for (const Value& configuration : ListConfigurations(client, ns, cluster)) {
     client.DeleteIfExists(types::kLegacyConfigurations, ns, NameOf(configuration));
   }

@@ -117,8 +117,7 @@ struct UpgradeToV1Options {
     related.DeleteConfiguration();
   }
 
-  // A write whose answer was lost may have been carried out, and a resent one is then refused as a
-  // conflict. Either way the cluster on the server tells.
+  // A write whose answer was lost may have been carried out all the same: the cluster on the server tells.
   void WriteConverted(const ConvertedCluster& cluster) const {
     try {
       factory.client().Update(types::kClusters, ns, cluster.converted);
