@@ -138,7 +138,8 @@ std::vector<extensions::v1alpha1::Addon> UninstallAddonsOrAdvise(const Options& 
   try {
     return UninstallAddons(options);
   } catch (const Error&) {
-    options.streams.out << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
+    term::OutcomeStream(options.streams)
+        << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
     throw;
   }
 }
@@ -174,7 +175,7 @@ void UninstallOptions::Uninstall() {
   if (remove_namespace && namespace_ == kDefaultNamespace) removal.RemoveNamespace();
   removal.ThrowFailures();
 
-  streams.out
+  term::OutcomeStream(streams)
       << (wait ? "Uninstall Dorvane done.\n"
                : "Dorvane is uninstalling, run \"quarx dorvane status -A\" to check dorvane resources.\n");
 }
