@@ -117,6 +117,17 @@ void PlatformTest::SignalWhileRecordingAFailure(int signal) {
                    });
 }
 
+void PlatformTest::SignalAt(const RequestFilter& filter, int signal) {
+  const auto trap = std::make_shared<Trap>();
+  server.OnRequest(filter,
+                   [trap, running = running_, signal](const ApiRequest&) -> std::optional<HttpResponse> {
+                     const Process* process = *running;
+                     if (process == nullptr || !trap->Spring()) return std::nullopt;
+                     process->Signal(signal);
+                     return Fault::Stall().response;
+                   });
+}
+
 ProgramResult PlatformTest::CloseOutputAt(std::string_view arguments, const RequestFilter& filter,
                                           std::string_view input, PipeSignal pipe_signal) {
   const std::string path = HomePath("output");
@@ -135,7 +146,10 @@ ProgramResult PlatformTest::CloseOutputAt(std::string_view arguments, const Requ
   Program program = InHome(BuiltProgram("quarx"), arguments, input);
   const std::string ignore = pipe_signal == PipeSignal::kIgnored ? "trap '' PIPE; " : "";
   program.args.insert(program.args.begin(), {"/bin/sh", "-c", ignore + R"(exec "$0" "$@" >output)"});
-  ProgramResult result = RunProgram(program);
+  Process process(program);
+  *running_ = &process;
+  ProgramResult result = process.Wait();
+  *running_ = nullptr;
   close_reader();
   return result;
 }

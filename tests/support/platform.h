@@ -34,6 +34,9 @@ class PlatformTest : public ClusterTest {
   // From now on, when quarx records a release as failed, sends it the signal, and answers the record only a
   // moment later, so that the signal is taken while the record is being written.
   void SignalWhileRecordingAFailure(int signal);
+  // From now on, sends quarx the signal when a request that the filter picks first arrives, and leaves that
+  // one unanswered. For CloseOutputAt.
+  void SignalAt(const RequestFilter& filter, int signal);
   // Runs quarx with its output into a pipe whose reader goes away when a request that the filter picks
   // arrives, before it is answered. What quarx wrote there is lost.
   ProgramResult CloseOutputAt(std::string_view arguments, const RequestFilter& filter,

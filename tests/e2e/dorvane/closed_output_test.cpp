@@ -5,15 +5,13 @@
 namespace quarx {
 namespace {
 
-using ::testing::AllOf;
-
 struct Change {
   const char* name;
   // The arguments of an install that comes first, unless null.
   const char* installed;
   const char* arguments;
   const char* input;
-  // The first request of a step that stops or removes something.
+  // The first request of a step that changes something, where the output closes.
   RequestFilter closes_at;
   const char* outcome;
   // What the manager in dv-system holds at the end; null when it is gone.
@@ -21,11 +19,13 @@ struct Change {
   PipeSignal pipe_signal = PipeSignal::kDefault;
 };
 
-class ClosedOutputTest : public PlatformTest, public ::testing::WithParamInterface<Change> {};
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
+
+class ClosedOutputChangeTest : public PlatformTest, public ::testing::WithParamInterface<Change> {};
 
 // What quarx would have printed after the output closed is lost, but it says on its error stream how the
 // change ended, and it ends with the status of the change.
-TEST_P(ClosedOutputTest, DoesNotStopAChangeHalfWay) {
+TEST_P(ClosedOutputChangeTest, DoesNotStopAChangeHalfWay) {
   const Change& change = GetParam();
   if (change.installed != nullptr) Install(change.installed);
   const ProgramResult result =
@@ -42,7 +42,7 @@ TEST_P(ClosedOutputTest, DoesNotStopAChangeHalfWay) {
 const RequestFilter kStopDorvane = {.verb = "patch", .resource = "deployments", .name = "dorvane"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Platform, ClosedOutputTest,
+    Platform, ClosedOutputChangeTest,
     ::testing::Values(Change{"upgrade", "", "dorvane upgrade --version 1.1.0 --auto-approve", "",
                              kStopDorvane, "\nDorvane has been upgraded to 1.1.0 SUCCESSFULLY!\n",
                              "{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 1}}"},
@@ -72,17 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
                              nullptr}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
-using ClosedOutputFailureTest = PlatformTest;
+using ClosedOutputTest = PlatformTest;
 
 // The error, and the line that says what is left stopped and which command goes on, reach the user.
-TEST_F(ClosedOutputFailureTest, AStepThatFailsAfterwardsFailsTheCommand) {
+TEST_F(ClosedOutputTest, AStepThatFailsAfterwardsFailsTheCommand) {
   Install();
   server.Forbid({.verb = "patch", .resource = "clusterroles"});
   EXPECT_THAT(CloseOutputAt("dorvane upgrade --version 1.1.0 --auto-approve", kStopDorvane),
               Fails("error: cannot patch \"dorvane-manager-role\" with kind ClusterRole"));
 }
 
-TEST_F(ClosedOutputFailureTest, AMoveFrom09ThatFailsSaysHowTheOldOperatorsStart) {
+TEST_F(ClosedOutputTest, AnInterruptEndsItWithTheStatusOfTheSignal) {
+  Install();
+  SignalAt({.verb = "patch", .resource = "clusterroles"}, SIGINT);
+  EXPECT_THAT(CloseOutputAt("dorvane upgrade --version 1.1.0 --auto-approve", kStopDorvane),
+              Fails("error: ", 130));
+}
+
+TEST_F(ClosedOutputTest, AMoveFrom09ThatFailsSaysHowTheOldOperatorsStart) {
   Install("--version 0.9.5");
   server.Forbid({.verb = "create", .resource = "deployments"});
   const ProgramResult failed =
@@ -94,7 +101,7 @@ TEST_F(ClosedOutputFailureTest, AMoveFrom09ThatFailsSaysHowTheOldOperatorsStart)
 }
 
 // Nothing is half done when a command that only reads loses its output: it ends quietly.
-TEST_F(ClosedOutputFailureTest, ACommandThatOnlyReadsEndsQuietly) {
+TEST_F(ClosedOutputTest, ACommandThatOnlyReadsEndsQuietly) {
   Install();
   const ProgramResult result = CloseOutputAt("dorvane status", {});
   EXPECT_EQ(result.signal, SIGPIPE);
