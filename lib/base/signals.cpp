@@ -66,6 +66,7 @@ constexpr unsigned BitOf(int signal) {
 // work is shielded it must not be left half done: a write to a closed pipe must not end it then.
 std::atomic<bool> ending = false;
 std::atomic<int> shields = 0;
+std::atomic<int> pipe_shields = 0;
 std::atomic<bool> broken_pipe_held = false;
 
 void HandleSignal(int signal) {
@@ -86,7 +87,7 @@ void EndByBrokenPipe() {
 
 // Returning lets the write fail with EPIPE.
 void HandleBrokenPipe(int) {
-  if (ending || shields > 0) {
+  if (ending || shields > 0 || pipe_shields > 0) {
     broken_pipe_held = true;
     return;
   }
@@ -133,9 +134,16 @@ class SignalOwner {
   void AddShield() { ++shields; }
 
   void RemoveShield() {
-    if (--shields > 0 || !broken_pipe_held || ending) return;
+    if (--shields > 0 || !broken_pipe_held || ending || pipe_shields > 0) return;
     // The output went away while the work could not stop.
     EndByBrokenPipe();
+  }
+
+  void AddPipeShield() { ++pipe_shields; }
+
+  // The work has gone on past the closed output, and says itself how it ended.
+  void RemovePipeShield() {
+    if (--pipe_shields == 0 && shields == 0) broken_pipe_held = false;
   }
 
   int cancelled_by() const { return shields > 0 ? 0 : cancelled_by_.load(); }
@@ -209,6 +217,10 @@ SignalGuard::~SignalGuard() { SignalOwner::Get().Remove(this); }
 CancellationShield::CancellationShield() { SignalOwner::Get().AddShield(); }
 
 CancellationShield::~CancellationShield() { SignalOwner::Get().RemoveShield(); }
+
+BrokenPipeShield::BrokenPipeShield() { SignalOwner::Get().AddPipeShield(); }
+
+BrokenPipeShield::~BrokenPipeShield() { SignalOwner::Get().RemovePipeShield(); }
 
 std::string SignalName(int signal) {
   const char* abbreviation = sigabbrev_np(signal);

@@ -4,7 +4,8 @@
 // starts.
 //
 // A write to a closed pipe ends the program quietly, as it would with no handler, but not while work is
-// shielded, nor once a signal has cancelled work: the write fails instead, and the work goes on.
+// shielded, nor once a signal has cancelled work: the write fails instead, and the work goes on. Where the
+// program was started with SIGPIPE ignored, such a write always fails.
 //
 // Actions run on a thread of their own, not in the signal handler, so they may lock and print. They must
 // not create or destroy guards.
@@ -59,6 +60,17 @@ class CancellationShield {
   CancellationShield(const CancellationShield&) = delete;
   CancellationShield& operator=(const CancellationShield&) = delete;
   ~CancellationShield();
+};
+
+// While one lives, a write to a closed pipe fails instead of ending the program, and unlike a
+// CancellationShield it does not end the program when it goes: for work whose steps must all run, or be
+// cancelled by a signal, however its output fares. It leaves cancellation as it is.
+class BrokenPipeShield {
+ public:
+  BrokenPipeShield();
+  BrokenPipeShield(const BrokenPipeShield&) = delete;
+  BrokenPipeShield& operator=(const BrokenPipeShield&) = delete;
+  ~BrokenPipeShield();
 };
 
 // Such as "SIGINT".

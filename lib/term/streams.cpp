@@ -1,6 +1,7 @@
 #include "lib/term/streams.h"
 
 #include <iostream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -29,6 +30,41 @@ Streams StandardStreams() {
   OccupyClosedDescriptors();
   std::cout << std::unitbuf;
   return {std::cin, std::cout, std::cerr};
+}
+
+ClosedOutputScope::ClosedOutputScope(std::ostream& out) : out_(out) {}
+
+ClosedOutputScope::~ClosedOutputScope() { out_.clear(); }
+
+OutcomeStream::OutcomeStream(const Streams& streams) : std::ostream(nullptr), lines_(streams) {
+  rdbuf(&lines_);
+}
+
+OutcomeStream::~OutcomeStream() { lines_.Emit(); }
+
+void OutcomeStream::Lines::Emit() {
+  if (line_.empty()) return;
+  if (streams_.out) streams_.out << line_ << std::flush;
+  if (!streams_.out) streams_.err << line_ << std::flush;
+  line_.clear();
+}
+
+OutcomeStream::Lines::int_type OutcomeStream::Lines::overflow(int_type character) {
+  if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(character);
+  line_ += traits_type::to_char_type(character);
+  if (line_.back() == '\n') Emit();
+  return character;
+}
+
+std::streamsize OutcomeStream::Lines::xsputn(const char* text, std::streamsize size) {
+  std::string_view rest(text, static_cast<size_t>(size));
+  for (size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+    line_ += rest.substr(0, end + 1);
+    rest.remove_prefix(end + 1);
+    Emit();
+  }
+  line_ += rest;
+  return size;
 }
 
 bool IsTerminal(const std::ios& stream) { return isatty(Descriptor(stream)) == 1; }

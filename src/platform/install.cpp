@@ -61,7 +61,7 @@ void InstallChart(InstallOptions& options) {
 }
 
 void PrintOutcome(const InstallOptions& options) {
-  std::ostream& out = options.streams.out;
+  term::OutcomeStream out(options.streams);
   const std::string& ns = options.helm_cfg.namespace_;
   if (options.wait) {
     Print(out, "\nDorvane {} installed to namespace {} SUCCESSFULLY!\n", options.version, ns);
@@ -69,7 +69,7 @@ void PrintOutcome(const InstallOptions& options) {
     Print(out, "\nDorvane {} is installing to namespace {}.\n", options.version, ns);
     out << "You can check the Dorvane status by running \"quarx dorvane status\"\n";
   }
-  PrintNextSteps(out);
+  PrintNextSteps(options.streams.out);
 }
 
 // All that an install does when there is no older layout to move from.
@@ -83,7 +83,8 @@ void InstallRelease(InstallOptions& options) {
   try {
     WaitAddonsEnabled(options);
   } catch (const Error&) {
-    out << "Failed to wait for auto-install addons to be enabled, run \"quarx dorvane status\" to check the "
+    term::OutcomeStream(options.streams)
+        << "Failed to wait for auto-install addons to be enabled, run \"quarx dorvane status\" to check the "
            "status\n";
     throw;
   }

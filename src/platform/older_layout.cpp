@@ -101,7 +101,7 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
     known = util::helm::ReleaseNotFound(error);
     if (!known) log::V(1, "failed to read the new release: {}", error);
   }
-  std::ostream& out = options.streams.out;
+  term::OutcomeStream out(options.streams);
   const std::string start =
       fmt::format("quarx dorvane config -n {} --set {}", old_ns, Join(kSharingValues, ","));
   Print(out, "Dorvane 0.9 in namespace \"{}\" is stopped", old_ns);

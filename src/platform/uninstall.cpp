@@ -77,9 +77,12 @@ class Removal {
     try {
       return UninstallAddons(options_);
     } catch (const Error& error) {
-      options_.streams.out << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
-      if (!error.Is<Interrupted>()) throw;
-      throw Interruption(error, " while the add-ons were being disabled, and nothing else was removed");
+      if (error.Is<Interrupted>()) {
+        throw Interruption(error, " while the add-ons were being disabled, and nothing else was removed");
+      }
+      term::OutcomeStream(options_.streams)
+          << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
+      throw;
     }
   }
 
@@ -248,7 +251,7 @@ void UninstallOptions::Uninstall() {
   if (remove_namespace && namespace_ == kDefaultNamespace) removal.RemoveNamespace();
   removal.ThrowFailures();
 
-  streams.out
+  term::OutcomeStream(streams)
       << (wait ? "Uninstall Dorvane done.\n"
                : "Dorvane is uninstalling, run \"quarx dorvane status -A\" to check dorvane resources.\n");
 }

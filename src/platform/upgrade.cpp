@@ -138,7 +138,8 @@ void Upgrade(InstallOptions& options) {
   const std::string phrase = target.empty() ? "" : "to " + target;
   RunStep(out, "Upgrading Dorvane " + phrase, [&] { UpgradeChart(options); });
   if (options.quiet) return;
-  Print(out, "\nDorvane has been upgraded {} SUCCESSFULLY!\n", phrase);
+  term::OutcomeStream outcome(options.streams);
+  Print(outcome, "\nDorvane has been upgraded {} SUCCESSFULLY!\n", phrase);
   PrintNextSteps(out);
 }
 

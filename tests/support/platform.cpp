@@ -4,6 +4,10 @@
 #include <atomic>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/charts.h"
 #include "tests/support/server/platform.h"
 
@@ -111,6 +115,43 @@ void PlatformTest::SignalWhileRecordingAFailure(int signal) {
                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
                      return std::nullopt;
                    });
+}
+
+void PlatformTest::SignalAt(const RequestFilter& filter, int signal) {
+  const auto trap = std::make_shared<Trap>();
+  server.OnRequest(filter,
+                   [trap, running = running_, signal](const ApiRequest&) -> std::optional<HttpResponse> {
+                     const Process* process = *running;
+                     if (process == nullptr || !trap->Spring()) return std::nullopt;
+                     process->Signal(signal);
+                     return Fault::Stall().response;
+                   });
+}
+
+ProgramResult PlatformTest::CloseOutputAt(std::string_view arguments, const RequestFilter& filter,
+                                          std::string_view input, PipeSignal pipe_signal) {
+  const std::string path = HomePath("output");
+  if (mkfifo(path.c_str(), 0600) != 0) throw SystemError("mkfifo", errno);
+  // Open first, so that the writer's open does not wait for a reader; never read, as the output is small.
+  const auto reader =
+      std::make_shared<std::atomic<int>>(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (*reader < 0) throw SystemError("open " + path, errno);
+  const auto close_reader = [reader] {
+    if (const int descriptor = reader->exchange(-1); descriptor >= 0) close(descriptor);
+  };
+  server.OnRequest(filter, [close_reader](const ApiRequest&) -> std::optional<HttpResponse> {
+    close_reader();
+    return std::nullopt;
+  });
+  Program program = InHome(BuiltProgram("quarx"), arguments, input);
+  const std::string ignore = pipe_signal == PipeSignal::kIgnored ? "trap '' PIPE; " : "";
+  program.args.insert(program.args.begin(), {"/bin/sh", "-c", ignore + R"(exec "$0" "$@" >output)"});
+  Process process(program);
+  *running_ = &process;
+  ProgramResult result = process.Wait();
+  *running_ = nullptr;
+  close_reader();
+  return result;
 }
 
 ProgramResult PlatformTest::SignalWhenReached(std::string_view arguments, std::future<void> reached,

@@ -10,6 +10,9 @@
 
 namespace quarx {
 
+// How quarx starts: with SIGPIPE as usual, or ignored, as under some shells and services.
+enum class PipeSignal { kDefault, kIgnored };
+
 // A cluster without the platform, but with a node and with controllers that act at once. The chart and its
 // definitions are published as 0.8.3, 0.9.0, 0.9.5, 1.0.0-beta.3, 1.0.2, 1.1.0 and 1.4.0.
 class PlatformTest : public ClusterTest {
@@ -31,6 +34,13 @@ class PlatformTest : public ClusterTest {
   // From now on, when quarx records a release as failed, sends it the signal, and answers the record only a
   // moment later, so that the signal is taken while the record is being written.
   void SignalWhileRecordingAFailure(int signal);
+  // From now on, sends quarx the signal when a request that the filter picks first arrives, and leaves that
+  // one unanswered. For CloseOutputAt.
+  void SignalAt(const RequestFilter& filter, int signal);
+  // Runs quarx with its output into a pipe whose reader goes away when a request that the filter picks
+  // arrives, before it is answered. What quarx wrote there is lost.
+  ProgramResult CloseOutputAt(std::string_view arguments, const RequestFilter& filter,
+                              std::string_view input = "", PipeSignal pipe_signal = PipeSignal::kDefault);
 
   Value Manager() const { return Get("deployments", "dorvane", "dv-system"); }
 

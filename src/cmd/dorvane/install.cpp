@@ -62,6 +62,7 @@ cli::CommandPtr NewInstallCmd(kube::Factory& factory, const term::Streams& strea
                         "If present, just print fail item and continue with the following steps");
   command->ExpectArgs(cli::kNoArgs);
   command->OnRun([&options, &checks](const Strings&) {
+    const term::ClosedOutputScope output(options.streams.out);
     options.Complete();
     options.PreCheck();
     options.CompleteInstallOptions();

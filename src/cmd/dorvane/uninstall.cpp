@@ -35,6 +35,7 @@ cli::CommandPtr NewUninstallCmd(kube::Factory& factory, const term::Streams& str
   AddFlags(command->flags(), options);
   command->ExpectArgs(cli::kNoArgs);
   command->OnRun([&options](const Strings&) {
+    const term::ClosedOutputScope output(options.streams.out);
     options.Complete();
     options.PreCheck();
     options.Uninstall();

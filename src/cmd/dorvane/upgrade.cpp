@@ -35,6 +35,7 @@ cli::CommandPtr NewUpgradeCmd(kube::Factory& factory, const term::Streams& strea
   AddFlags(command->flags(), options);
   command->ExpectArgs(cli::kNoArgs);
   command->OnRun([&options](const Strings&) {
+    const term::ClosedOutputScope output(options.streams.out);
     options.Complete();
     platform::Upgrade(options);
   });

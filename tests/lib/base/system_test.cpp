@@ -176,6 +176,22 @@ TEST(Signals, AClosedPipeEndsTheProgramQuietlyButNotWorkThatMustFinish) {
         _exit(0);
       },
       ::testing::KilledBySignal(SIGPIPE), "went on");
+  // Work that must run all its steps goes on, can still be cancelled, and says itself how it ended.
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        {
+          const BrokenPipeShield pipe_shield;
+          write_to_closed_pipe();
+          { const CancellationShield shield; }
+          const SignalGuard guard(OnSignal::kCancel);
+          raise(SIGINT);
+          EXPECT_EQ(ErrorOf([] { Sleep(1h); }), "context canceled");
+        }
+        std::cerr << " to its end";
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "went on to its end");
 }
 
 }  // namespace
