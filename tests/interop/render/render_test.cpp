@@ -151,6 +151,22 @@ TEST_F(RenderTest, OddAssignments) {
   }
 }
 
+TEST_F(RenderTest, NestingOfAssignments) {
+  // Helm's bound of 30 counts the keys that a dot follows; indexes, and the keys behind them, are free.
+  Write("probe/templates/values.yaml", "values: {{ toJson .Values | quote }}");
+  const auto set = [](const std::string& path) { return fmt::format("r probe --set '{}=1'", path); };
+  for (const std::string& path :
+       {Repeat("a.", 30) + "a", "a" + Repeat("[0]", 32), Repeat("a.", 30) + "a" + Repeat("[0]", 40),
+        "a[0]" + Repeat(".b", 31), "a" + Repeat("[0].b", 40), Repeat("a.", 29) + "a[0].b.b"}) {
+    ExpectSameOutput(set(path));
+  }
+  for (const std::string& path : {Repeat("a.", 31) + "a", Repeat("a.", 31) + "a" + Repeat("[0]", 40),
+                                  "a[0]" + Repeat(".b", 32), Repeat("a.", 29) + "a[0].b.b.b",
+                                  Repeat("a.", 31) + "a[x]", "a" + Repeat("[0]", 3) + Repeat(".b", 32)}) {
+    ExpectSameFailure(set(path));
+  }
+}
+
 TEST_F(RenderTest, Failures) {
   for (const std::string& text : ReadCases("failures.txt")) {
     SCOPED_TRACE(text);
