@@ -73,8 +73,9 @@ struct Chart {
   std::vector<File> templates;
   // values.yaml, as ParseValues reads it.
   Object values;
-  // The text of values.schema.json; empty without one.
-  std::string schema;
+  // The text of values.schema.json; absent without one. Helm takes an empty file for a schema, and fails on
+  // it.
+  std::optional<std::string> schema;
   // What templates see as .Files: all the rest but the sub-charts. The files below crds/ are among them.
   std::vector<File> files;
   // The charts below charts/.

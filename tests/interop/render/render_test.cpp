@@ -83,6 +83,20 @@ TEST_F(RenderTest, ASchemaKnowsOnlyTheKeywordsOfItsDraft) {
   ExpectSameFailure("r probe");
 }
 
+TEST_F(RenderTest, AnEmptySchemaIsRefused) {
+  // Only a missing file is no schema; a file of white space is refused, in a sub-chart too.
+  for (const std::string_view schema : {"", " \n\t", "\r\n", "null"}) {
+    Write("probe/values.schema.json", std::string(schema));
+    ExpectSameFailure("r probe");
+  }
+  Write("probe/charts/sub/Chart.yaml", "{apiVersion: v2, name: sub, version: 1.0.0}");
+  Write("probe/charts/sub/values.schema.json", "");
+  ExpectSameFailure("r probe");
+  Write("probe/values.schema.json", "{}");
+  ExpectSameFailure("r probe");
+  ExpectSameOutput("r probe --skip-schema-validation");
+}
+
 TEST_F(RenderTest, ValuesThroughThreeLevelsOfCharts) {
   // Nulls at every level, tables that meet scalars, and the deep globals that Helm shares between charts.
   const auto write_chart = [&](const std::string& folder, std::string_view rest, std::string_view values) {
