@@ -131,7 +131,8 @@ TEST_F(RenderTest, ChartYamlOfTheWrongShape) {
   for (const std::string_view extra :
        {"maintainers: [x]", "maintainers: [{NAME: [1]}]", "deprecated: 1", "annotations: {a: [1]}",
         "dependencies: [{name: x, import-values: x}]", "dependencies: [{name: x, tags: [1]}]", "keywords: a",
-        "dependencies: [{name: x}]", ": ["}) {
+        "dependencies: [{name: x}]", ": [", "maintainers: [{name: a}, null]",
+        "dependencies: [{name: x, alias: a b}, null]", "dependencies: [null, {name: x, alias: a b}]"}) {
     SCOPED_TRACE(extra);
     Write("probe/Chart.yaml", fmt::format("apiVersion: v2\nname: probe\nversion: 1.0.0\n{}\n", extra));
     ExpectSameFailure("r probe");
