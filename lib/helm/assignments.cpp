@@ -6,6 +6,7 @@
 #include "lib/base/error.h"
 #include "lib/base/format.h"
 #include "lib/base/utf8.h"
+#include "lib/data/extent.h"
 #include "lib/data/json.h"
 #include "lib/helm/value_options.h"
 #include "lib/helm/values.h"
@@ -14,6 +15,9 @@ namespace quarx::helm {
 namespace {
 
 constexpr int64_t kMaxIndex = 65536;
+// Helm's bound counts only the keys that a dot follows: those that hold a map. Indexes have none of their
+// own; the depth of the value that they build is bounded with the rest.
+constexpr size_t kMaxNestedNames = 30;
 constexpr char kEnd = '\0';
 
 // A key of a map or an index of a list.
@@ -91,6 +95,8 @@ std::string QuoteRunes(std::string_view text) {
   return "[" + Join(runes, " ") + "]";
 }
 
+Error TooDeep() { return Error("value is nested more than {} levels deep", data::kMaxDepth); }
+
 size_t ReadIndex(Scanner& scanner) {
   const auto [text, stop] = scanner.ReadUntil("]");
   if (stop == kEnd) throw Error("error parsing index: EOF");
@@ -114,10 +120,10 @@ struct Path {
 // Reads up to and with the "=". A key may be empty.
 Path ReadPath(Scanner& scanner) {
   Path path;
+  size_t nested_names = 0;
   for (char separator = '.'; separator != '=';) {
-    if (path.steps.size() == kMaxValuePathLength) {
-      throw Error("value name nested level is greater than maximum supported nested level of {}",
-                  kMaxValuePathLength - 1);
+    if (path.steps.size() == data::kMaxDepth) {
+      throw TooDeep();
     }
     if (separator == '[') {
       path.steps.emplace_back(ReadIndex(scanner));
@@ -133,6 +139,10 @@ Path ReadPath(Scanner& scanner) {
     auto [key, stop] = scanner.ReadUntil("=[,.");
     if (stop == kEnd) throw Error("key {} has no value", Quote(key));
     if (stop == ',') throw Error("key {} has no value (cannot end with ,)", Quote(key));
+    if (stop == '.' && ++nested_names > kMaxNestedNames) {
+      throw Error("value name nested level is greater than maximum supported nested level of {}",
+                  kMaxNestedNames);
+    }
     path.steps.emplace_back(std::move(key));
     separator = stop;
   }
@@ -254,7 +264,11 @@ void Apply(Object& values, std::string_view assignments, const std::function<Val
       path.steps.erase(empty, path.steps.end());
       AssignToNothing(values, std::move(path.steps));
     } else {
-      Walk(values, path.steps) = read_value(scanner);
+      Value value = read_value(scanner);
+      if (path.steps.size() + data::Measure(value).height > data::kMaxDepth) {
+        throw TooDeep();
+      }
+      Walk(values, path.steps) = std::move(value);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "lib/base/semver.h"
 #include "lib/base/utf8.h"
 #include "lib/data/record_fields.h"
+#include "lib/helm/lenient.h"
 
 namespace quarx::helm {
 namespace {
@@ -26,10 +27,11 @@ void SanitizeAll(Texts&... texts) {
   (Sanitize(texts), ...);
 }
 
-void ValidateIdentity(const Metadata& chart) {
+void ValidateIdentity(const Metadata& chart, DotNames dot_names) {
   if (chart.apiVersion.empty()) throw Error("chart.metadata.apiVersion is required");
   if (chart.name.empty()) throw Error("chart.metadata.name is required");
-  if (Contains(chart.name, "/") || chart.name == "." || chart.name == "..") {
+  const bool dots = chart.name == "." || chart.name == "..";
+  if (Contains(chart.name, "/") || (dots && dot_names == DotNames::kRefuse)) {
     throw Error("chart.metadata.name {} is invalid", Quote(chart.name));
   }
   if (chart.version.empty()) throw Error("chart.metadata.version is required");
@@ -41,9 +43,11 @@ void ValidateIdentity(const Metadata& chart) {
   }
 }
 
-void ValidateDependencies(std::vector<Dependency>& dependencies) {
+void ValidateDependencies(std::vector<Dependency>& dependencies, std::optional<size_t> null_dependency) {
   std::set<std::string_view> names;
-  for (Dependency& dependency : dependencies) {
+  for (size_t i = 0; i < dependencies.size(); ++i) {
+    if (i == null_dependency) throw Error("dependencies must not contain empty or null nodes");
+    Dependency& dependency = dependencies[i];
     SanitizeAll(dependency.name, dependency.version, dependency.repository, dependency.condition);
     std::ranges::for_each(dependency.tags, Sanitize);
     if (!std::ranges::all_of(dependency.alias, [](char c) { return IsAlnum(c) || c == '_' || c == '-'; })) {
@@ -84,7 +88,22 @@ FIELDS(Metadata, NOT_EMPTY(name), NOT_EMPTY(home), NOT_EMPTY(sources), NOT_EMPTY
        NOT_EMPTY(deprecated), NOT_EMPTY(annotations), NOT_EMPTY(kubeVersion), NOT_EMPTY(dependencies),
        NOT_EMPTY(type))
 
-void Validate(Metadata& metadata) {
+Metadata DecodeMetadata(Value value) {
+  const auto is_null = [](const Value& item) { return item.is_null(); };
+  const Array& maintainers = data::GetArray(value, {"maintainers"});
+  const Array& dependencies = data::GetArray(value, {"dependencies"});
+  const bool null_maintainer = std::ranges::any_of(maintainers, is_null);
+  std::optional<size_t> null_dependency;
+  if (const auto found = std::ranges::find_if(dependencies, is_null); found != dependencies.end()) {
+    null_dependency = static_cast<size_t>(found - dependencies.begin());
+  }
+  Metadata metadata = DecodeLeniently<Metadata>(std::move(value));
+  metadata.null_maintainer = null_maintainer;
+  metadata.null_dependency = null_dependency;
+  return metadata;
+}
+
+void Validate(Metadata& metadata, DotNames dot_names) {
   SanitizeAll(metadata.name, metadata.description, metadata.home, metadata.icon, metadata.condition,
               metadata.tags, metadata.appVersion, metadata.kubeVersion);
   std::ranges::for_each(metadata.sources, Sanitize);
@@ -93,8 +112,9 @@ void Validate(Metadata& metadata) {
     SanitizeAll(maintainer.name, maintainer.email, maintainer.url);
   }
   try {
-    ValidateIdentity(metadata);
-    ValidateDependencies(metadata.dependencies);
+    ValidateIdentity(metadata, dot_names);
+    if (metadata.null_maintainer) throw Error("maintainers must not contain empty or null nodes");
+    ValidateDependencies(metadata.dependencies, metadata.null_dependency);
   } catch (const Error& error) {
     throw error.Wrap("validation");
   }

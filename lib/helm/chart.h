@@ -58,12 +58,23 @@ struct Metadata {
   std::string kubeVersion;
   std::vector<Dependency> dependencies;
   std::string type;
+  // Whether a maintainer, and which dependency first, was null in the text: Helm refuses those. Only
+  // DecodeMetadata sets them.
+  bool null_maintainer = false;
+  std::optional<size_t> null_dependency;
 
   static data::FieldTable Fields();
 };
 
+// Reads Chart.yaml, or an entry of a repository's index, as leniently as Helm does.
+Metadata DecodeMetadata(Value value);
+
+// Helm takes "." and ".." for names. A chart that is loaded may not have them, as its name becomes a folder;
+// in an index they are harmless.
+enum class DotNames { kRefuse, kAllow };
+
 // Blanks out the control characters of the descriptive texts, then throws unless the record is well-formed.
-void Validate(Metadata& metadata);
+void Validate(Metadata& metadata, DotNames dot_names = DotNames::kRefuse);
 
 struct Chart {
   Metadata metadata;
@@ -73,8 +84,9 @@ struct Chart {
   std::vector<File> templates;
   // values.yaml, as ParseValues reads it.
   Object values;
-  // The text of values.schema.json; empty without one.
-  std::string schema;
+  // The text of values.schema.json; absent without one. Helm takes an empty file for a schema, and fails on
+  // it.
+  std::optional<std::string> schema;
   // What templates see as .Files: all the rest but the sub-charts. The files below crds/ are among them.
   std::vector<File> files;
   // The charts below charts/.

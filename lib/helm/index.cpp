@@ -7,6 +7,7 @@
 #include "lib/base/semver.h"
 #include "lib/data/record_fields.h"
 #include "lib/data/yaml.h"
+#include "lib/helm/chart.h"
 #include "lib/helm/fetch.h"
 #include "lib/helm/lenient.h"
 
@@ -27,23 +28,36 @@ Value ParseJsonOrYaml(std::string_view text) {
   }
 }
 
+// Why Helm would not load an entry of this metadata, if it would not.
+std::optional<std::string> Invalidity(Metadata metadata) {
+  if (metadata.apiVersion.empty()) metadata.apiVersion = "v1";
+  try {
+    Validate(metadata, DotNames::kAllow);
+  } catch (const Error& error) {
+    std::string reason = fmt::format("{}", error);
+    // Repositories that drop the aliases of dependencies make such entries, and Helm takes them.
+    if (!reason.starts_with("validation: more than one dependency with name or alias")) return reason;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 FIELDS(ChartVersion, ALWAYS(version), ALWAYS(urls))
 
-Index Index::Parse(std::string_view text) {
+Index Index::Parse(std::string_view text, std::string source) {
   if (text.empty()) throw Error("empty index.yaml file");
   Value document = ParseJsonOrYaml(text);
   if (data::GetString(document, {"apiVersion"}).empty()) throw Error("no API version specified");
   const Value& entries = data::Get(document, {"entries"});
   if (!entries.is_null() && !entries.is_object()) throw Error("the entries of the index are not a map");
-  return Index(std::move(document));
+  return Index(std::move(document), std::move(source));
 }
 
 Index Index::LoadCached(const Settings& settings, std::string_view repository_name) {
   const std::string path = CachedIndexPath(settings, repository_name);
   const std::string text = ReadFile(path);
-  return WithContext("error loading " + path, [&] { return Parse(text); });
+  return WithContext("error loading " + path, [&] { return Parse(text, path); });
 }
 
 Strings Index::ChartNames() const {
@@ -52,14 +66,29 @@ Strings Index::ChartNames() const {
   return names;
 }
 
-std::vector<ChartVersion> Index::Versions(std::string_view chart) const {
-  std::multimap<std::optional<SemVer>, ChartVersion, std::greater<>> sorted;
+std::vector<ChartVersion> Index::Versions(std::string_view chart, Strings* skipped) const {
+  std::multimap<SemVer, ChartVersion, std::greater<>> sorted;
+  Strings warnings;
+  const auto skip = [&](std::string_view entry, std::string_view reason) {
+    warnings.push_back(fmt::format("skipping loading invalid entry for chart {}{} from {}: {}", Quote(chart),
+                                   entry, source_, reason));
+  };
   for (const Value& item : data::GetArray(document_, {"entries", chart})) {
-    if (item.is_null()) continue;
-    ChartVersion entry = WithContext("invalid index entry for chart " + Quote(chart),
-                                     [&] { return DecodeLeniently<ChartVersion>(item); });
-    sorted.emplace(SemVer::TryParse(entry.version), std::move(entry));
+    if (item.is_null()) {
+      skip("", "empty entry");
+      continue;
+    }
+    auto [entry, reason] = WithContext("invalid index entry for chart " + Quote(chart), [&] {
+      return std::pair(DecodeLeniently<ChartVersion>(item), Invalidity(DecodeMetadata(item)));
+    });
+    if (reason) {
+      skip(" " + Quote(entry.version), *reason);
+    } else {
+      sorted.emplace(SemVer::Parse(entry.version), std::move(entry));
+    }
   }
+  // Helm walks the entries from the last.
+  if (skipped != nullptr) skipped->insert(skipped->end(), warnings.rbegin(), warnings.rend());
   std::vector<ChartVersion> versions;
   for (auto& [version, entry] : sorted) versions.push_back(std::move(entry));
   return versions;

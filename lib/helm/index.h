@@ -21,23 +21,26 @@ struct ChartVersion {
 class Index {
  public:
   // Throws unless the text, YAML or JSON, is an index.
-  static Index Parse(std::string_view text);
+  static Index Parse(std::string_view text, std::string source = "");
 
   // From CachedIndexPath.
   static Index LoadCached(const Settings& settings, std::string_view repository_name);
 
   Strings ChartNames() const;
 
-  // The newest first; those that are no semantic version come last.
-  std::vector<ChartVersion> Versions(std::string_view chart) const;
+  // The newest first. An entry that Helm would not load is left out, and the warning that Helm prints for it
+  // is added to `skipped`.
+  std::vector<ChartVersion> Versions(std::string_view chart, Strings* skipped = nullptr) const;
 
   // Throws when the chart has no version that PickVersion accepts.
   ChartVersion Find(std::string_view chart, std::string_view wanted) const;
 
  private:
-  explicit Index(Value document) : document_(std::move(document)) {}
+  Index(Value document, std::string source) : document_(std::move(document)), source_(std::move(source)) {}
 
   Value document_;
+  // Where the index was read from.
+  std::string source_;
 };
 
 // Where the cache keeps the index of a repository.

@@ -175,7 +175,7 @@ void RequireGoTypes(data::FieldTable fields, const Value& value, const std::stri
 Metadata ParseMetadata(const File& file) {
   Value value = ParseYamlAsHelm(file.data, {.typing = data::YamlTyping::kDirect});
   RequireGoTypes(Metadata::Fields(), value, "");
-  return DecodeLeniently<Metadata>(std::move(value));
+  return DecodeMetadata(std::move(value));
 }
 
 Metadata ReadMetadata(std::vector<File>& files) {

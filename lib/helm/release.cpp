@@ -70,7 +70,7 @@ FIELDS(StoredRelease, NOT_EMPTY(name), ALWAYS(info), ALWAYS(chart), NOT_EMPTY(co
 
 StoredChart Store(const Chart& chart) {
   StoredChart stored{.metadata = chart.metadata, .lock = chart.lock, .values = chart.values};
-  if (!chart.schema.empty()) stored.schema = kube::Bytes{chart.schema};
+  if (chart.schema) stored.schema = kube::Bytes{*chart.schema};
   for (const File& file : chart.templates) stored.templates.push_back({file.name, {file.data}});
   for (const File& file : chart.files) stored.files.push_back({file.name, {file.data}});
   return stored;
@@ -79,8 +79,8 @@ StoredChart Store(const Chart& chart) {
 Chart Restore(StoredChart stored) {
   Chart chart{.metadata = std::move(stored.metadata),
               .lock = std::move(stored.lock),
-              .values = std::move(stored.values),
-              .schema = stored.schema.value_or(kube::Bytes()).content};
+              .values = std::move(stored.values)};
+  if (stored.schema) chart.schema = std::move(stored.schema->content);
   for (StoredFile& file : stored.templates) {
     chart.templates.push_back({file.name, std::move(file.data.content)});
   }

@@ -7,21 +7,23 @@
 namespace quarx::helm {
 namespace {
 
-// A line for each violation, or what is wrong with the schema itself.
-std::string Violations(const Chart& chart, const Value& values) {
+// A line for each violation, or what is wrong with the schema itself. Helm ends no line after the latter.
+std::string Violations(std::string_view schema, const Value& values) {
+  // Go's JSON decoder finds the end of its input where no value begins.
+  if (schema.find_first_not_of(" \t\r\n") == std::string_view::npos) return "EOF";
   try {
     std::string lines;
-    for (const data::Violation& violation : data::Schema(data::ParseJson(chart.schema)).Validate(values)) {
+    for (const data::Violation& violation : data::Schema(data::ParseJson(schema)).Validate(values)) {
       lines += fmt::format("- {}\n", violation.message);
     }
     return lines;
   } catch (const Error& error) {
-    return fmt::format("{}\n", error);
+    return fmt::format("{}", error);
   }
 }
 
 void Report(const Chart& chart, const Value& values, std::string& report) {
-  const std::string violations = chart.schema.empty() ? "" : Violations(chart, values);
+  const std::string violations = chart.schema ? Violations(*chart.schema, values) : "";
   if (!violations.empty()) report += fmt::format("{}:\n{}", chart.name(), violations);
   for (const Chart& subchart : chart.subcharts) {
     Report(subchart, data::Get(values, {subchart.name()}), report);

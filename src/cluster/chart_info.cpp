@@ -11,9 +11,10 @@
 namespace quarx::cluster {
 namespace {
 
-Value ParseSchema(std::string_view text) {
-  if (text.empty()) return nullptr;
-  Value schema = data::ParseJson(text);
+// An empty file gives no schema, though Helm refuses to render with one.
+Value ParseSchema(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return nullptr;
+  Value schema = data::ParseJson(*text);
   if (!schema.is_object()) throw Error("expected an object, found {}", data::TypeName(schema));
   return schema;
 }
@@ -94,7 +95,7 @@ Object WithMissingValues(const Value& schema, const std::vector<Value>& chart_va
 
 ChartInfo BuildChartInfo(helm::Chart chart) {
   ChartInfo info{.chart = std::move(chart)};
-  if (info.chart.schema.empty()) return info;
+  if (!info.chart.schema || info.chart.schema->empty()) return info;
   WithContext("failed to build schema for engine " + info.chart.name(), [&] { BuildClusterSchema(info); });
   return info;
 }

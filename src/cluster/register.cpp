@@ -41,13 +41,14 @@ std::string WithoutCredentials(const std::string& source) {
 
 // The chart's default values must satisfy its own schema.
 void ValidateChartSchema(std::string_view type, const helm::Chart& chart, std::ostream& out) {
-  if (chart.schema.empty() || chart.values.empty()) {
+  const bool no_schema = !chart.schema || chart.schema->empty();
+  if (no_schema || chart.values.empty()) {
     throw Error("register cluster chart of {} failed, {} of the chart doesn't exist", type,
-                chart.schema.empty() ? "schema" : "values");
+                no_schema ? "schema" : "values");
   }
 
   const std::vector<data::Violation> violations = WithContext("validation failed", [&] {
-    return data::Schema(data::ParseJson(chart.schema)).Validate(chart.values);
+    return data::Schema(data::ParseJson(*chart.schema)).Validate(chart.values);
   });
   if (violations.empty()) return;
   Print(out, "Values do not match the schema:\n");

@@ -50,17 +50,12 @@ std::vector<SemVer> GetChartVersions(std::string_view chart, std::ostream& warni
   const RepositoryFile file = RepositoryFile::Load(settings.repository_config);
   if (FindByName(file.repositories, kPlatformRepo) == nullptr) return {};
 
+  Strings skipped;
   std::vector<SemVer> versions;
-  for (const auto& entry : Index::LoadCached(settings, kPlatformRepo).Versions(chart)) {
-    if (std::optional<SemVer> version = SemVer::TryParse(entry.version)) {
-      versions.push_back(std::move(*version));
-      continue;
-    }
-    Print(warnings, "Warning: skipping loading invalid entry for chart {} {} from {}: validation: {}\n",
-          Quote(chart), Quote(entry.version), quarx::helm::CachedIndexPath(settings, kPlatformRepo),
-          entry.version.empty() ? "chart.metadata.version is required"
-                                : fmt::format("chart.metadata.version {} is invalid", Quote(entry.version)));
+  for (const auto& entry : Index::LoadCached(settings, kPlatformRepo).Versions(chart, &skipped)) {
+    versions.push_back(SemVer::Parse(entry.version));
   }
+  for (const std::string& warning : skipped) Print(warnings, "Warning: {}\n", warning);
   return versions;
 }
 

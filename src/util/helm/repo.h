@@ -27,7 +27,7 @@ void AddRepo(const Repository& entry);
 void RemoveRepo(std::string_view name);
 
 // From the cached index of the platform's repository, the newest first. None when that was never added. As
-// helm does, an entry whose version is no semantic version is left out with a warning.
+// helm does, an entry that Helm would not load is left out with a warning.
 std::vector<SemVer> GetChartVersions(std::string_view chart, std::ostream& warnings);
 
 // For whole URLs: it knows none of the user's repositories.

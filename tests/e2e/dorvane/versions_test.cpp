@@ -35,14 +35,18 @@ TEST_F(VersionsTest, AreListedNewestFirst) {
 }
 
 // Each command names every entry that it leaves out once, and goes on with the others.
-TEST_F(VersionsTest, AnEntryWithoutAValidVersionIsSkippedWithAWarning) {
+TEST_F(VersionsTest, AnEntryThatHelmWouldNotLoadIsSkippedWithAWarning) {
   std::string entries;
   for (const char* version : {"1.0.2", "1.1.0"}) {
-    entries += fmt::format("{{version: {0}, urls: [charts/dorvane-{0}.tgz]}}, ", version);
+    entries += fmt::format("{{name: dorvane, version: {0}, urls: [charts/dorvane-{0}.tgz]}}, ", version);
   }
-  files.Serve("/index.yaml", fmt::format("{{apiVersion: v1, entries: {{dorvane: [{}{}]}}}}", entries,
-                                         "{version: 0.9.0-beta.01}, {version: abc}, {version: 1.0.0-01}, "
-                                         "{version: ''}, {urls: [charts/none.tgz]}"));
+  files.Serve("/index.yaml",
+              fmt::format("{{apiVersion: v1, entries: {{dorvane: [{}{}]}}}}", entries,
+                          "{name: dorvane, version: 0.9.0-beta.01}, {name: dorvane, version: abc}, "
+                          "{name: dorvane, version: 1.0.0-01}, {name: dorvane, version: ''}, "
+                          "{name: dorvane, urls: [charts/none.tgz]}, null, "
+                          "{name: a/dorvane, version: 8.0.0, urls: [charts/dorvane-1.1.0.tgz]}, "
+                          "{name: dorvane, type: bogus, version: 5.0.0, urls: [charts/dorvane-1.1.0.tgz]}"));
   env["QUARX_RELEASE_NOTES_URL"] = "notes";
   const auto warnings = [&](const ProgramResult& result) {
     Strings lines;
@@ -60,8 +64,14 @@ TEST_F(VersionsTest, AnEntryWithoutAValidVersionIsSkippedWithAWarning) {
   };
   const std::string missing =
       fmt::format("{}\"\" from INDEX: validation: chart.metadata.version is required", kSkipped);
-  const auto all_named =
-      ElementsAre(invalid("0.9.0-beta.01"), invalid("abc"), invalid("1.0.0-01"), missing, missing);
+  // From the last entry, as Helm warns.
+  const auto all_named = ElementsAre(
+      kSkipped +
+          std::string("\"5.0.0\" from INDEX: validation: chart.metadata.type must be application or library"),
+      kSkipped +
+          std::string("\"8.0.0\" from INDEX: validation: chart.metadata.name \"a/dorvane\" is invalid"),
+      "Warning: skipping loading invalid entry for chart \"dorvane\" from INDEX: empty entry", missing,
+      missing, invalid("1.0.0-01"), invalid("abc"), invalid("0.9.0-beta.01"));
 
   const ProgramResult listed = Quarx("dorvane list-versions --devel");
   EXPECT_EQ(Squeezed(listed.out), "VERSION RELEASE-NOTES\n1.1.0 notes/tag/v1.1.0\n1.0.2 notes/tag/v1.0.2\n");
@@ -75,6 +85,7 @@ TEST_F(VersionsTest, AnEntryWithoutAValidVersionIsSkippedWithAWarning) {
   const ProgramResult upgraded = Quarx("dorvane upgrade --version 1.1.0 --auto-approve");
   EXPECT_THAT(upgraded, Succeeds("SUCCESSFULLY"));
   EXPECT_THAT(warnings(upgraded), all_named);
+  EXPECT_THAT(Quarx("dorvane upgrade --version 8.0.0 --auto-approve"), Fails("version 8.0.0 does not exist"));
 }
 
 TEST_F(VersionsTest, AreComparedWithoutTheCluster) {

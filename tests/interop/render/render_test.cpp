@@ -83,6 +83,20 @@ TEST_F(RenderTest, ASchemaKnowsOnlyTheKeywordsOfItsDraft) {
   ExpectSameFailure("r probe");
 }
 
+TEST_F(RenderTest, AnEmptySchemaIsRefused) {
+  // Only a missing file is no schema; a file of white space is refused, in a sub-chart too.
+  for (const std::string_view schema : {"", " \n\t", "\r\n", "null"}) {
+    Write("probe/values.schema.json", std::string(schema));
+    ExpectSameFailure("r probe");
+  }
+  Write("probe/charts/sub/Chart.yaml", "{apiVersion: v2, name: sub, version: 1.0.0}");
+  Write("probe/charts/sub/values.schema.json", "");
+  ExpectSameFailure("r probe");
+  Write("probe/values.schema.json", "{}");
+  ExpectSameFailure("r probe");
+  ExpectSameOutput("r probe --skip-schema-validation");
+}
+
 TEST_F(RenderTest, ValuesThroughThreeLevelsOfCharts) {
   // Nulls at every level, tables that meet scalars, and the deep globals that Helm shares between charts.
   const auto write_chart = [&](const std::string& folder, std::string_view rest, std::string_view values) {
@@ -117,7 +131,8 @@ TEST_F(RenderTest, ChartYamlOfTheWrongShape) {
   for (const std::string_view extra :
        {"maintainers: [x]", "maintainers: [{NAME: [1]}]", "deprecated: 1", "annotations: {a: [1]}",
         "dependencies: [{name: x, import-values: x}]", "dependencies: [{name: x, tags: [1]}]", "keywords: a",
-        "dependencies: [{name: x}]", ": ["}) {
+        "dependencies: [{name: x}]", ": [", "maintainers: [{name: a}, null]",
+        "dependencies: [{name: x, alias: a b}, null]", "dependencies: [null, {name: x, alias: a b}]"}) {
     SCOPED_TRACE(extra);
     Write("probe/Chart.yaml", fmt::format("apiVersion: v2\nname: probe\nversion: 1.0.0\n{}\n", extra));
     ExpectSameFailure("r probe");
@@ -148,6 +163,22 @@ TEST_F(RenderTest, OddAssignments) {
   for (const std::string_view set : {"a.=1", "a[ 1]=1", "a[0]b,c=1", "a=null,a.b=1", "a=x,a[0]"}) {
     ExpectSameFailure(fmt::format("r probe --set '{}'", set));
     ExpectSameFailure(fmt::format("r probe --set-json '{}'", set));
+  }
+}
+
+TEST_F(RenderTest, NestingOfAssignments) {
+  // Helm's bound of 30 counts the keys that a dot follows; indexes, and the keys behind them, are free.
+  Write("probe/templates/values.yaml", "values: {{ toJson .Values | quote }}");
+  const auto set = [](const std::string& path) { return fmt::format("r probe --set '{}=1'", path); };
+  for (const std::string& path :
+       {Repeat("a.", 30) + "a", "a" + Repeat("[0]", 32), Repeat("a.", 30) + "a" + Repeat("[0]", 40),
+        "a[0]" + Repeat(".b", 31), "a" + Repeat("[0].b", 40), Repeat("a.", 29) + "a[0].b.b"}) {
+    ExpectSameOutput(set(path));
+  }
+  for (const std::string& path : {Repeat("a.", 31) + "a", Repeat("a.", 31) + "a" + Repeat("[0]", 40),
+                                  "a[0]" + Repeat(".b", 32), Repeat("a.", 29) + "a[0].b.b.b",
+                                  Repeat("a.", 31) + "a[x]", "a" + Repeat("[0]", 3) + Repeat(".b", 32)}) {
+    ExpectSameFailure(set(path));
   }
 }
 

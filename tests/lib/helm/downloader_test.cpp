@@ -66,6 +66,25 @@ TEST_F(DownloaderTest, ResolvesReferencesAndVersions) {
   }
 }
 
+// The archive is the same for all these entries.
+TEST_F(DownloaderTest, PassesOverTheEntriesThatHelmWouldNotLoad) {
+  ServeCharts(files, {{"db", "1.0.0"}});
+  std::string entries;
+  for (const std::string_view entry :
+       {"name: db, version: 1.0.0", "name: db, type: bogus, version: 2.0.0", "name: a/db, version: 3.0.0",
+        "name: db, type: library, version: 0.1.0", "name: db, dependencies: [null], version: 4.0.0"}) {
+    entries += fmt::format("{{{}, urls: [charts/db-1.0.0.tgz]}}, ", entry);
+  }
+  files.Serve("/index.yaml", fmt::format("{{apiVersion: v1, entries: {{db: [{}]}}}}", entries));
+  Add({.name = "main", .url = files.Url()});
+  EXPECT_EQ(Locate("main/db"), "1.0.0");
+  EXPECT_EQ(Locate("main/db", "0.1.0"), "1.0.0");
+  for (const char* version : {"2.0.0", "3.0.0", "4.0.0"}) {
+    EXPECT_THAT(Locate("main/db", version),
+                EndsWith(fmt::format("no chart version found for db-{}", version)));
+  }
+}
+
 TEST_F(DownloaderTest, ADamagedIndexLeavesTheCacheAlone) {
   ServeCharts(files, {{"db", "1.0.0"}});
   Add({.name = "main", .url = files.Url()});
@@ -77,7 +96,8 @@ TEST_F(DownloaderTest, ADamagedIndexLeavesTheCacheAlone) {
 }
 
 TEST_F(DownloaderTest, AnIndexCannotNameAFileOutsideTheFolder) {
-  files.Serve("/index.yaml", "{apiVersion: v1, entries: {../db: [{version: 1.0.0, urls: [db.tgz]}]}}");
+  files.Serve("/index.yaml",
+              "{apiVersion: v1, entries: {../db: [{name: db, version: 1.0.0, urls: [db.tgz]}]}}");
   files.Serve("/db.tgz", "bytes");
   Add({.name = "main", .url = files.Url()});
   EXPECT_EQ(ErrorOf([&] { Downloader(settings).DownloadTo("main/../db", "", HomePath("tmp")); }),
@@ -88,7 +108,7 @@ TEST_F(DownloaderTest, SendsThePasswordOnlyToTheRepositorysHost) {
   FileServer mirror;
   ServeCharts(mirror, {{"db", "1.0.0"}});
   files.Serve("/sub/index.yaml",
-              fmt::format("apiVersion: v1\nentries: {{db: [{{version: 1.0.0, urls: ['{}']}}]}}",
+              fmt::format("apiVersion: v1\nentries: {{db: [{{name: db, version: 1.0.0, urls: ['{}']}}]}}",
                           mirror.Url("/charts/db-1.0.0.tgz")));
   Repository repository{
       .name = "main", .url = files.Url("/sub?key=1"), .username = "me", .password = "secret"};

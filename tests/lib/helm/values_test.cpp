@@ -59,6 +59,10 @@ TEST(Values, TheSchemaOfEveryChartIsChecked) {
   EXPECT_THAT(ErrorOf([&] { ValidateValues(chart, Prepare(chart, "")); }),
               EndsWith("chart(s):\napp:\n- (root): name is required\n"
                        "db:\n- port: Invalid type. Expected: integer, given: string\n"));
+  // An empty file is a schema, and Helm ends no line after what is wrong with one.
+  chart.schema = " \n";
+  EXPECT_THAT(ErrorOf([&] { ValidateValues(chart, Prepare(chart, "")); }),
+              HasSubstr("chart(s):\napp:\nEOFdb:\n- port:"));
 }
 
 TEST(Dependencies, ConditionsAndTagsPickTheSubcharts) {

@@ -15,8 +15,9 @@ std::string Schema(std::string_view properties) {
 }
 Object Values(std::string_view yaml) { return data::GetObject(ParseYaml(yaml)); }
 
+// An empty schema is left out.
 ChartInfo InfoOf(std::string schema, std::string sub_schema = "", std::string_view alias = "") {
-  return BuildChartInfo(helm::LoadChartFiles({
+  std::vector<helm::File> files = {
       {"Chart.yaml", fmt::format("{{apiVersion: v2, name: db, version: 1.0.0, "
                                  "dependencies: [{{name: common, version: 1.0.0, alias: '{}'}}]}}",
                                  alias)},
@@ -24,7 +25,9 @@ ChartInfo InfoOf(std::string schema, std::string sub_schema = "", std::string_vi
       {"templates/a.yaml", "{kind: ConfigMap, minor: {{ .Capabilities.KubeVersion.Minor }} }"},
       {"charts/common/Chart.yaml", "{apiVersion: v2, name: common, version: 1.0.0}"},
       {"charts/common/values.schema.json", std::move(sub_schema)},
-  }));
+  };
+  std::erase_if(files, [](const helm::File& file) { return file.data.empty(); });
+  return BuildChartInfo(helm::LoadChartFiles(std::move(files)));
 }
 
 TEST(ChartInfo, PutsTheSubChartsValuesUnderItsAliasOrName) {

@@ -78,8 +78,9 @@ TEST_F(HelmRepoTest, ListsAndPullsFromTheCachedIndex) {
   AddRepo({.name = kPlatformRepo, .url = files.Url()});
   EXPECT_THAT(GetChartVersions("db"), ElementsAre(SemVer(1, 10, 0), SemVer(1, 2, 0)));
   EXPECT_THAT(GetChartVersions("other"), IsEmpty());
-  const std::string index = Write(".cache/helm/repository/dorvane-index.yaml",
-                                  "{apiVersion: v1, entries: {db: [{version: newest}, {version: 1.0.0}]}}");
+  const std::string index =
+      Write(".cache/helm/repository/dorvane-index.yaml",
+            "{apiVersion: v1, entries: {db: [{name: db, version: newest}, {name: db, version: 1.0.0}]}}");
   std::ostringstream warnings;
   EXPECT_THAT(util::helm::GetChartVersions("db", warnings), ElementsAre(SemVer(1, 0, 0)));
   EXPECT_EQ(warnings.str(),
