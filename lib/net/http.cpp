@@ -71,6 +71,8 @@ class Exchange {
     connection_.Set(CURLOPT_WRITEDATA, this);
     connection_.Set(CURLOPT_PREREQFUNCTION, &BeforeSending);
     connection_.Set(CURLOPT_PREREQDATA, this);
+    connection_.Set(CURLOPT_SOCKOPTFUNCTION, &BeforeConnecting);
+    connection_.Set(CURLOPT_SOCKOPTDATA, this);
 
     const CURLcode result = connection_.Perform(request_);
     if (thrown_) std::rethrow_exception(thrown_);
@@ -98,12 +100,20 @@ class Exchange {
   // find the object gone and say so. So only a read goes again, and a write fails with what broke the first.
   static int BeforeSending(void* self, char* remote_ip, char* local_ip, int remote_port, int local_port) {
     auto& exchange = *static_cast<Exchange*>(self);
-    if (exchange.sent_on_ && !OnlyReads(exchange.request_)) {
-      exchange.resend_refused_ = true;
-      return CURL_PREREQFUNC_ABORT;
-    }
+    if (exchange.RefusesResend()) return CURL_PREREQFUNC_ABORT;
     exchange.sent_on_ = Endpoints{Endpoint(local_ip, local_port), Endpoint(remote_ip, remote_port)};
     return CURL_PREREQFUNC_OK;
+  }
+
+  // The new connection for a resend is refused before it is dialled, so that a server gone meanwhile does
+  // not hide the lost answer behind a refused connection.
+  static int BeforeConnecting(void* self, curl_socket_t, curlsocktype) {
+    return static_cast<Exchange*>(self)->RefusesResend() ? CURL_SOCKOPT_ERROR : CURL_SOCKOPT_OK;
+  }
+
+  bool RefusesResend() {
+    if (sent_on_ && !OnlyReads(request_)) resend_refused_ = true;
+    return resend_refused_;
   }
 
   void SetMethodAndBody() {

@@ -2,6 +2,11 @@
 
 #include <atomic>
 #include <semaphore>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "lib/net/proxy.h"
 #include "tests/support/deaf_listener.h"
@@ -135,6 +140,56 @@ TEST(Http, OnlyAReadIsSentAgainWhenAKeptConnectionDies) {
         EXPECT_EQ(sent, 1);
       }
     }
+  }
+}
+
+// A server that answers once on a kept connection, takes the next request, stops listening and resets the
+// connection, as one that restarts does.
+class VanishingServer {
+ public:
+  VanishingServer() : listener_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+    listen(listener_, 1);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    url_ = fmt::format("http://127.0.0.1:{}/x", ntohs(address.sin_port));
+    serving_ = std::jthread([this] {
+      const int connection = accept(listener_, nullptr, nullptr);
+      ReadHead(connection);
+      constexpr std::string_view kAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+      (void)!write(connection, kAnswer.data(), kAnswer.size());
+      ReadHead(connection);
+      close(listener_);
+      const linger reset{.l_onoff = 1, .l_linger = 0};
+      setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      close(connection);
+    });
+  }
+
+  const std::string& url() const { return url_; }
+
+ private:
+  static void ReadHead(int connection) {
+    std::string head;
+    char c = 0;
+    while (!head.ends_with("\r\n\r\n") && read(connection, &c, 1) == 1) head += c;
+  }
+
+  int listener_;
+  std::string url_;
+  std::jthread serving_;
+};
+
+TEST(Http, AWriteWhoseServerIsGoneAfterItsAnswerWasLostSaysSo) {
+  for (const std::string method : {"POST", "PUT", "PATCH", "DELETE"}) {
+    SCOPED_TRACE(method);
+    const VanishingServer server;
+    const HttpClient client;
+    client.Send({.url = server.url()});
+    EXPECT_THAT(ErrorOf([&] { client.Send({.method = method, .url = server.url(), .body = "{}"}); }),
+                ::testing::ContainsRegex(": read tcp 127.0.0.1:[0-9]+->127.0.0.1:[0-9]+: read: connection "
+                                         "reset by peer$"));
   }
 }
 
