@@ -113,6 +113,20 @@ TEST_F(RenderTest, EveryConstructAndFunction) {
   ExpectSameOutput("r probe");
 }
 
+TEST_F(RenderTest, ChunksOfEverySize) {
+  // A size below 0 has a meaning for some lengths of list; where Helm fails, the wording is its runtime's.
+  for (const int size : {-3, -1, 0, 2}) {
+    for (const int length : {0, 1, 2, 3, 4, 5}) {
+      const std::string chunks = fmt::format("chunk {} (until {})", size, length);
+      Write("probe/templates/chunks.yaml", "chunks: {{ " + chunks + " | toJson | quote }}");
+      const ProgramResult theirs = Helm("template r probe");
+      const ProgramResult ours = Ours("r probe");
+      EXPECT_EQ(ours.status, theirs.status) << chunks;
+      EXPECT_EQ(ours.out, theirs.out) << chunks;
+    }
+  }
+}
+
 TEST_F(RenderTest, ChartYamlOfTheWrongShape) {
   for (const std::string_view extra :
        {"maintainers: [x]", "maintainers: [{NAME: [1]}]", "deprecated: 1", "annotations: {a: [1]}",
