@@ -30,6 +30,18 @@ class RenderTest : public ProgramTest {
     return RunProgram(InHome(BuiltProgram("render-chart"), arguments));
   }
 
+  // Each case becomes a template of its own, shown as a quoted text, so that any result is valid YAML and
+  // none of its white space is trimmed.
+  void WriteCases(std::string_view file) {
+    size_t count = 0;
+    for (const std::string& expression : ReadCases(file)) {
+      const std::string name = fmt::format("case{:03}", ++count);
+      Write("probe/templates/_" + name, expression);
+      Write("probe/templates/" + name,
+            fmt::format(R"(result: {{{{ include "probe/templates/_{}" . | quote }}}})", name));
+    }
+  }
+
   void ExpectSameOutput(const std::string& arguments) const {
     const ProgramResult theirs = Helm("template " + arguments);
     const ProgramResult ours = Ours(arguments);
@@ -101,15 +113,13 @@ TEST_F(RenderTest, ValuesThroughThreeLevelsOfCharts) {
 }
 
 TEST_F(RenderTest, EveryConstructAndFunction) {
-  size_t count = 0;
-  for (const std::string& expression : ReadCases("expressions.txt")) {
-    // Each is shown as a quoted text, so that any result is valid YAML and none of its white space is
-    // trimmed.
-    const std::string name = fmt::format("case{:03}", ++count);
-    Write("probe/templates/_" + name, expression);
-    Write("probe/templates/" + name,
-          fmt::format(R"(result: {{{{ include "probe/templates/_{}" . | quote }}}})", name));
-  }
+  WriteCases("expressions.txt");
+  ExpectSameOutput("r probe");
+}
+
+TEST_F(RenderTest, ParsedTimesKeepTheZoneOfTheirText) {
+  env["TZ"] = "Europe/Berlin";
+  WriteCases("dates.txt");
   ExpectSameOutput("r probe");
 }
 
