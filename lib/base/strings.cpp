@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include <utf8proc.h>
 
@@ -35,6 +39,60 @@ std::optional<Number> ParseWhole(std::string_view text, Options... options) {
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number, options...);
   if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return number;
+}
+
+constexpr bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Compares only the letters of ASCII without regard to case, so that no other alphabet spells "inf".
+bool IsWordOf(std::string_view text, std::string_view lower_word) {
+  return text.size() == lower_word.size() &&
+         std::ranges::equal(text, lower_word, [](char c, char w) { return IsAlpha(c) && (c | 0x20) == w; });
+}
+
+// "_" may stand only between two digits, or between the prefix of a hexadecimal number and a digit.
+bool UnderscoresFit(std::string_view number, bool hex) {
+  char last = hex ? '0' : '^';  // '0' after a digit, '_' after an underscore, '!' after anything else
+  for (const char c : number.substr(hex ? 2 : 0)) {
+    if (IsDigit(c) || (hex && IsHexDigit(c))) {
+      last = '0';
+    } else if (c == '_') {
+      if (last != '0') return false;
+      last = '_';
+    } else if (last == '_') {
+      return false;
+    } else {
+      last = '!';
+    }
+  }
+  return last != '_';
+}
+
+// Whether the whole text, which has no sign, is a decimal or a hexadecimal number of Go; a hexadecimal one
+// must have its exponent.
+bool IsGoFloat(std::string_view number) {
+  const bool hex = number.size() > 2 && number[0] == '0' && (number[1] | 0x20) == 'x';
+  size_t at = hex ? 2 : 0;
+  bool dot = false, digits = false;
+  for (; at < number.size(); ++at) {
+    const char c = number[at];
+    if (c == '.' && !dot) {
+      dot = true;
+    } else if (hex ? IsHexDigit(c) : IsDigit(c)) {
+      digits = true;
+    } else if (c != '_') {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (at < number.size() && (number[at] | 0x20) == (hex ? 'p' : 'e')) {
+    ++at;
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
+    if (at == number.size() || !IsDigit(number[at])) return false;
+    at = std::min(number.find_first_not_of("0123456789_", at), number.size());
+  } else if (hex) {
+    return false;
+  }
+  return at == number.size() && (!Contains(number, "_") || UnderscoresFit(number, hex));
 }
 
 }  // namespace
@@ -178,8 +236,18 @@ std::string_view ParseIntFailure(std::string_view text, int base) {
 }
 
 std::optional<double> ParseFloat(std::string_view text) {
-  if (text.starts_with("+-")) return std::nullopt;
-  return ParseWhole<double>(TrimPrefix(text, "+"));
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const bool negative = text.starts_with('-');
+  const std::string_view number = negative || text.starts_with('+') ? text.substr(1) : text;
+  if (IsWordOf(number, "inf") || IsWordOf(number, "infinity")) return negative ? -kInfinity : kInfinity;
+  if (IsWordOf(text, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (!IsGoFloat(number)) return std::nullopt;
+  // strtod rounds hexadecimal digits as well as decimal ones, and goes to zero rather than failing; its
+  // locale is fixed here, for a decimal point that is always ".".
+  static const locale_t kPlain = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+  const double value = strtod_l(ReplaceAll(text, "_", "").c_str(), nullptr, kPlain);
+  if (std::isinf(value)) return std::nullopt;
+  return value;
 }
 
 std::optional<bool> ParseBool(std::string_view text) {

@@ -106,6 +106,9 @@ std::optional<uint64_t> ParseUint(std::string_view text, int base = 10);
 // Why ParseInt gave nothing for the text, in the words of Go's strconv: "value out of range" for a whole
 // number that does not fit, "invalid syntax" for anything else.
 std::string_view ParseIntFailure(std::string_view text, int base = 10);
+// As Go's strconv.ParseFloat reads a float64: decimal and hexadecimal forms ("0x1.8p3"), "_" between digits,
+// and "inf", "infinity" and "nan" in any case. A number too large gives nothing, one too small rounds to
+// zero.
 std::optional<double> ParseFloat(std::string_view text);
 // 1, t, T, true, True, TRUE and their opposites.
 std::optional<bool> ParseBool(std::string_view text);

@@ -137,7 +137,7 @@ std::string Write(const Piece& piece, Time wall_clock, const Zone& zone) {
 // Consumes a text piece by piece; each Read tells whether the text fitted.
 class TimeReader {
  public:
-  TimeReader(std::string_view text, seconds offset) : rest_(text), offset_(offset) {}
+  explicit TimeReader(std::string_view text) : rest_(text) {}
 
   std::string_view rest() const { return rest_; }
 
@@ -169,11 +169,14 @@ class TimeReader {
     return Skip(pattern);
   }
 
-  std::optional<Time> Result() const {
+  std::optional<WrittenTime> Result() const {
     const year_month_day date = year(year_) / month_ / day_;
     if (!date.ok()) return std::nullopt;
     const hours hour = afternoon_ ? hours(hour_ % 12 + (*afternoon_ ? 12 : 0)) : hours(hour_);
-    return sys_days(date) + hour + minutes(minute_) + seconds(second_) + fraction_ - offset_;
+    return WrittenTime{.clock = sys_days(date) + hour + minutes(minute_) + seconds(second_) + fraction_,
+                       .offset = offset_,
+                       .zone_name = std::string(zone_name_),
+                       .utc = utc_};
   }
 
  private:
@@ -214,15 +217,34 @@ class TimeReader {
     return true;
   }
 
+  // Three to five capitals, of which a fourth or fifth must be a T (but for WITA); ChST and MeST; GMT
+  // with or without hours; or hours alone, such as "+05".
   bool ReadZoneName() {
-    const std::string_view name = rest_.substr(0, std::ranges::find_if_not(rest_, IsUpper) - rest_.begin());
-    if (name == "UTC" || name == "GMT") offset_ = 0s;
-    return name.size() >= 3 && Skip(name);
+    if (Skip("UTC")) return utc_ = true;
+    const auto hours_at = [&](size_t from) {
+      if (rest_.size() <= from || (rest_[from] != '+' && rest_[from] != '-')) return size_t{0};
+      const std::string_view digits = Digits(from + 1);
+      return digits.empty() || ParseInt(digits).value_or(24) > 23 ? 0 : digits.size() + 1;
+    };
+    if (rest_.size() < 3) return false;
+    size_t size = 0;
+    const size_t capitals = std::ranges::find_if_not(rest_.substr(0, 6), IsUpper) - rest_.begin();
+    if (rest_.starts_with("ChST") || rest_.starts_with("MeST")) {
+      size = 4;
+    } else if (rest_.starts_with("GMT")) {
+      size = 3 + hours_at(3);
+    } else if (rest_.starts_with('+') || rest_.starts_with('-')) {
+      size = hours_at(0);
+    } else if (capitals == 3 || (capitals == 4 && (rest_[3] == 'T' || rest_.starts_with("WITA"))) ||
+               (capitals == 5 && rest_[4] == 'T')) {
+      size = capitals;
+    }
+    zone_name_ = rest_.substr(0, size);
+    return size > 0 && Skip(zone_name_);
   }
 
   bool ReadOffset(std::string_view pattern) {
-    offset_ = 0s;
-    if (pattern[0] == 'Z' && Skip("Z")) return true;
+    if (pattern[0] == 'Z' && Skip("Z")) return utc_ = true;
     const bool behind = Skip("-");
     int hour = 0, minute = 0;
     if (!(behind || Skip("+")) || !ReadNumber("00", 24, hour)) return false;
@@ -233,7 +255,9 @@ class TimeReader {
   }
 
   std::string_view rest_;
-  seconds offset_;
+  std::optional<seconds> offset_;
+  std::string_view zone_name_;
+  bool utc_ = false;
   int year_ = 0, month_ = 1, day_ = 1, hour_ = 0, minute_ = 0, second_ = 0;
   microseconds fraction_{0};
   std::optional<bool> afternoon_;
@@ -264,8 +288,8 @@ std::string FormatLocalTime(Time time, std::string_view layout) {
   return FormatTime(time, layout, LocalZone(time));
 }
 
-Time ParseTime(std::string_view text, std::string_view layout, const Zone& zone) {
-  TimeReader reader(text, zone.offset);
+WrittenTime ReadTime(std::string_view text, std::string_view layout) {
+  TimeReader reader(text);
   for (std::string_view pieces = layout; !pieces.empty();) {
     const Piece piece = FirstPiece(pieces);
     const std::string_view rest = reader.rest();
@@ -278,9 +302,16 @@ Time ParseTime(std::string_view text, std::string_view layout, const Zone& zone)
   if (!reader.rest().empty()) {
     throw Error("parsing time {}: extra text: {}", Quote(text), Quote(reader.rest()));
   }
-  const std::optional<Time> time = reader.Result();
-  if (!time) throw Error("parsing time {}: day out of range", Quote(text));
-  return *time;
+  std::optional<WrittenTime> written = reader.Result();
+  if (!written) throw Error("parsing time {}: day out of range", Quote(text));
+  return std::move(*written);
+}
+
+Time ParseTime(std::string_view text, std::string_view layout, const Zone& zone) {
+  const WrittenTime written = ReadTime(text, layout);
+  if (written.utc) return written.clock;
+  if (written.offset) return written.clock - *written.offset;
+  return written.zone_name.starts_with("GMT") ? written.clock : written.clock - zone.offset;
 }
 
 }  // namespace quarx

@@ -37,8 +37,19 @@ inline constexpr std::string_view kRfc3339Nano = "2006-01-02T15:04:05.999999999Z
 std::string FormatTime(Time time, std::string_view layout = kRfc3339, const Zone& zone = {});
 std::string FormatLocalTime(Time time, std::string_view layout);
 
-// A text that names no offset is taken to be in `zone`. Seconds may always have a fraction. Throws when the
-// text does not fit the layout or the calendar.
+// A time as its text wrote it, before any zone is applied.
+struct WrittenTime {
+  Time clock;  // the date and the time of day, read as though they were in UTC
+  std::optional<std::chrono::seconds> offset;  // such as +05:30
+  std::string zone_name;                       // such as "CET", "GMT+3" or "+05"
+  bool utc = false;                            // the text said "Z" or "UTC"
+};
+
+// Throws as ParseTime does.
+WrittenTime ReadTime(std::string_view text, std::string_view layout);
+
+// A text that names no offset is taken to be in `zone`, but for one that names UTC or GMT. Seconds may always
+// have a fraction. Throws when the text does not fit the layout or the calendar.
 Time ParseTime(std::string_view text, std::string_view layout = kRfc3339, const Zone& zone = {});
 
 }  // namespace quarx

@@ -1,7 +1,6 @@
 #include "lib/tmpl/parser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 #include "lib/base/format.h"
@@ -11,20 +10,6 @@
 
 namespace quarx::tmpl {
 namespace {
-
-// Such as 0x1.8p3, which must have its exponent.
-std::optional<double> ParseHexFloat(std::string_view literal) {
-  const bool negative = literal.starts_with('-');
-  if (negative || literal.starts_with('+')) literal.remove_prefix(1);
-  if (!literal.starts_with("0x") && !literal.starts_with("0X")) return std::nullopt;
-  literal.remove_prefix(2);
-  if (literal.find_first_of("pP") == std::string_view::npos) return std::nullopt;
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(literal.data(), literal.data() + literal.size(), value, std::chars_format::hex);
-  if (error != std::errc() || end != literal.data() + literal.size()) return std::nullopt;
-  return negative ? -value : value;
-}
 
 using Form = Statement::Form;
 using Term = Operand::Term;
@@ -307,9 +292,7 @@ class Parser {
 
   Datum Number(std::string_view literal) const {
     if (const auto integer = ParseInt(literal, 0)) return *integer;
-    const std::string digits = ReplaceAll(literal, "_", "");
-    const auto real =
-        digits.find_first_of("xX") == std::string::npos ? ParseFloat(digits) : ParseHexFloat(digits);
+    const auto real = ParseFloat(literal);
     if (!real) Fail("illegal number syntax: " + Quote(literal));
     if (literal.find_first_of(".eEpP") == std::string_view::npos) Fail("integer overflow: " + Quote(literal));
     return *real;

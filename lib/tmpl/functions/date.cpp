@@ -15,11 +15,13 @@ constexpr Time kZeroTime = chrono::sys_days(chrono::year(1) / 1 / 1);
 // How far from 1970 a time may lie for the arithmetic here not to overflow.
 constexpr chrono::seconds kTimeRange = chrono::years(10'000);
 
+// As in Go, a time is in the local zone, whose offset it looks up for each moment, or in a fixed one.
 struct Moment {
   Time time;
-  Zone zone;
+  std::optional<Zone> fixed;
 
-  std::string Format(std::string_view layout) const { return FormatTime(time, layout, zone); }
+  Zone zone() const { return fixed ? *fixed : LocalZone(time); }
+  std::string Format(std::string_view layout) const { return FormatTime(time, layout, zone()); }
 };
 
 const Functions& TimeMethods();
@@ -39,8 +41,17 @@ const Moment& MomentOf(Any datum) {
   return *std::any_cast<Moment>(&datum.members().hidden);
 }
 
-Datum MakeTime(Time time, Zone zone) { return {Struct{.hidden = Moment{time, std::move(zone)}}, kTime}; }
-Datum MakeLocalTime(Time time) { return MakeTime(time, LocalZone(time)); }
+Datum MakeTime(Time time, std::optional<Zone> fixed) {
+  return {Struct{.hidden = Moment{time, std::move(fixed)}}, kTime};
+}
+Datum MakeLocalTime(Time time) { return MakeTime(time, std::nullopt); }
+
+// The moment whose clock in the zone reads `clock`. As in Go, a local clock that a change of offset skips is
+// read with the offset before the change, and one that it repeats as the second of the two.
+Time AtClock(Time clock, const std::optional<Zone>& fixed) {
+  if (fixed) return clock - fixed->offset;
+  return clock - LocalZone(clock - LocalZone(clock).offset).offset;
+}
 
 // A time or seconds since 1970; anything else stands for now.
 Time TimeOrNow(Any datum) {
@@ -59,7 +70,7 @@ Datum Shifted(Any date, chrono::microseconds change) {
   if (chrono::abs(moment.time.time_since_epoch() + change) > kTimeRange) {
     throw Error("the time is out of range");
   }
-  return MakeTime(moment.time + change, moment.zone);
+  return MakeTime(moment.time + change, moment.fixed);
 }
 
 // A day that the month lacks carries over: a month after 31 January is early in March.
@@ -68,9 +79,12 @@ Datum AddDate(Any self, int64_t years, int64_t months, int64_t days) {
   for (const int64_t amount : {years, months / 12, days / 366}) {
     if (amount < -kMaxAmount || amount > kMaxAmount) throw Error("the time is out of range");
   }
-  const auto today = chrono::floor<chrono::days>(MomentOf(self).time + MomentOf(self).zone.offset);
+  const Moment& moment = MomentOf(self);
+  const Time clock = moment.time + moment.zone().offset;
+  const auto today = chrono::floor<chrono::days>(clock);
   const chrono::year_month_day date = chrono::year_month_day(today) + chrono::months(12 * years + months);
-  return Shifted(self, chrono::sys_days(date) + chrono::days(days) - today);
+  const Time later = clock + (chrono::sys_days(date) + chrono::days(days) - today);
+  return Shifted(self, AtClock(later, moment.fixed) - moment.time);
 }
 
 const Functions& TimeMethods() {
@@ -97,7 +111,7 @@ const Functions& TimeMethods() {
       return Shifted(self, chrono::floor<chrono::microseconds>(Duration(nanoseconds)));
     });
     methods.Add("AddDate", AddDate);
-    methods.Add("UTC", [](Any self) { return MakeTime(MomentOf(self).time, {}); });
+    methods.Add("UTC", [](Any self) { return MakeTime(MomentOf(self).time, Zone{}); });
     methods.Add("Local", [](Any self) { return MakeLocalTime(MomentOf(self).time); });
     methods.Add("IsZero", [](Any self) { return MomentOf(self).time == kZeroTime; });
     methods.Add("Before", [](Any self, Any other) { return MomentOf(self).time < MomentOf(other).time; });
@@ -114,9 +128,24 @@ std::string DateInZone(std::string_view layout, Any date, std::string_view zone)
   return FormatTime(time, layout, zone == "Local" ? LocalZone(time) : NamedZone(zone, time).value_or(Zone{}));
 }
 
+// The zone is the local one where the text names none, or names one that the local zone has then; else it
+// is a fixed zone of the offset and the name given, where a name alone gives the offset 0.
 Datum ToDate(Text layout, Text text) {
-  // Which offset the local zone has depends on the date, so that is read first.
-  return MakeLocalTime(ParseTime(text, layout, LocalZone(ParseTime(text, layout))));
+  const WrittenTime written = ReadTime(text, layout);
+  if (written.utc) return MakeTime(written.clock, Zone{});
+  const std::string& name = written.zone_name;
+  if (written.offset) {
+    const Time time = written.clock - *written.offset;
+    const Zone local = LocalZone(time);
+    if (local.offset == *written.offset && (name.empty() || name == local.name)) return MakeLocalTime(time);
+    return MakeTime(time, Zone{*written.offset, name});
+  }
+  if (name.empty()) return MakeLocalTime(AtClock(written.clock, std::nullopt));
+  if (const auto offset = LocalOffsetNamed(name, written.clock))
+    return MakeLocalTime(written.clock - *offset);
+  // Go shows the hours of GMT+3 but does not subtract them: the clock reads 3 hours ahead.
+  const chrono::hours hours(name.starts_with("GMT") ? ParseInt(name.substr(3)).value_or(0) : 0);
+  return MakeTime(written.clock, Zone{hours, name});
 }
 
 Datum Modify(Text change, Any date) {
@@ -135,7 +164,7 @@ Datum ToDateOrZero(Text layout, Text text) {
   try {
     return ToDate(layout, text);
   } catch (const Error&) {
-    return MakeTime(kZeroTime, {});
+    return MakeTime(kZeroTime, Zone{});
   }
 }
 

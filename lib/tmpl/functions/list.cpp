@@ -98,9 +98,17 @@ Datum Slice(Any list, Rest<> bounds) {
   return {ToList(items.subspan(from, to - from)), list.type()};
 }
 
+// Helm counts floor((n - 1) / size) + 1 chunks of n items, and gives the last n mod size items. So a size
+// below 0 makes no chunks of 2 to 1 - size items, and one chunk of a single item when it is below -1; for any
+// other length it fails, as a size of 0 always does.
 Datum Chunk(int64_t size, Any list) {
   std::span items = Items(list, "chunk");
-  if (size <= 0) throw Error("the size of a chunk must be positive");
+  if (size < 0) {
+    const uint64_t most = 0 - static_cast<uint64_t>(size) + 1;
+    if (items.size() >= 2 && items.size() <= most) return {List(), kListOfLists};
+    if (items.size() == 1 && size < -1) size = 1;
+  }
+  if (size <= 0) throw Error("cannot cut a list of {} into chunks of size {}", items.size(), size);
   List chunks;
   while (!items.empty()) {
     const size_t taken = std::min<size_t>(size, items.size());

@@ -1,6 +1,8 @@
 // Reads zone files in the format of RFC 8536.
 #include "lib/tmpl/functions/zone.h"
 
+#include <cstdlib>
+
 #include "lib/base/files.h"
 
 namespace quarx::tmpl {
@@ -42,14 +44,42 @@ struct Section {
   std::string_view rest;
 };
 
+constexpr std::string_view kZoneFolder = "/usr/share/zoneinfo";
+
+// The bytes of a zone file, or nothing.
+std::optional<std::string> ReadZoneFile(const std::string& path) {
+  if (!IsRegularFile(path)) return std::nullopt;
+  std::string bytes = ReadFile(path);
+  if (!bytes.starts_with("TZif")) return std::nullopt;
+  return bytes;
+}
+
+// The file of the local zone: that which TZ names, /etc/localtime where TZ is not set, none where it is
+// empty.
+std::optional<std::string> ReadLocalZoneFile() {
+  const char* variable = std::getenv("TZ");
+  if (variable == nullptr) return ReadZoneFile("/etc/localtime");
+  const std::string_view name = TrimPrefix(variable, ":");
+  if (name.starts_with('/')) return ReadZoneFile(std::string(name));
+  if (name.empty() || !IsLocalPath(name)) return std::nullopt;
+  return ReadZoneFile(JoinPath(kZoneFolder, name));
+}
+
+Zone ZoneType(const Section& section, size_t type) {
+  const std::string_view record = Part(section.types, type * kTypeSize, kTypeSize);
+  const std::string_view label = Part(section.names, BigEndian(record, kTypeSize - 1, 1));
+  return Zone{std::chrono::seconds(static_cast<int32_t>(BigEndian(record, 0, 4))),
+              std::string(label.substr(0, label.find('\0')))};
+}
+
 }  // namespace
 
 std::optional<Zone> NamedZone(std::string_view name, Time time) {
-  const std::string path = JoinPath("/usr/share/zoneinfo", name);
-  if (!IsLocalPath(name) || !IsRegularFile(path)) return std::nullopt;
-  const std::string bytes = ReadFile(path);
-  const Section section(Section(bytes, 4).rest, 8);
-  if (!bytes.starts_with("TZif") || section.types.empty()) return std::nullopt;
+  if (!IsLocalPath(name)) return std::nullopt;
+  const std::optional<std::string> bytes = ReadZoneFile(JoinPath(kZoneFolder, name));
+  if (!bytes) return std::nullopt;
+  const Section section(Section(*bytes, 4).rest, 8);
+  if (section.types.empty()) return std::nullopt;
 
   const int64_t moment = std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
   size_t type = 0;
@@ -58,10 +88,22 @@ std::optional<Zone> NamedZone(std::string_view name, Time time) {
        ++i) {
     type = BigEndian(section.type_indices, i, 1);
   }
-  const std::string_view record = Part(section.types, type * kTypeSize, kTypeSize);
-  const std::string_view label = Part(section.names, BigEndian(record, kTypeSize - 1, 1));
-  return Zone{std::chrono::seconds(static_cast<int32_t>(BigEndian(record, 0, 4))),
-              std::string(label.substr(0, label.find('\0')))};
+  return ZoneType(section, type);
+}
+
+std::optional<std::chrono::seconds> LocalOffsetNamed(std::string_view name, Time clock) {
+  const std::optional<std::string> bytes = ReadLocalZoneFile();
+  if (!bytes) return std::nullopt;
+  const Section section(Section(*bytes, 4).rest, 8);
+  std::optional<std::chrono::seconds> any;
+  for (size_t type = 0; type < section.types.size() / kTypeSize; ++type) {
+    const Zone zone = ZoneType(section, type);
+    if (zone.name != name) continue;
+    const Zone then = LocalZone(clock - zone.offset);
+    if (then.name == name) return then.offset;
+    if (!any) any = zone.offset;
+  }
+  return any;
 }
 
 }  // namespace quarx::tmpl

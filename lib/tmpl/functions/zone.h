@@ -11,4 +11,8 @@ namespace quarx::tmpl {
 // change that a file lists (on Debian, that of 2037) holds ever after.
 std::optional<Zone> NamedZone(std::string_view name, Time time);
 
+// The offset of the local zone's "CET" or "CEST" for a time whose clock reads `clock`: the one that was in
+// effect then, or else the first that the zone file lists. Nothing when the local zone has no such name.
+std::optional<std::chrono::seconds> LocalOffsetNamed(std::string_view name, Time clock);
+
 }  // namespace quarx::tmpl

@@ -30,6 +30,18 @@ class RenderTest : public ProgramTest {
     return RunProgram(InHome(BuiltProgram("render-chart"), arguments));
   }
 
+  // Each case becomes a template of its own, shown as a quoted text, so that any result is valid YAML and
+  // none of its white space is trimmed.
+  void WriteCases(std::string_view file) {
+    size_t count = 0;
+    for (const std::string& expression : ReadCases(file)) {
+      const std::string name = fmt::format("case{:03}", ++count);
+      Write("probe/templates/_" + name, expression);
+      Write("probe/templates/" + name,
+            fmt::format(R"(result: {{{{ include "probe/templates/_{}" . | quote }}}})", name));
+    }
+  }
+
   void ExpectSameOutput(const std::string& arguments) const {
     const ProgramResult theirs = Helm("template " + arguments);
     const ProgramResult ours = Ours(arguments);
@@ -115,16 +127,28 @@ TEST_F(RenderTest, ValuesThroughThreeLevelsOfCharts) {
 }
 
 TEST_F(RenderTest, EveryConstructAndFunction) {
-  size_t count = 0;
-  for (const std::string& expression : ReadCases("expressions.txt")) {
-    // Each is shown as a quoted text, so that any result is valid YAML and none of its white space is
-    // trimmed.
-    const std::string name = fmt::format("case{:03}", ++count);
-    Write("probe/templates/_" + name, expression);
-    Write("probe/templates/" + name,
-          fmt::format(R"(result: {{{{ include "probe/templates/_{}" . | quote }}}})", name));
-  }
+  WriteCases("expressions.txt");
   ExpectSameOutput("r probe");
+}
+
+TEST_F(RenderTest, ParsedTimesKeepTheZoneOfTheirText) {
+  env["TZ"] = "Europe/Berlin";
+  WriteCases("dates.txt");
+  ExpectSameOutput("r probe");
+}
+
+TEST_F(RenderTest, ChunksOfEverySize) {
+  // A size below 0 has a meaning for some lengths of list; where Helm fails, the wording is its runtime's.
+  for (const int size : {-3, -1, 0, 2}) {
+    for (const int length : {0, 1, 2, 3, 4, 5}) {
+      const std::string chunks = fmt::format("chunk {} (until {})", size, length);
+      Write("probe/templates/chunks.yaml", "chunks: {{ " + chunks + " | toJson | quote }}");
+      const ProgramResult theirs = Helm("template r probe");
+      const ProgramResult ours = Ours("r probe");
+      EXPECT_EQ(ours.status, theirs.status) << chunks;
+      EXPECT_EQ(ours.out, theirs.out) << chunks;
+    }
+  }
 }
 
 TEST_F(RenderTest, ChartYamlOfTheWrongShape) {

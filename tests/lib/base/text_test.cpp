@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "lib/base/encoding.h"
 #include "lib/base/format.h"
 #include "lib/base/regex.h"
@@ -42,6 +44,30 @@ TEST(Strings, NumbersAreReadWholeOrNotAtAll) {
   }
   EXPECT_EQ(ParseFloat("+1e3"), 1000.0);
   EXPECT_EQ(ParseFloat("1e999"), std::nullopt);
+}
+
+TEST(Strings, FloatsAreReadAsGoReadsThem) {
+  const std::pair<const char*, double> kNumbers[] = {{"0x1p4", 16},
+                                                     {"-0X_1.8p-1", -0.75},
+                                                     {"0x.8p1", 1},
+                                                     {"1_000.5_5", 1000.55},
+                                                     {"1e1_0", 1e10},
+                                                     {"1e-400", 0},
+                                                     {"0x1p-1074", 0x1p-1074},
+                                                     {"1.", 1},
+                                                     {".5", 0.5},
+                                                     {"InFiNiTy", INFINITY},
+                                                     {"-inf", -INFINITY},
+                                                     {"0x1.00000000000008p0", 1}};
+  for (const auto& [text, number] : kNumbers) EXPECT_EQ(ParseFloat(text), number) << text;
+  EXPECT_TRUE(std::signbit(ParseFloat("-1e-400").value()));
+  EXPECT_TRUE(std::isnan(ParseFloat("NaN").value()));
+  for (const char* text :
+       {"",     ".",    "1e",     "0x1", "0x1.8", "0xp1",   "1__0",  "_1",       "1_",
+        "1_.5", "1e_1", "0x1_p2", "0b1", "+nan",  "nan(1)", "infin", "\u0130nf", "1.7976931348623159e308",
+        " 1",   "+-1"}) {
+    EXPECT_EQ(ParseFloat(text), std::nullopt) << text;
+  }
 }
 
 TEST(Format, FloatsAsGoPrintsThem) {
