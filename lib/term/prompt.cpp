@@ -22,7 +22,9 @@ std::optional<std::string> Complaint(const Prompt& prompt, const std::string& an
 
 std::string AskLineByLine(const Streams& streams, const Prompt& prompt) {
   while (true) {
-    streams.out << prompt.label + " ";
+    streams.out << prompt.label + " " << std::flush;
+    // An answer to a question that nobody saw would be taken blind.
+    if (!streams.out) throw Error("cannot ask for an answer: the output is closed");
     std::string line;
     const bool answered = static_cast<bool>(std::getline(streams.in, line));
     const std::string answer(TrimSuffix(line, "\r"));

@@ -100,6 +100,15 @@ TEST_F(ClosedOutputTest, AMoveFrom09ThatFailsSaysHowTheOldOperatorsStart) {
                          "in namespace \"new\" is failed"));
 }
 
+// The question goes where the output went, and an answer typed blind would change the platform.
+TEST_F(ClosedOutputTest, AQuestionThatCannotBeShownChangesNothing) {
+  Install();
+  server.ClearRequests();
+  EXPECT_THAT(CloseOutputAt("dorvane upgrade --version 1.1.0", {}, "yes\n"),
+              Fails("error: cannot ask for an answer: the output is closed\n"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 // Nothing is half done when a command that only reads loses its output: it ends quietly.
 TEST_F(ClosedOutputTest, ACommandThatOnlyReadsEndsQuietly) {
   Install();
