@@ -265,7 +265,8 @@ void Apply(Object& values, std::string_view assignments, const std::function<Val
       AssignToNothing(values, std::move(path.steps));
     } else {
       Value value = read_value(scanner);
-      if (path.steps.size() + data::Measure(value).height > data::kMaxDepth) {
+      // The values themselves are the first level.
+      if (1 + path.steps.size() + data::Measure(value).height > data::kMaxDepth) {
         throw TooDeep();
       }
       Walk(values, path.steps) = std::move(value);

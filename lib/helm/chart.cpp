@@ -30,8 +30,9 @@ void SanitizeAll(Texts&... texts) {
 void ValidateIdentity(const Metadata& chart, DotNames dot_names) {
   if (chart.apiVersion.empty()) throw Error("chart.metadata.apiVersion is required");
   if (chart.name.empty()) throw Error("chart.metadata.name is required");
-  const bool dots = chart.name == "." || chart.name == "..";
-  if (Contains(chart.name, "/") || (dots && dot_names == DotNames::kRefuse)) {
+  // Helm refuses a name that is not the last element of itself as a path, which "/" is.
+  const bool paths = chart.name == "." || chart.name == ".." || chart.name == "/";
+  if ((Contains(chart.name, "/") && chart.name != "/") || (paths && dot_names == DotNames::kRefuse)) {
     throw Error("chart.metadata.name {} is invalid", Quote(chart.name));
   }
   if (chart.version.empty()) throw Error("chart.metadata.version is required");

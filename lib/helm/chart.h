@@ -69,8 +69,8 @@ struct Metadata {
 // Reads Chart.yaml, or an entry of a repository's index, as leniently as Helm does.
 Metadata DecodeMetadata(Value value);
 
-// Helm takes "." and ".." for names. A chart that is loaded may not have them, as its name becomes a folder;
-// in an index they are harmless.
+// Helm takes ".", ".." and "/" for names. A chart that is loaded may not have them, as its name becomes a
+// folder; in an index they are harmless.
 enum class DotNames { kRefuse, kAllow };
 
 // Blanks out the control characters of the descriptive texts, then throws unless the record is well-formed.

@@ -10,7 +10,7 @@ namespace {
 // A line for each violation, or what is wrong with the schema itself. Helm ends no line after the latter.
 std::string Violations(std::string_view schema, const Value& values) {
   // Go's JSON decoder finds the end of its input where no value begins.
-  if (schema.find_first_not_of(" \t\r\n") == std::string_view::npos) return "EOF";
+  if (IsBlankSchema(schema)) return "EOF";
   try {
     std::string lines;
     for (const data::Violation& violation : data::Schema(data::ParseJson(schema)).Validate(values)) {
@@ -31,6 +31,10 @@ void Report(const Chart& chart, const Value& values, std::string& report) {
 }
 
 }  // namespace
+
+bool IsBlankSchema(std::string_view schema) {
+  return schema.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 void ValidateValues(const Chart& chart, const Object& values) {
   std::string report;

@@ -34,4 +34,7 @@ void CoalesceTables(Object& values, const Object& defaults, Nulls nulls);
 // Throws unless the coalesced values satisfy the schema of the chart and of each of its sub-charts.
 void ValidateValues(const Chart& chart, const Object& values);
 
+// Whether the text of a values.schema.json holds no value at all: Helm refuses a chart with such a schema.
+bool IsBlankSchema(std::string_view schema);
+
 }  // namespace quarx::helm

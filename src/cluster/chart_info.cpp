@@ -7,13 +7,15 @@
 #include "lib/data/json.h"
 #include "lib/data/schema.h"
 #include "lib/helm/render.h"
+#include "lib/helm/values.h"
 
 namespace quarx::cluster {
 namespace {
 
 // An empty file gives no schema, though Helm refuses to render with one.
 Value ParseSchema(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return nullptr;
+  // The render refuses a blank one, as Helm does; it makes no flags.
+  if (!text || helm::IsBlankSchema(*text)) return nullptr;
   Value schema = data::ParseJson(*text);
   if (!schema.is_object()) throw Error("expected an object, found {}", data::TypeName(schema));
   return schema;

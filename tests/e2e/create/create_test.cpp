@@ -222,21 +222,24 @@ TEST_F(CreateTest, ASubChartKeepsItsOwnValueOfAPropertyWithoutAFlag) {
 // An empty values.schema.json makes no flags, and is a schema all the same, with which Helm refuses to
 // render.
 TEST_F(CreateTest, RefusesAChartWhoseSchemaIsAnEmptyFile) {
-  Write(".quarx/charts/blank.tgz",
+  for (const std::string schema : {"", " \n\t"}) {
+    Write(
+        ".quarx/charts/blank.tgz",
         MakeTarGz({{"db/Chart.yaml", "{apiVersion: v2, name: db-cluster, version: 1.0.0}"},
                    {"db/values.yaml", "replicas: 1"},
-                   {"db/values.schema.json", ""},
+                   {"db/values.schema.json", schema},
                    {"db/templates/cluster.yaml",
                     "apiVersion: apps.dorvane.io/v1\nkind: Cluster\nmetadata: {name: {{ .Release.Name }} }\n"
                     "spec: {componentSpecs: [{name: db, replicas: 1, componentDef: db}]}"}}));
-  Write(".quarx/cluster_types", "- {name: blank, chartName: blank.tgz}");
-  const ProgramResult help = Quarx("cluster create blank --help");
-  EXPECT_THAT(help, Succeeds("Create a blank cluster."));
-  EXPECT_THAT(help.out, Not(HasSubstr("--replicas")));
-  EXPECT_THAT(Quarx("cluster create blank c1"),
-              Fails("values don't meet the specifications of the schema(s) in the following chart(s):\n"
-                    "db-cluster:\nEOF\n"));
-  EXPECT_THAT(Writes(), IsEmpty());
+    Write(".quarx/cluster_types", "- {name: blank, chartName: blank.tgz}");
+    const ProgramResult help = Quarx("cluster create blank --help");
+    EXPECT_THAT(help, Succeeds("Create a blank cluster.")) << schema.size();
+    EXPECT_THAT(help.out, Not(HasSubstr("--replicas")));
+    EXPECT_THAT(Quarx("cluster create blank c1"),
+                Fails("values don't meet the specifications of the schema(s) in the following chart(s):\n"
+                      "db-cluster:\nEOF\n"));
+    EXPECT_THAT(Writes(), IsEmpty());
+  }
 }
 
 TEST_F(CreateTest, HelpIsNeverAValue) {

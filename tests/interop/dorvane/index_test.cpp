@@ -45,6 +45,8 @@ TEST_F(PlatformIndexTest, SkipsTheEntriesThatHelmSkips) {
       "{apiVersion: v2, name: \"\\x01\", version: 3.0.1}",
       "{apiVersion: v2, name: a/dorvane, version: 8.0.0}",
       "{apiVersion: v2, name: dorvane/, version: 8.0.1}",
+      "{apiVersion: v2, name: /, version: 1.1.6}",
+      "{apiVersion: v2, name: //, version: 8.0.2}",
       "{apiVersion: v2, name: other, version: 1.1.1}",
       "{apiVersion: v2, name: ., version: 1.1.2}",
       "{apiVersion: v2, name: .., version: 1.1.3}",
@@ -75,7 +77,7 @@ TEST_F(PlatformIndexTest, SkipsTheEntriesThatHelmSkips) {
   const ProgramResult searched = Helm("search repo dorvane --versions --devel");
   ASSERT_THAT(searched, Succeeds());
   Strings versions = FirstColumn(listed.out);
-  EXPECT_THAT(versions, SizeIs(14));
+  EXPECT_THAT(versions, SizeIs(15));
   std::erase(versions, "1.1.0");  // listed as helm reads it, "v1.1"
   Strings helm_versions;
   for (const std::string& row : SplitLines(searched.out)) helm_versions.push_back(SplitWords(row).at(1));
@@ -83,7 +85,7 @@ TEST_F(PlatformIndexTest, SkipsTheEntriesThatHelmSkips) {
   std::ranges::sort(helm_versions);
   std::erase(helm_versions, "v1.1");
   EXPECT_EQ(versions, helm_versions);
-  EXPECT_THAT(Skipped(listed.err), SizeIs(15));
+  EXPECT_THAT(Skipped(listed.err), SizeIs(16));
   EXPECT_EQ(Skipped(listed.err), Skipped(searched.err));
 
   for (const std::string_view version : {"3.0.0", "8.0.0", "5.0.0", "6.0.0", "6.0.1", "6.0.2", "6.0.3"}) {

@@ -42,8 +42,8 @@ TEST(ValueOptions, ReadsAssignments) {
       // Helm counts the keys that hold a map, and no index; the value itself may nest 500 deep.
       {Repeat("a.", 31) + "a" + Repeat("[0]", 30) + "=1",
        "nested level is greater than maximum supported nested level of 30"},
-      {"a" + Repeat("[0]", 499) + "=1", "[[1]]"},
-      {"a" + Repeat("[0]", 500) + "=1", "value is nested more than 500 levels deep"},
+      {"a" + Repeat("[0]", 498) + "=1", "[[1]]"},
+      {"a" + Repeat("[0]", 499) + "=1", "value is nested more than 500 levels deep"},
       {"a" + Repeat("[0].b", 300) + "=1", "value is nested more than 500 levels deep"},
       {"a=1,a.b=2",
        "unable to parse key: interface conversion: interface {} is int64, not map[string]interface {}"},
@@ -60,8 +60,10 @@ TEST(ValueOptions, ReadsTextsFilesAndJson) {
   EXPECT_EQ(Merged({.json_values = {R"(a={"b": ["},\""]} ,c=,d[0]= 1)"}}),
             R"({"a":{"b":["},\""]},"c":null,"d":[1]})");
   EXPECT_EQ(Merged({.json_values = {"a=text"}}), "failed parsing --set-json data a=text");
-  EXPECT_THAT(Merged({.json_values = {"a" + Repeat("[0]", 200) + "=" + Repeat("[", 300) + Repeat("]", 300)}}),
+  EXPECT_THAT(Merged({.json_values = {"a" + Repeat("[0]", 199) + "=" + Repeat("[", 300) + Repeat("]", 300)}}),
               HasSubstr("[[]]"));
+  EXPECT_THAT(Merged({.json_values = {"a" + Repeat("[0]", 200) + "=" + Repeat("[", 300) + Repeat("]", 300)}}),
+              StartsWith("failed parsing --set-json data"));
   EXPECT_THAT(Merged({.json_values = {"a" + Repeat("[0]", 200) + "=" + Repeat("[", 301) + Repeat("]", 301)}}),
               StartsWith("failed parsing --set-json data"));
 }
