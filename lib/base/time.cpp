@@ -25,6 +25,7 @@ enum class Element {
   kMonth,
   kMonthName,
   kDay,
+  kYearDay,
   kWeekday,
   kHour,
   kHour12,
@@ -60,6 +61,8 @@ constexpr Piece kPieces[] = {
     {"1", Element::kMonth},
     {"2", Element::kDay},
     {"_2", Element::kDay},
+    {"002", Element::kYearDay},
+    {"__2", Element::kYearDay},
     {"3", Element::kHour12},
     {"4", Element::kMinute},
     {"5", Element::kSecond},
@@ -119,6 +122,10 @@ std::string Write(const Piece& piece, Time wall_clock, const Zone& zone) {
     case Element::kMonth: return WriteNumber(unsigned(date.month()), pattern);
     case Element::kMonthName: return WriteName(kMonths[(unsigned(date.month()) - 1) % 12], pattern);
     case Element::kDay: return WriteNumber(unsigned(date.day()), pattern);
+    case Element::kYearDay: {
+      const int64_t day = (midnight - sys_days(date.year() / January / 1)).count() + 1;
+      return pattern == "__2" ? fmt::format("{:3}", day) : fmt::format("{:03}", day);
+    }
     case Element::kWeekday: return WriteName(kWeekdays[weekday(midnight).c_encoding()], pattern);
     case Element::kHour: return WriteNumber(clock.hours().count(), pattern);
     case Element::kHour12: return WriteNumber(make12(clock.hours()).count(), pattern);
@@ -153,6 +160,8 @@ class TimeReader {
       case Element::kMonth: return ReadNumber(pattern, 12, month_);
       case Element::kMonthName: return ReadName(kMonths, pattern, month_);
       case Element::kDay: return ReadNumber(pattern, 31, day_);
+      // Only written.
+      case Element::kYearDay: return false;
       case Element::kWeekday: return ReadName(kWeekdays, pattern, unused);
       case Element::kHour: return ReadNumber("3", 23, hour_);
       case Element::kHour12: return ReadNumber(pattern, 12, hour_);

@@ -110,7 +110,9 @@ class Reader {
     if (word == "null") return nullptr;
     if (const auto integer = ParseInt(word, 0)) return *integer;
     if (const auto integer = ParseUint(word, 0)) return *integer;
-    if (const auto number = ParseFloat(word); number && std::isfinite(*number)) return *number;
+    // Digits with a point or an exponent, and none of the other forms of Go's.
+    const bool decimal = word.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
+    if (const auto number = ParseFloat(word); decimal && number && std::isfinite(*number)) return *number;
     throw scanner_.Malformed("expected a value");
   }
 

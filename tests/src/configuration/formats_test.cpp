@@ -179,6 +179,8 @@ TEST(Formats, MalformedTextsAreRefused) {
       {"hcl", "a {\n b = 1", "hcl: line 2: missing the closing }"},
       {"hcl", "a = [1 2]", "expected , or ]"},
       {"hcl", "a = 1\na \"b\" {}", "a block has the name of another value"},
+      {"hcl", "a = 1_000.5", "expected a value"},
+      {"hcl", "a = 0x1p4", "expected a value"},
       {"hcl", "a = " + Repeat("[", 100'000), "levels deep"},
       {"hcl", Repeat("a ", 100'000), "levels deep"},
       {"toml", "a = ", "toml: line 1: "},
