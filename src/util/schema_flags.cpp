@@ -91,12 +91,16 @@ class FlagBuilder {
 
   PropertyPaths Build(const Value& schema) {
     BuildProperties("", schema, Place::kOutsideList);
+    // A name taken only as if the command had a flag by it stands for no flag.
+    std::erase_if(paths_,
+                  [this](const auto& entry) { return command_.flags().Find(entry.first) == nullptr; });
     MarkRequired(schema);
     return std::move(paths_);
   }
 
  private:
-  enum class Taken { kFree, kOwn, kInherited };
+  // kAdded: by a flag that was built for another property.
+  enum class Taken { kFree, kOwn, kAdded, kInherited };
 
   // A property's own name comes before another's fork of it: the properties that keep their names take
   // them first.
@@ -139,7 +143,10 @@ class FlagBuilder {
   Taken TakenBy(const std::string& name) const {
     // Every command has it, as it has the global flags.
     if (name == "help") return Taken::kInherited;
-    if (command_.flags().Find(name) != nullptr) return Taken::kOwn;
+    if (Contains(added_, OwnName(name))) return Taken::kAdded;
+    if (command_.flags().Find(name) != nullptr || Contains(naming_.own_names, OwnName(name))) {
+      return Taken::kOwn;
+    }
     if (command_.FindFlag(name) != nullptr) return Taken::kInherited;
     for (const cli::Command* above = parent_; above != nullptr; above = above->parent()) {
       if (above->persistent_flags().Find(name) != nullptr) return Taken::kInherited;
@@ -147,14 +154,23 @@ class FlagBuilder {
     return Taken::kFree;
   }
 
+  // The flag's name as the command's flags spell it.
+  std::string OwnName(const std::string& name) const {
+    const cli::Flag* flag = command_.flags().Find(name);
+    return flag != nullptr ? flag->name() : ReplaceAll(name, "_", "-");
+  }
+
+  // Whether the property that is being built stays apart from the flags of others.
+  bool Apart() const { return !path_.empty() && Contains(naming_.apart, path_.front()); }
+
   // Whether the property that is being built would not keep that flag name, but go by "<name>-fork", beside
   // a flag that the command had, or beside one of another property's that it cannot share.
   bool Forks(const std::string& name, const Value& schema, Place place) const {
     const Taken taken = TakenBy(name);
     if (taken == Taken::kFree) return false;
     if (taken == Taken::kInherited) return naming_.inherited == InheritedNames::kFork;
-    const std::string& own = command_.flags().Find(name)->name();
-    if (Contains(naming_.forked, own)) return true;
+    const std::string own = OwnName(name);
+    if (taken == Taken::kOwn && (Apart() || Contains(naming_.forked, own))) return true;
     if (naming_.shared != SharedNames::kShare || !paths_.contains(own)) return false;
     const std::optional<std::string_view> type = FlagTypeOf(schema, place);
     return type && !CanShare(own, *type);
@@ -174,7 +190,7 @@ class FlagBuilder {
   std::optional<std::string> NameToAdd(std::string name, const Value& schema, Place place) {
     for (;; name += "-fork") {
       if (Contains(held_, name)) {
-        if (naming_.shared == SharedNames::kFork) continue;
+        if (naming_.shared == SharedNames::kFork || Apart()) continue;
         return std::nullopt;
       }
       const Taken taken = TakenBy(name);
@@ -183,8 +199,8 @@ class FlagBuilder {
         if (naming_.inherited == InheritedNames::kNoFlag) return std::nullopt;
         continue;
       }
-      const std::string& own = command_.flags().Find(name)->name();
-      if (Contains(naming_.forked, own)) continue;
+      const std::string own = OwnName(name);
+      if (Apart() || Contains(naming_.forked, own)) continue;
       const auto others = paths_.find(own);
       if (others == paths_.end()) {
         paths_[own].push_back(path_);
@@ -222,7 +238,8 @@ class FlagBuilder {
       const Value& items = data::Get(schema, {"items"});
       if (items.is_object()) BuildOneFlag(*name, items, Place::kInsideList);
     } else {
-      paths_[AddLeaf(*name, schema, place).name()].push_back(path_);
+      const std::string& added = added_.emplace_back(AddLeaf(*name, schema, place).name());
+      paths_[added].push_back(path_);
     }
     RegisterCompletion(*name, schema);
   }
@@ -263,6 +280,8 @@ class FlagBuilder {
   Strings path_;
   // The names of the properties without flags.
   Strings held_;
+  // Those of the flags that were built.
+  Strings added_;
   PropertyPaths paths_;
 };
 

@@ -35,9 +35,15 @@ enum class SharedNames { kNoFlag, kShare, kFork };
 struct FlagNaming {
   InheritedNames inherited = InheritedNames::kNoFlag;
   // Flags of the command's own that a property of the same name gets "<name>-fork" for, as it would for an
-  // inherited one. Any other flag of the command's own stands for the property too.
+  // inherited one. Any other flag of the command's own stands for the property too, but for one apart.
   Strings forked = {};
   SharedNames shared = SharedNames::kNoFlag;
+  // Properties at the top that, with their fields, stand for no flag of the command's own and share none of
+  // another property's: past each they go by "<name>-fork".
+  Strings apart = {};
+  // Names taken as if the command had flags of its own by them, for a command that is to name the properties
+  // as one with those flags does.
+  Strings own_names = {};
   // Properties at the top that get no flag and are not required, but whose names are taken as if they had
   // one, so that the others are named as they are beside them.
   Strings without_flags = {};
