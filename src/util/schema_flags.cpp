@@ -1,5 +1,6 @@
 #include "src/util/schema_flags.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -38,6 +39,32 @@ std::string BuildFlagDescription(const Value& schema) {
   return usage;
 }
 
+// The flag types by schema type, outside a list and inside one.
+struct LeafType {
+  std::string_view schema, single, list;
+};
+constexpr LeafType kLeafTypes[] = {
+    {"string", "string", "stringArray"},
+    {"boolean", "bool", "boolSlice"},
+    {"integer", "int", "intSlice"},
+    {"number", "float64", "float64Slice"},
+};
+
+// The type of the one flag that stands for the property, if one does: not for an object, nor for a list of
+// objects.
+std::optional<std::string_view> FlagTypeOf(const Value& schema, Place place) {
+  const std::string type = TypesOf(schema).front();
+  if (type == "array") {
+    const Value& items = data::Get(schema, {"items"});
+    if (place == Place::kInsideList || !items.is_object()) return std::nullopt;
+    return FlagTypeOf(items, Place::kInsideList);
+  }
+  for (const LeafType& leaf : kLeafTypes) {
+    if (leaf.schema == type) return place == Place::kOutsideList ? leaf.single : leaf.list;
+  }
+  return std::nullopt;
+}
+
 // Drops a fraction. What is no number, or is out of range, gives 0.
 int64_t WholePart(const Value& value) {
   if (value.is_double()) return data::AsInt(std::trunc(value.get_double())).value_or(0);
@@ -64,12 +91,16 @@ class FlagBuilder {
 
   PropertyPaths Build(const Value& schema) {
     BuildProperties("", schema, Place::kOutsideList);
+    // A name taken only as if the command had a flag by it stands for no flag.
+    std::erase_if(paths_,
+                  [this](const auto& entry) { return command_.flags().Find(entry.first) == nullptr; });
     MarkRequired(schema);
     return std::move(paths_);
   }
 
  private:
-  enum class Taken { kFree, kOwn, kInherited };
+  // kAdded: by a flag that was built for another property.
+  enum class Taken { kFree, kOwn, kAdded, kInherited };
 
   // A property's own name comes before another's fork of it: the properties that keep their names take
   // them first.
@@ -77,20 +108,19 @@ class FlagBuilder {
     std::vector<std::pair<const Object::value_type*, std::string>> forked;
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
       std::string name = KebabCase(std::string(prefix).append(property->key()));
-      if (Forks(name)) {
+      path_.emplace_back(property->key());
+      if (Forks(name, property->value(), place)) {
         forked.emplace_back(property, std::move(name));
       } else {
-        BuildProperty(property->key(), name, property->value(), place);
+        BuildOneFlag(name, property->value(), place);
       }
+      path_.pop_back();
     }
-    for (const auto& [property, name] : forked)
-      BuildProperty(property->key(), name, property->value(), place);
-  }
-
-  void BuildProperty(std::string_view key, const std::string& kebab_name, const Value& schema, Place place) {
-    path_.emplace_back(key);
-    BuildOneFlag(kebab_name, schema, place);
-    path_.pop_back();
+    for (const auto& [property, name] : forked) {
+      path_.emplace_back(property->key());
+      BuildOneFlag(name, property->value(), place);
+      path_.pop_back();
+    }
   }
 
   void MarkRequired(const Value& schema) {
@@ -113,7 +143,10 @@ class FlagBuilder {
   Taken TakenBy(const std::string& name) const {
     // Every command has it, as it has the global flags.
     if (name == "help") return Taken::kInherited;
-    if (command_.flags().Find(name) != nullptr) return Taken::kOwn;
+    if (Contains(added_, OwnName(name))) return Taken::kAdded;
+    if (command_.flags().Find(name) != nullptr || Contains(naming_.own_names, OwnName(name))) {
+      return Taken::kOwn;
+    }
     if (command_.FindFlag(name) != nullptr) return Taken::kInherited;
     for (const cli::Command* above = parent_; above != nullptr; above = above->parent()) {
       if (above->persistent_flags().Find(name) != nullptr) return Taken::kInherited;
@@ -121,22 +154,43 @@ class FlagBuilder {
     return Taken::kFree;
   }
 
-  // Whether the property of that flag name would not keep it, but go by "<name>-fork".
-  bool Forks(const std::string& name) const {
-    switch (TakenBy(name)) {
-      case Taken::kFree: return false;
-      case Taken::kOwn: return Contains(naming_.forked, command_.flags().Find(name)->name());
-      case Taken::kInherited: return naming_.inherited == InheritedNames::kFork;
-    }
-    return false;
+  // The flag's name as the command's flags spell it.
+  std::string OwnName(const std::string& name) const {
+    const cli::Flag* flag = command_.flags().Find(name);
+    return flag != nullptr ? flag->name() : ReplaceAll(name, "_", "-");
+  }
+
+  // Whether the property that is being built stays apart from the flags of others.
+  bool Apart() const { return !path_.empty() && Contains(naming_.apart, path_.front()); }
+
+  // Whether the property that is being built would not keep that flag name, but go by "<name>-fork", beside
+  // a flag that the command had, or beside one of another property's that it cannot share.
+  bool Forks(const std::string& name, const Value& schema, Place place) const {
+    const Taken taken = TakenBy(name);
+    if (taken == Taken::kFree) return false;
+    if (taken == Taken::kInherited) return naming_.inherited == InheritedNames::kFork;
+    const std::string own = OwnName(name);
+    if (taken == Taken::kOwn && (Apart() || Contains(naming_.forked, own))) return true;
+    if (naming_.shared != SharedNames::kShare || !paths_.contains(own)) return false;
+    const std::optional<std::string_view> type = FlagTypeOf(schema, place);
+    return type && !CanShare(own, *type);
+  }
+
+  // Whether the flag can fill the property that is being built, of that flag type, beside its others.
+  bool CanShare(const std::string& flag_name, std::string_view type) const {
+    const cli::Flag* flag = command_.flags().Find(flag_name);
+    const bool at_top = path_.size() == 1;
+    return flag != nullptr && flag->type() == type &&
+           std::ranges::all_of(paths_.at(flag_name),
+                               [&](const Strings& path) { return (path.size() == 1) == at_top; });
   }
 
   // The name of the flag to add for the property, if any. A flag of the command's own that it takes over is
-  // noted as standing for the property. The fields of an object share no flag.
-  std::optional<std::string> NameToAdd(std::string name, std::string_view type) {
+  // noted as standing for the property.
+  std::optional<std::string> NameToAdd(std::string name, const Value& schema, Place place) {
     for (;; name += "-fork") {
       if (Contains(held_, name)) {
-        if (naming_.shared == SharedNames::kFork) continue;
+        if (naming_.shared == SharedNames::kFork || Apart()) continue;
         return std::nullopt;
       }
       const Taken taken = TakenBy(name);
@@ -145,8 +199,8 @@ class FlagBuilder {
         if (naming_.inherited == InheritedNames::kNoFlag) return std::nullopt;
         continue;
       }
-      const std::string& own = command_.flags().Find(name)->name();
-      if (Contains(naming_.forked, own)) continue;
+      const std::string own = OwnName(name);
+      if (Apart() || Contains(naming_.forked, own)) continue;
       const auto others = paths_.find(own);
       if (others == paths_.end()) {
         paths_[own].push_back(path_);
@@ -154,9 +208,13 @@ class FlagBuilder {
       }
       switch (naming_.shared) {
         case SharedNames::kNoFlag: return std::nullopt;
-        case SharedNames::kShare:
-          if (type != "object") others->second.push_back(path_);
+        case SharedNames::kShare: {
+          const std::optional<std::string_view> type = FlagTypeOf(schema, place);
+          if (!type) return std::nullopt;
+          if (!CanShare(own, *type)) continue;
+          others->second.push_back(path_);
           return std::nullopt;
+        }
         case SharedNames::kFork: continue;
       }
     }
@@ -165,7 +223,7 @@ class FlagBuilder {
   void BuildOneFlag(const std::string& kebab_name, const Value& schema, Place place) {
     const std::string type = TypesOf(schema).front();
     if (type == "null") return;
-    const std::optional<std::string> name = NameToAdd(kebab_name, type);
+    const std::optional<std::string> name = NameToAdd(kebab_name, schema, place);
     if (!name) return;
     if (path_.size() == 1 && Contains(naming_.without_flags, path_.front())) {
       held_.push_back(*name);
@@ -180,7 +238,8 @@ class FlagBuilder {
       const Value& items = data::Get(schema, {"items"});
       if (items.is_object()) BuildOneFlag(*name, items, Place::kInsideList);
     } else {
-      paths_[AddLeaf(*name, schema, place).name()].push_back(path_);
+      const std::string& added = added_.emplace_back(AddLeaf(*name, schema, place).name());
+      paths_[added].push_back(path_);
     }
     RegisterCompletion(*name, schema);
   }
@@ -221,6 +280,8 @@ class FlagBuilder {
   Strings path_;
   // The names of the properties without flags.
   Strings held_;
+  // Those of the flags that were built.
+  Strings added_;
   PropertyPaths paths_;
 };
 

@@ -26,15 +26,24 @@ enum class InheritedNames { kNoFlag, kFork };
 
 // What a property gets whose flag name is that of another property's flag: no flag, that flag, which then
 // fills both, or the flag "<name>-fork". Properties that keep their own names come first, so that one called
-// "user-fork" has --user-fork whatever becomes of one called "user".
+// "user-fork" has --user-fork whatever becomes of one called "user". A flag is shared only where it can fill
+// each of its properties: all of one flag type, and all at the top or all fields of objects; otherwise the
+// later property forks. An object or a list of objects, which no one flag fills, gets no flags beside
+// another's.
 enum class SharedNames { kNoFlag, kShare, kFork };
 
 struct FlagNaming {
   InheritedNames inherited = InheritedNames::kNoFlag;
   // Flags of the command's own that a property of the same name gets "<name>-fork" for, as it would for an
-  // inherited one. Any other flag of the command's own stands for the property too.
+  // inherited one. Any other flag of the command's own stands for the property too, but for one apart.
   Strings forked = {};
   SharedNames shared = SharedNames::kNoFlag;
+  // Properties at the top that, with their fields, stand for no flag of the command's own and share none of
+  // another property's: past each they go by "<name>-fork".
+  Strings apart = {};
+  // Names taken as if the command had flags of its own by them, for a command that is to name the properties
+  // as one with those flags does.
+  Strings own_names = {};
   // Properties at the top that get no flag and are not required, but whose names are taken as if they had
   // one, so that the others are named as they are beside them.
   Strings without_flags = {};

@@ -18,7 +18,8 @@ constexpr kube::Resource kProviderResources[] = {
 };
 
 // The global flags keep their meaning, so a parameter of one of their names goes by "<name>-fork", and no
-// flag fills two parameters: a credential's value must never reach the plain config.
+// flag fills two parameters. A credential's value must never reach the plain config nor the repository's
+// spec, so a credential takes no flag of the command's either.
 const util::FlagNaming kParameterNaming{.inherited = util::InheritedNames::kFork,
                                         .shared = util::SharedNames::kFork};
 
@@ -105,11 +106,13 @@ void FirstPass::DoWithoutProviderFlags(std::string note) const {
 }
 
 util::PropertyPaths FirstPass::DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch,
-                                                    Parameters which) const {
+                                                    Parameters which, const Strings& named_beside) const {
   util::PropertyPaths paths;
   const auto declare = [&] {
     const dp::ParametersSchema parameters = WithContext("get openAPIV3Schema failed", fetch);
     util::FlagNaming naming = kParameterNaming;
+    naming.apart = parameters.credentialFields;
+    naming.own_names = named_beside;
     if (which == Parameters::kCredentials) {
       for (const auto& property : data::GetObject(parameters.openAPIV3Schema, {"properties"})) {
         const std::string name(property.key());

@@ -22,6 +22,14 @@ dp::ParametersSchema WithoutRequired(dp::ParametersSchema parameters) {
   return parameters;
 }
 
+// A credential goes by the flag that create gives it, beside create's own flags.
+Strings FlagsOfCreate(kube::Factory& factory, const term::Streams& streams) {
+  const cli::CommandPtr create = NewCreateCommand(factory, streams);
+  Strings names;
+  for (const cli::Flag* flag : create->flags().All()) names.push_back(flag->name());
+  return names;
+}
+
 class UpdateOptions {
  public:
   UpdateOptions(kube::Factory& factory, const term::Streams& streams)
@@ -44,7 +52,7 @@ class UpdateOptions {
           if (provider.parametersSchema) parameters_ = WithoutRequired(*provider.parametersSchema);
           return parameters_;
         },
-        FirstPass::Parameters::kCredentials);
+        FirstPass::Parameters::kCredentials, FlagsOfCreate(factory_, streams_));
   }
 
   void Complete(const cli::Command& command, const Strings& args) {

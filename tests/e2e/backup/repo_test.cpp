@@ -351,6 +351,49 @@ TEST_F(CreateRepo, ACredentialNeverSharesAFlagWithAPlainParameter) {
   }
 }
 
+// A credential named like a flag of create's goes by "<name>-fork", past a taken fork too, in create and in
+// update alike, so that its value never reaches the repository. Plain parameters keep create's flags.
+TEST_F(CreateRepo, ACredentialNeverTakesAFlagOfTheCommand) {
+  Apply(R"(
+    apiVersion: dataprotection.dorvane.io/v1alpha1
+    kind: StorageProvider
+    metadata: {name: own}
+    spec:
+      toolConfigTemplate: tool
+      parametersSchema:
+        credentialFields: [path-prefix, provider, pv-reclaim-policy, default]
+        openAPIV3Schema:
+          type: object
+          required: [provider]
+          properties: {path-prefix: {type: string}, provider: {type: string}, pv-reclaim-policy: {type: string},
+                       default: {type: string}, access-method: {type: string}, volume-capacity: {type: string},
+                       provider-fork: {type: string}})");
+  const auto forks = AllOf(HasSubstr("--path-prefix-fork=''"), HasSubstr("--provider-fork-fork=''"),
+                           HasSubstr("--pv-reclaim-policy-fork=''"), HasSubstr("--default-fork=''"));
+  EXPECT_THAT(Quarx("backuprepo create --provider own --help").out,
+              AllOf(forks, HasSubstr("--provider-fork=''")));
+  EXPECT_THAT(Quarx("backuprepo create r1 --provider own --path-prefix-fork S3cr3t"),
+              Fails(R"(required flag(s) "provider-fork-fork" not set)"));
+  ASSERT_THAT(Quarx("backuprepo create r1 --provider own --path-prefix dev --path-prefix-fork S3cr3t "
+                    "--provider-fork-fork P4ss --provider-fork open"),
+              Succeeds("backup repo \"r1\""));
+  const Value repo = Get("backuprepos", "r1");
+  EXPECT_THAT(repo, Holds("spec: {storageProviderRef: own, pathPrefix: dev, pvReclaimPolicy: Retain, "
+                          "config: {access-method: '', volume-capacity: 100Gi, provider-fork: open}}"));
+  EXPECT_EQ(data::GetObject(repo, {"spec", "config"}).size(), 3);
+  EXPECT_THAT(data::FormatValue(repo), AllOf(Not(HasSubstr("S3cr3t")), Not(HasSubstr("P4ss"))));
+  EXPECT_EQ(
+      data::Get(Only("secrets"), {"data"}),
+      data::ParseYaml("{default: '', path-prefix: UzNjcjN0, provider: UDRzcw==, pv-reclaim-policy: ''}"));
+
+  const std::string help = Quarx("backuprepo update r1 --help").out;
+  EXPECT_THAT(help, AllOf(forks, Not(HasSubstr("--path-prefix=")), Not(HasSubstr("--provider=")),
+                          Not(HasSubstr("--provider-fork=")), Not(HasSubstr("--pv-reclaim-policy="))));
+  EXPECT_THAT(Quarx("backuprepo update r1 --path-prefix-fork N3w --default-fork d"), Succeeds("Updated."));
+  EXPECT_THAT(Only("secrets"), Holds("data: {default: ZA==, path-prefix: TjN3, provider: UDRzcw==}"));
+  EXPECT_THAT(Quarx("backuprepo update r1 --path-prefix x"), Fails("unknown flag: --path-prefix"));
+}
+
 using UpdateRepo = Repos;
 
 TEST_F(UpdateRepo, ChangesTheGivenCredentialsAndNothingElse) {

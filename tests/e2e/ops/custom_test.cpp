@@ -198,5 +198,37 @@ TEST_F(CustomOps, AForkedNameThatIsAParameterFillsBoth) {
                             "{name: user-fork, value: ann}]}]"));
 }
 
+// Parameters share a flag only where it can fill them all: of one type, and all at the top or all fields of
+// objects. Otherwise the later one goes by "<name>-fork", of its own type, which a required one is given.
+TEST_F(CustomOps, AFlagThatCannotFillAParameterIsNotShared) {
+  struct Case {
+    std::string_view schema;
+    std::string_view example;
+    std::string_view flags;
+    std::string_view parameters;
+  };
+  const Case cases[] = {
+      {"{required: [count], properties: {count: {type: integer}, Count: {type: boolean}}}",
+       " --count-fork=<count>", "--count-fork=3 --count",
+       "[{name: Count, value: 'true'}, {name: count, value: '3'}]"},
+      {"{required: [a.b], properties: {a: {type: object, properties: {b: {}}}, a.b: {type: string}}}",
+       " --a.b-fork=<a.b>", "--a.b-fork=x", "[{name: a.b, value: x}]"},
+      {"{required: [A.b], properties: {A.b: {type: string}, a: {type: object, properties: {b: {}}}}}",
+       " --a.b=<A.b>", "--a.b=x", "[{name: A.b, value: x}]"},
+      {"{properties: {tags: {type: array, items: {type: string}}, Tags: {type: string}}}", "",
+       "--tags=t --tags-fork=a --tags-fork=b", "[{name: Tags, value: t}, {name: tags, value: 'a,b'}]"},
+  };
+  for (const auto& [schema, example, flags, parameters] : cases) {
+    SCOPED_TRACE(schema);
+    AddDefinition("mixed", schema);
+    EXPECT_THAT(
+        Cluster("custom-ops mixed --help").out,
+        HasSubstr(fmt::format("custom-ops mixed <clusterName> --component <componentName>{}\n", example)));
+    const Value request = Submitted(fmt::format("custom-ops mixed c1 --component=mysql {}", flags));
+    EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
+              data::ParseYaml(fmt::format("[{{componentName: mysql, parameters: {}}}]", parameters)));
+  }
+}
+
 }  // namespace
 }  // namespace quarx

@@ -16,7 +16,7 @@ namespace {
 namespace api = operations::v1alpha1;
 
 // --component selects the component, and the global flags keep their meaning, so a parameter of one of
-// their names goes by "<name>-fork". A flag that two parameters come to fills both.
+// their names goes by "<name>-fork". A flag that two parameters come to fills both where it can fill each.
 const util::FlagNaming kParameterNaming{
     .inherited = util::InheritedNames::kFork, .forked = {"component"}, .shared = util::SharedNames::kShare};
 
