@@ -8,10 +8,12 @@ namespace {
 constexpr std::string_view kBash = R"sh(# bash completion for @NAME@
 
 __@NAME@_complete() {
-  local line=${COMP_LINE:0:COMP_POINT} words=() word= started= quote= from=0 char i
+  local line=${COMP_LINE:0:COMP_POINT} words=() word= started= quote= from=0 split=0 char i
   local candidates=() directive=0 answer typed candidate
   # The words as the shell means them, without their quotes and backslashes. Nothing is expanded, since
-  # nothing may run while a word is completed. Bash itself would also split at "=" and ":".
+  # nothing may run while a word is completed. Bash replaces only the end of the last word: what follows
+  # an open quote, or else what follows its last break of COMP_WORDBREAKS that is neither quoted nor
+  # escaped. That end starts at "from" in the word as it is read.
   for ((i = 0; i < ${#line}; i++)); do
     char=${line:i:1}
     if [[ $quote == "'" && $char != "'" || $quote == '"' && $char != [\"\\] ]]; then
@@ -21,18 +23,20 @@ __@NAME@_complete() {
       [[ $quote == '"' && $char != [\$\`\"\\] ]] && word+=\\
       word+=$char started=1
     elif [[ -n $quote ]]; then
-      quote=
+      quote= from=$split
     elif [[ $char == [\'\"] ]]; then
       quote=$char from=${#word} started=1
     elif [[ $char == [[:blank:]] ]]; then
       [[ -n $started ]] && words+=("$word")
-      word= started=
+      word= started= from=0 split=0
     else
       word+=$char started=1
+      [[ $COMP_WORDBREAKS == *"$char"* ]] && split=${#word} from=${#word}
     fi
   done
   words+=("$word")
   words=("${words[@]/#\~\//$HOME/}")
+  ((from > 0)) && ((from += ${#words[-1]} - ${#word}))
   typed=${words[-1]}
   [[ $typed == -*=* ]] && typed=${typed#*=}
 
@@ -49,8 +53,7 @@ __@NAME@_complete() {
   ((directive & 2)) && compopt -o nospace
   ((directive & 4)) && compopt +o default
 
-  # Only the text after the last such break is replaced, or in a quote, all that stands in it.
-  local kept=${typed%"${typed##*[=:]}"} flag=${words[-1]%"$typed"} width=0 c
+  local flag=${words[-1]%"$typed"} width=0 c
   for candidate in "${candidates[@]}"; do
     word=${candidate%%$'\t'*}
     ((${#word} > width)) && width=${#word}
@@ -61,14 +64,14 @@ __@NAME@_complete() {
     if [[ ${#candidates[@]} -gt 1 && $COMP_TYPE == 63 && $candidate == *$'\t'* ]]; then
       printf -v word '%-*s  (%s)' "$width" "$word" "${candidate#*$'\t'}"
       ((${#word} >= ${COLUMNS:-80})) && word="${word:0:${COLUMNS:-80}-5}...)"
-    elif [[ -n $quote ]]; then
+    else
       word=$flag$word
       word=${word:from}
-      if [[ $quote == '"' ]]; then
+      if [[ -z $quote ]]; then
+        printf -v word %q "$word"
+      elif [[ $quote == '"' ]]; then
         for c in '\' '$' '`' '"'; do word=${word//"$c"/"\\$c"}; done
       fi
-    else
-      printf -v word %q "${word#"$kept"}"
     fi
     COMPREPLY+=("$word")
   done

@@ -231,9 +231,17 @@ TEST_F(ShellTest, ZshAndFishListCandidatesWithTheirDescriptions) {
 
 // After "=" or a blank, escaped or in quotes, a flag's value completes alike, to names and to files.
 TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
-  Write(".kube/config", "contexts: [{name: sp ace}, {name: other}]");
+  Write(".kube/config",
+        R"(contexts: [{name: sp ace}, {name: other}, {name: "k=v1"}, {name: "c:d1"}, {name: "m=n:o=p"},
+                      {name: "s p=q:r"}])");
   Write("fileflag-sample.yaml", "");
-  const std::pair<std::string_view, std::string_view> kLines[] = {
+  struct Line {
+    std::string_view typed;
+    std::string_view completed;
+    // fish keeps the backslashes and quotes as they were typed.
+    std::string_view in_fish = {};
+  };
+  const Line kLines[] = {
       {"--kubeconfig=fileflag-s", "--kubeconfig=fileflag-sample.yaml"},
       {"--kubeconfig fileflag-s", "--kubeconfig fileflag-sample.yaml"},
       {"cluster configure c1 --config-file=fileflag-s",
@@ -242,16 +250,30 @@ TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
       {R"(--context=sp\ a)", R"(--context=sp\ ace)"},
       {"--context 'sp a", "--context 'sp ace'"},
       {"--context \"sp a", "--context \"sp ace\""},
+      // Bash breaks a word at "=" and ":", but not where they are escaped or quoted.
+      {"--context k=", "--context k=v1"},
+      {"--context=k=", "--context=k=v1"},
+      {"--context c:", "--context c:d1"},
+      {"--context 'k=", "--context 'k=v1'"},
+      {"--context \"c:", "--context \"c:d1\""},
+      {R"(--context k\=)", "--context k=v1", R"(--context k\=v1)"},
+      {R"(--context=k\=)", "--context=k=v1", R"(--context=k\=v1)"},
+      {R"(--context c\:)", "--context c:d1", R"(--context c\:d1)"},
+      {"--context k'='", "--context k=v1", "--context k'=v1'"},
+      {R"(--context m=n\:o)", "--context m=n:o=p", R"(--context m=n\:o=p)"},
+      {R"(--context=m\=n\:o)", "--context=m=n:o=p", R"(--context=m\=n\:o=p)"},
+      {R"(--context s\ p\=q\:)", R"(--context s\ p=q:r)", R"(--context s\ p\=q\:r)"},
   };
   for (const char* shell : {"bash --noprofile --rcfile bash.rc", "zsh", "fish"}) {
     SCOPED_TRACE(shell);
     Start(shell);
-    for (const auto& [typed, completed] : kLines) {
+    for (const auto& [typed, completed, in_fish] : kLines) {
       SCOPED_TRACE(typed);
       Type("C-u");
       TypeText(fmt::format("quarx {}", typed));
       Type("Tab");
-      const std::string line = fmt::format("$ quarx {}\n", completed);
+      const bool fish = shell == std::string_view("fish") && !in_fish.empty();
+      const std::string line = fmt::format("$ quarx {}\n", fish ? in_fish : completed);
       EXPECT_THAT(Await(line), HasSubstr(line));
     }
     // zsh writes the value anew in its own quoting.
