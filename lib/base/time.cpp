@@ -157,11 +157,10 @@ class TimeReader {
         if (!ReadNumber(pattern, 99, year_)) return false;
         year_ += year_ >= 69 ? 1900 : 2000;
         return true;
-      case Element::kMonth: return ReadNumber(pattern, 12, month_);
-      case Element::kMonthName: return ReadName(kMonths, pattern, month_);
-      case Element::kDay: return ReadNumber(pattern, 31, day_);
-      // Only written.
-      case Element::kYearDay: return false;
+      case Element::kMonth: month_seen_ = true; return ReadNumber(pattern, 12, month_);
+      case Element::kMonthName: month_seen_ = true; return ReadName(kMonths, pattern, month_);
+      case Element::kDay: day_seen_ = true; return ReadNumber(pattern, 31, day_);
+      case Element::kYearDay: return ReadYearDay(pattern);
       case Element::kWeekday: return ReadName(kWeekdays, pattern, unused);
       case Element::kHour: return ReadNumber("3", 23, hour_);
       case Element::kHour12: return ReadNumber(pattern, 12, hour_);
@@ -179,7 +178,16 @@ class TimeReader {
   }
 
   std::optional<WrittenTime> Result() const {
-    const year_month_day date = year(year_) / month_ / day_;
+    year_month_day date = year(year_) / month_ / day_;
+    if (year_day_) {
+      // The day of the year stands for a month and a day, which must agree with those that the text gave.
+      const sys_days first = year(year_) / January / 1;
+      date = year_month_day(first + days(*year_day_ - 1));
+      if (date.year() != year(year_) || (month_seen_ && date.month() != month(month_)) ||
+          (day_seen_ && date.day() != day(day_))) {
+        return std::nullopt;
+      }
+    }
     if (!date.ok()) return std::nullopt;
     const hours hour = afternoon_ ? hours(hour_ % 12 + (*afternoon_ ? 12 : 0)) : hours(hour_);
     return WrittenTime{.clock = sys_days(date) + hour + minutes(minute_) + seconds(second_) + fraction_,
@@ -205,6 +213,19 @@ class TimeReader {
     if (digits.size() < TrimPrefix(pattern, "_").size()) return false;
     number = static_cast<int>(ParseInt(digits).value_or(0));
     return number <= max && Skip(digits);
+  }
+
+  // "002" takes three digits, "__2" one to three after as many blanks as make three.
+  bool ReadYearDay(std::string_view pattern) {
+    if (pattern == "__2") {
+      for (int blanks = 0; blanks < 2 && Skip(" ");) ++blanks;
+    }
+    const std::string_view digits = Digits(0).substr(0, 3);
+    if (digits.empty() || (pattern == "002" && digits.size() < 3)) return false;
+    const int number = static_cast<int>(ParseInt(digits).value_or(0));
+    if (number < 1 || number > 366) return false;
+    year_day_ = number;
+    return Skip(digits);
   }
 
   bool ReadName(std::span<const std::string_view> names, std::string_view pattern, int& number) {
@@ -268,6 +289,8 @@ class TimeReader {
   std::string_view zone_name_;
   bool utc_ = false;
   int year_ = 0, month_ = 1, day_ = 1, hour_ = 0, minute_ = 0, second_ = 0;
+  bool month_seen_ = false, day_seen_ = false;
+  std::optional<int> year_day_;
   microseconds fraction_{0};
   std::optional<bool> afternoon_;
 };

@@ -29,6 +29,8 @@ std::string AskLineByLine(const Streams& streams, const Prompt& prompt) {
     const bool answered = static_cast<bool>(std::getline(streams.in, line));
     const std::string answer(TrimSuffix(line, "\r"));
     if (!answered || !IsTerminal(streams.in) || !IsTerminal(streams.out)) streams.out << answer + "\n";
+    // The output may have closed while the answer was typed, after the question was lost unread.
+    if (!(streams.out << std::flush)) throw Error("cannot ask for an answer: the output is closed");
     if (!answered) throw Error("^D");
     const std::optional<std::string> complaint = Complaint(prompt, answer);
     if (!complaint) return answer;

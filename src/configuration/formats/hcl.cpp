@@ -20,6 +20,34 @@ bool IsIdentifier(std::string_view word) {
          word.find_first_not_of(kWordCharacters) == std::string_view::npos && !Contains(word, "+");
 }
 
+// HCL's own forms: "-" at most in front, then hexadecimal digits after 0x, or decimal ones with a point or an
+// exponent; no "_", nor the other prefixes of Go's.
+bool IsHclNumber(std::string_view word) {
+  word = TrimPrefix(word, "-");
+  const auto digits = [&](std::string_view allowed) {
+    const size_t end = std::min(word.find_first_not_of(allowed), word.size());
+    word.remove_prefix(end);
+    return end > 0;
+  };
+  if (word.starts_with("0x") || word.starts_with("0X")) {
+    word.remove_prefix(2);
+    return digits("0123456789abcdefABCDEF") && word.empty();
+  }
+  constexpr std::string_view kDecimal = "0123456789";
+  bool whole = digits(kDecimal);
+  if (word.starts_with('.')) {
+    word.remove_prefix(1);
+    whole = digits(kDecimal) || whole;
+  }
+  if (!whole) return false;
+  if (word.starts_with('e') || word.starts_with('E')) {
+    word.remove_prefix(1);
+    if (word.starts_with('+') || word.starts_with('-')) word.remove_prefix(1);
+    if (!digits(kDecimal)) return false;
+  }
+  return word.empty();
+}
+
 // What "<<-" asks for: the indentation that all the lines share goes.
 void RemoveIndentation(Strings& lines) {
   size_t shared = std::string::npos;
@@ -108,11 +136,11 @@ class Reader {
     const std::string_view word = scanner_.TakeWhile(kWordCharacters);
     if (word == "true" || word == "false") return word == "true";
     if (word == "null") return nullptr;
-    if (const auto integer = ParseInt(word, 0)) return *integer;
-    if (const auto integer = ParseUint(word, 0)) return *integer;
-    // Digits with a point or an exponent, and none of the other forms of Go's.
-    const bool decimal = word.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
-    if (const auto number = ParseFloat(word); decimal && number && std::isfinite(*number)) return *number;
+    if (IsHclNumber(word)) {
+      if (const auto integer = ParseInt(word, 0)) return *integer;
+      if (const auto integer = ParseUint(word, 0)) return *integer;
+      if (const auto number = ParseFloat(word); number && std::isfinite(*number)) return *number;
+    }
     throw scanner_.Malformed("expected a value");
   }
 

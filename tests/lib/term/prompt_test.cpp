@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <sstream>
 
 #include <poll.h>
 #include <pty.h>
@@ -88,6 +89,46 @@ TEST(Ask, EditsTheLineOnATerminalAndRestoresIt) {
     // Closing the terminal first would hang up on a child that is still on its way out.
     EXPECT_EQ(ExitStatus(pid), 0);
     close(terminal);
+  }
+}
+
+// Takes the first `room` characters, then fails as a pipe whose reader has gone.
+class ClosingBuffer : public std::stringbuf {
+ public:
+  explicit ClosingBuffer(size_t room) : room_(room) {}
+
+ protected:
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    if (str().size() + static_cast<size_t>(size) > room_) return 0;
+    return std::stringbuf::xsputn(text, size);
+  }
+  int_type overflow(int_type character) override {
+    return str().size() >= room_ ? traits_type::eof() : std::stringbuf::overflow(character);
+  }
+
+ private:
+  size_t room_;
+};
+
+// An answer is taken only while the question can still be seen, also when the output goes while it is typed.
+TEST(Ask, TakesNoAnswerOnceTheOutputIsClosed) {
+  // Before the question, after it, and after the second question, once the first answer was refused.
+  const std::pair<const char*, size_t> cases[] = {{"yes\n", 0}, {"yes\n", 6}, {"no\nyes\n", 26}};
+  for (const auto& [answers, room] : cases) {
+    std::istringstream in(answers);
+    ClosingBuffer closing(room);
+    std::ostream out(&closing);
+    std::ostringstream err;
+    const Prompt prompt{.label = "Sure?",
+                        .check = [](const std::string& answer) -> std::optional<std::string> {
+                          if (answer == "yes") return std::nullopt;
+                          return "say yes";
+                        }};
+    EXPECT_EQ(ErrorOf([&] {
+                Ask({in, out, err}, prompt);
+              }),
+              "cannot ask for an answer: the output is closed")
+        << room;
   }
 }
 
