@@ -21,16 +21,19 @@ std::optional<std::string> Complaint(const Prompt& prompt, const std::string& an
 }
 
 std::string AskLineByLine(const Streams& streams, const Prompt& prompt) {
+  // An answer to a question that nobody saw would be taken blind: the output must still be there once the
+  // question is written, and once the answer is, as it may close while the answer is typed.
+  const auto ensure_shown = [&] {
+    if (!(streams.out << std::flush)) throw Error("cannot ask for an answer: the output is closed");
+  };
   while (true) {
-    streams.out << prompt.label + " " << std::flush;
-    // An answer to a question that nobody saw would be taken blind.
-    if (!streams.out) throw Error("cannot ask for an answer: the output is closed");
+    streams.out << prompt.label + " ";
+    ensure_shown();
     std::string line;
     const bool answered = static_cast<bool>(std::getline(streams.in, line));
     const std::string answer(TrimSuffix(line, "\r"));
     if (!answered || !IsTerminal(streams.in) || !IsTerminal(streams.out)) streams.out << answer + "\n";
-    // The output may have closed while the answer was typed, after the question was lost unread.
-    if (!(streams.out << std::flush)) throw Error("cannot ask for an answer: the output is closed");
+    ensure_shown();
     if (!answered) throw Error("^D");
     const std::optional<std::string> complaint = Complaint(prompt, answer);
     if (!complaint) return answer;
