@@ -12,9 +12,8 @@
 namespace quarx::cluster {
 namespace {
 
-// An empty file gives no schema, though Helm refuses to render with one.
+// A blank file gives no schema, and so no flags, though the render refuses it as Helm does.
 Value ParseSchema(const std::optional<std::string>& text) {
-  // The render refuses a blank one, as Helm does; it makes no flags.
   if (!text || helm::IsBlankSchema(*text)) return nullptr;
   Value schema = data::ParseJson(*text);
   if (!schema.is_object()) throw Error("expected an object, found {}", data::TypeName(schema));
@@ -97,7 +96,7 @@ Object WithMissingValues(const Value& schema, const std::vector<Value>& chart_va
 
 ChartInfo BuildChartInfo(helm::Chart chart) {
   ChartInfo info{.chart = std::move(chart)};
-  if (!info.chart.schema || info.chart.schema->empty()) return info;
+  if (!info.chart.schema || helm::IsBlankSchema(*info.chart.schema)) return info;
   WithContext("failed to build schema for engine " + info.chart.name(), [&] { BuildClusterSchema(info); });
   return info;
 }
