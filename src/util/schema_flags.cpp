@@ -99,8 +99,7 @@ class FlagBuilder {
   }
 
  private:
-  // kAdded: by a flag that was built for another property.
-  enum class Taken { kFree, kOwn, kAdded, kInherited };
+  enum class Taken { kFree, kOwn, kInherited };
 
   // A property's own name comes before another's fork of it: the properties that keep their names take
   // them first.
@@ -109,7 +108,7 @@ class FlagBuilder {
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
       std::string name = KebabCase(std::string(prefix).append(property->key()));
       path_.emplace_back(property->key());
-      if (Forks(name, property->value(), place)) {
+      if (IsTaken(name)) {
         forked.emplace_back(property, std::move(name));
       } else {
         BuildOneFlag(name, property->value(), place);
@@ -143,7 +142,6 @@ class FlagBuilder {
   Taken TakenBy(const std::string& name) const {
     // Every command has it, as it has the global flags.
     if (name == "help") return Taken::kInherited;
-    if (Contains(added_, OwnName(name))) return Taken::kAdded;
     if (command_.flags().Find(name) != nullptr || Contains(naming_.own_names, OwnName(name))) {
       return Taken::kOwn;
     }
@@ -163,18 +161,14 @@ class FlagBuilder {
   // Whether the property that is being built stays apart from the flags of others.
   bool Apart() const { return !path_.empty() && Contains(naming_.apart, path_.front()); }
 
-  // Whether the property that is being built would not keep that flag name, but go by "<name>-fork", beside
-  // a flag that the command had, or beside one of another property's that it cannot share.
-  bool Forks(const std::string& name, const Value& schema, Place place) const {
-    const Taken taken = TakenBy(name);
-    if (taken == Taken::kFree) return false;
-    if (taken == Taken::kInherited) return naming_.inherited == InheritedNames::kFork;
-    const std::string own = OwnName(name);
-    if (taken == Taken::kOwn && (Apart() || Contains(naming_.forked, own))) return true;
-    if (naming_.shared != SharedNames::kShare || !paths_.contains(own)) return false;
-    const std::optional<std::string_view> type = FlagTypeOf(schema, place);
-    return type && !CanShare(own, *type);
+  // Whether the name is another's already, so that the property of that name, which may fork, waits until
+  // those that are free to keep their names have them.
+  bool IsTaken(const std::string& name) const {
+    return TakenBy(name) != Taken::kFree || Contains(held_, name);
   }
+
+  // Whether the property that is being built gets no flag, though its name is taken as if it had one.
+  bool WithoutFlag() const { return path_.size() == 1 && Contains(naming_.without_flags, path_.front()); }
 
   // Whether the flag can fill the property that is being built, of that flag type, beside its others.
   bool CanShare(const std::string& flag_name, std::string_view type) const {
@@ -203,7 +197,7 @@ class FlagBuilder {
       if (Apart() || Contains(naming_.forked, own)) continue;
       const auto others = paths_.find(own);
       if (others == paths_.end()) {
-        paths_[own].push_back(path_);
+        if (!WithoutFlag()) paths_[own].push_back(path_);
         return std::nullopt;
       }
       switch (naming_.shared) {
@@ -225,7 +219,7 @@ class FlagBuilder {
     if (type == "null") return;
     const std::optional<std::string> name = NameToAdd(kebab_name, schema, place);
     if (!name) return;
-    if (path_.size() == 1 && Contains(naming_.without_flags, path_.front())) {
+    if (WithoutFlag()) {
       held_.push_back(*name);
       return;
     }
@@ -238,8 +232,7 @@ class FlagBuilder {
       const Value& items = data::Get(schema, {"items"});
       if (items.is_object()) BuildOneFlag(*name, items, Place::kInsideList);
     } else {
-      const std::string& added = added_.emplace_back(AddLeaf(*name, schema, place).name());
-      paths_[added].push_back(path_);
+      paths_[AddLeaf(*name, schema, place).name()].push_back(path_);
     }
     RegisterCompletion(*name, schema);
   }
@@ -280,8 +273,6 @@ class FlagBuilder {
   Strings path_;
   // The names of the properties without flags.
   Strings held_;
-  // Those of the flags that were built.
-  Strings added_;
   PropertyPaths paths_;
 };
 

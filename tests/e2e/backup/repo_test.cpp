@@ -351,6 +351,29 @@ TEST_F(CreateRepo, ACredentialNeverSharesAFlagWithAPlainParameter) {
   }
 }
 
+// A parameter called "<name>-fork" keeps that flag whatever becomes of those that fork to it, and update's
+// own flags stand for none of the plain parameters, which it does not change.
+TEST_F(CreateRepo, AParameterKeepsItsOwnNameBesideForksAndUpdateFillsNoPlainOne) {
+  Apply(R"(
+    apiVersion: dataprotection.dorvane.io/v1alpha1
+    kind: StorageProvider
+    metadata: {name: kin}
+    spec:
+      toolConfigTemplate: tool
+      parametersSchema:
+        credentialFields: [key]
+        openAPIV3Schema:
+          type: object
+          properties: {A-b: {type: string}, a-b: {type: string}, a-b-fork: {type: string},
+                       default: {type: string}, key: {type: string}})");
+  EXPECT_THAT(Quarx("backuprepo create --provider kin --help").out,
+              AllOf(HasSubstr("--a-b-fork=''"), HasSubstr("--a-b-fork-fork=''")));
+  ASSERT_THAT(Quarx("backuprepo create r1 --provider kin --a-b x --a-b-fork w --a-b-fork-fork z --key k"),
+              Succeeds("backup repo \"r1\""));
+  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {config: {A-b: x, a-b-fork: w, a-b: z}}"));
+  EXPECT_THAT(Quarx("backuprepo update r1 --default=false"), Succeeds("Updated."));
+}
+
 // A credential named like a flag of create's goes by "<name>-fork", past a taken fork too, in create and in
 // update alike, so that its value never reaches the repository. Plain parameters keep create's flags.
 TEST_F(CreateRepo, ACredentialNeverTakesAFlagOfTheCommand) {
