@@ -93,7 +93,9 @@ class Removal {
     } catch (const Error& error) {
       if (!error.Is<Interrupted>()) throw;
       interruption_ = error;
+      // Which kinds they are is not known, so they are left as one step.
       left_.emplace_back("Remove the objects of Dorvane");
+      return;
     }
     if (gathered.error) {
       Print(options_.streams.err, "Failed to get Dorvane objects {}\n", *gathered.error);

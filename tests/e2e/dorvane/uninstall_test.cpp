@@ -121,6 +121,16 @@ TEST_F(UninstallTest, ASignalEndsItWithoutFurtherSteps) {
   EXPECT_THAT(InstalledObjects(), IsEmpty());
 }
 
+// Objects that were never gathered are left as one step, beside none of their kinds.
+TEST_F(UninstallTest, ASignalWhileTheObjectsAreGatheredLeavesThemAsOneStep) {
+  const ProgramResult result = Interrupt(kUninstall, {.verb = "list", .resource = "clusterroles"}, SIGTERM);
+  EXPECT_THAT(result, Fails("the uninstall was interrupted by SIGTERM, and these steps are left:\n"
+                            "  Remove the objects of Dorvane\n  Uninstall helm release dorvane 1.0.2\n",
+                            143));
+  EXPECT_THAT(Quarx(kUninstall), Succeeds("done."));
+  EXPECT_THAT(InstalledObjects(), IsEmpty());
+}
+
 // Helm runs on to its end: its step is done, and what follows it is left.
 TEST_F(UninstallTest, ASignalLetsHelmFinishAndTellsWhatIsLeft) {
   std::promise<const Process*> started;
