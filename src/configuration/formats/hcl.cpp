@@ -20,8 +20,8 @@ bool IsIdentifier(std::string_view word) {
          word.find_first_not_of(kWordCharacters) == std::string_view::npos && !Contains(word, "+");
 }
 
-// HCL's own forms: "-" at most in front, then hexadecimal digits after 0x, or decimal ones with a point or an
-// exponent; no "_", nor the other prefixes of Go's.
+// HCL's own forms: "-" at most in front, then hexadecimal digits after 0x, or digits with a point or an
+// exponent, where a whole number that begins with 0 is octal; no "_", nor the other prefixes of Go's.
 bool IsHclNumber(std::string_view word) {
   word = TrimPrefix(word, "-");
   const auto digits = [&](std::string_view allowed) {
