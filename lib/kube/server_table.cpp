@@ -6,6 +6,7 @@
 #include "lib/base/format.h"
 #include "lib/base/time.h"
 #include "lib/kube/selector.h"
+#include "lib/term/table.h"
 #include "lib/term/tabs.h"
 
 namespace quarx::kube {
@@ -14,14 +15,8 @@ namespace {
 using data::GetArray;
 using data::GetString;
 
-// One line, and nothing that a terminal would obey.
 std::string CellText(const Value& cell) {
-  if (cell.is_null()) return {};
-  std::string text = data::FormatValue(cell);
-  if (const size_t end = text.find_first_of("\f\n\r"); end != std::string::npos) {
-    text.replace(end, text.size(), "...");
-  }
-  return ReplaceAll(text, "\x1b", "^[");
+  return cell.is_null() ? "" : term::CellText(data::FormatValue(cell));
 }
 
 std::string Age(const Value& object) {

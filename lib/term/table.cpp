@@ -12,10 +12,19 @@ struct Layout {
   bool align_right = false;
 };
 
-void Normalize(std::string& text) {
-  if (text.find_first_of("\t\r") != std::string::npos) {
-    text = ReplaceAll(ReplaceAll(text, "\t", "    "), "\r", "");
+// A tab would throw the columns out of line.
+void Normalize(Cell& cell) {
+  switch (cell.form) {
+    case Cell::Form::kText: cell.text = CellText(cell.text); break;
+    case Cell::Form::kLines: {
+      Strings lines = Split(cell.text, "\n");
+      for (std::string& line : lines) line = CellText(line);
+      cell.text = Join(lines, "\n");
+      break;
+    }
+    case Cell::Form::kVerbatim: cell.text = ReplaceAll(cell.text, "\r", ""); break;
   }
+  cell.text = ReplaceAll(cell.text, "\t", "    ");
 }
 
 std::string UpperCaseOutsideEscapes(std::string_view text) {
@@ -70,13 +79,44 @@ std::string Rule(const std::vector<Layout>& columns) {
 
 }  // namespace
 
+std::string CellText(std::string_view text) {
+  const size_t end = text.find_first_of("\f\n\r");
+  std::string shown;
+  for (size_t i = 0; i < std::min(end, text.size()); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0x1b) {
+      shown += "^[";
+    } else if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+      shown += fmt::format("\\u{:04x}", static_cast<unsigned char>(text[++i]));
+    } else {
+      shown += text[i];
+    }
+  }
+  return end == std::string_view::npos ? shown : shown + "...";
+}
+
+Cell Cell::Lines(std::string text) {
+  Cell cell(std::move(text));
+  cell.form = Form::kLines;
+  return cell;
+}
+
+Cell Cell::Verbatim(std::string text) {
+  Cell cell(std::move(text));
+  cell.form = Form::kVerbatim;
+  return cell;
+}
+
 void Table::SetHeader(const Strings& titles) {
   header_.clear();
-  for (const std::string& title : titles) Normalize(header_.emplace_back(UpperCaseOutsideEscapes(title)));
+  for (const std::string& title : titles) {
+    header_.push_back(ReplaceAll(ReplaceAll(UpperCaseOutsideEscapes(title), "\t", "    "), "\r", ""));
+  }
 }
 
 void Table::AddRow(Row row) {
-  for (Cell& cell : row) Normalize(cell.text);
+  for (Cell& cell : row) Normalize(cell);
   rows_.push_back(std::move(row));
 }
 

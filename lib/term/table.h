@@ -12,7 +12,14 @@
 
 namespace quarx::term {
 
-// A column that holds only numbers is aligned to the right.
+// A text from elsewhere as one line with nothing in it that a terminal would obey, the way kubectl shows the
+// cells of a server's table: cut at the first "\f", "\n" or "\r", which then ends in "...", and ESC shown as
+// "^[". Unlike kubectl it also shows the 8-bit controls U+0080 to U+009F as "\u0080" to "\u009f", for a
+// terminal takes U+009B for ESC "[".
+std::string CellText(std::string_view text);
+
+// A column that holds only numbers is aligned to the right. A table shows a cell's text as CellText makes it,
+// unless the cell was made by one of the two functions below.
 struct Cell {
   Cell() = default;
   Cell(std::string text) : text(std::move(text)) {}
@@ -23,8 +30,16 @@ struct Cell {
   template <std::integral Integer>
   requires(!std::same_as<Integer, bool>) Cell(Integer number) : text(std::to_string(number)), numeric(true) {}
 
+  // A cell of several lines, each shown as CellText makes it.
+  static Cell Lines(std::string text);
+  // Text that the program made, such as colours around a text that has been through CellText, shown as it is.
+  static Cell Verbatim(std::string text);
+
   std::string text;
   bool numeric = false;
+
+  enum class Form { kText, kLines, kVerbatim };
+  Form form = Form::kText;
 };
 
 using Row = std::vector<Cell>;
@@ -39,7 +54,7 @@ class Table {
  public:
   // Shown in upper case.
   void SetHeader(const Strings& titles);
-  // A cell may have several lines; missing cells are blank.
+  // Missing cells are blank.
   void AddRow(Row row);
   size_t row_count() const { return rows_.size(); }
 

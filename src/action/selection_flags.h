@@ -10,7 +10,7 @@ namespace quarx::action {
 // -A, --all-namespaces.
 void AddAllNamespacesFlag(cli::FlagSet& flags, bool& all_namespaces);
 
-// -l, --selector.
+// -l, --selector, whose value is kept without the Unicode white space at its ends.
 void AddSelectorFlag(cli::FlagSet& flags, std::string& selector);
 
 }  // namespace quarx::action

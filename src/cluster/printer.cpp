@@ -31,14 +31,15 @@ void AddWideClusterRow(const ClusterObjects& objects, const PrinterOptions& opti
 void AddInstanceRow(const ClusterObjects& objects, const PrinterOptions& /*options*/, Rows& rows) {
   for (const InstanceInfo& info : GetInstanceInfo(objects)) {
     rows.push_back({info.name, info.namespace_, info.cluster, info.component, info.status, info.role, "",
-                    info.az, info.cpu, info.memory, BuildStorageSize(info.storage), info.node,
-                    info.created_time});
+                    info.az, info.cpu, info.memory, term::Cell::Lines(BuildStorageSize(info.storage)),
+                    info.node, info.created_time});
   }
 }
 
 void AddComponentRow(const ClusterObjects& objects, const PrinterOptions& /*options*/, Rows& rows) {
   for (const ComponentInfo& info : GetComponentInfo(objects)) {
-    rows.push_back({info.name, info.namespace_, info.cluster, info.component_def, info.image});
+    rows.push_back(
+        {info.name, info.namespace_, info.cluster, info.component_def, term::Cell::Lines(info.image)});
   }
 }
 
@@ -52,7 +53,7 @@ void AddEventRow(const ClusterObjects& objects, const PrinterOptions& /*options*
 void AddLabelRow(const ClusterObjects& objects, const PrinterOptions& options, Rows& rows) {
   const ClusterInfo info = GetClusterInfo(objects);
   rows.push_back({info.name, info.namespace_});
-  if (options.show_labels) rows.back().push_back(ReplaceAll(info.labels, ",", "\n"));
+  if (options.show_labels) rows.back().push_back(term::Cell::Lines(ReplaceAll(info.labels, ",", "\n")));
 }
 
 struct View {

@@ -22,7 +22,9 @@ void PrintFailedAddonMsg(std::ostream& out, const Addons& addons) {
       reasons.push_back(condition.reason);
       messages.push_back(condition.message);
     }
-    if (!times.empty()) table.AddRow({name, Join(times, "\n"), Join(reasons, "\n"), Join(messages, "\n")});
+    if (!times.empty())
+      table.AddRow({name, term::Cell::Lines(Join(times, "\n")), term::Cell::Lines(Join(reasons, "\n")),
+                    term::Cell::Lines(Join(messages, "\n"))});
   }
   if (table.row_count() == 0) return;
   out << "\nFailed addons:\n";

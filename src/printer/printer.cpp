@@ -19,11 +19,12 @@ void PrintTable(std::ostream& out, const Strings& header, const std::function<vo
 void PrintPairStringToLine(std::ostream& out, std::string_view name, std::string_view value, size_t indent) {
   constexpr size_t kNameWidth = 20;
   Print(out, "{}{}{}\n", std::string(indent, ' '), term::PadRight(fmt::format("{}:", name), kNameWidth),
-        value);
+        term::CellText(value));
 }
 
 void PrintLineWithTabSeparator(std::ostream& out, const Strings& fields) {
-  Print(out, "{}{}\n", Join(fields, "\t"), fields.empty() ? "" : "\t");
+  for (const std::string& field : fields) Print(out, "{}\t", term::CellText(field));
+  out << '\n';
 }
 
 void PrintTitle(std::ostream& out, std::string_view title) { Print(out, "\n{}:\n", title); }

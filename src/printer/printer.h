@@ -29,11 +29,11 @@ class TablePrinter : public term::Table {
 // Prints the table that `fill` makes; nothing at all when that throws.
 void PrintTable(std::ostream& out, const Strings& header, const std::function<void(TablePrinter&)>& fill);
 
-// "  Name:               value"
+// "  Name:               value", the value as a table's cell shows it.
 void PrintPairStringToLine(std::ostream& out, std::string_view name, std::string_view value,
                            size_t indent = 2);
 
-// Every field is followed by a tab.
+// Every field, as a table's cell shows it, is followed by a tab.
 void PrintLineWithTabSeparator(std::ostream& out, const Strings& fields);
 
 // An empty line, then "Title:".

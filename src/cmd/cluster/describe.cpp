@@ -48,7 +48,8 @@ void ShowEndpoints(const kube::Client& client, const ClusterObjects& objects, st
         quarx::cluster::GetComponentEndpoints(objects.nodes, objects.services, pair.component_name);
     if (internal.empty() && external.empty()) continue;
     table.AddRow({quarx::cluster::ComponentDisplayName(pair.component_name, pair.sharding_name),
-                  printer::OrNone(Join(internal, "\n")), printer::OrNone(Join(external, "\n"))});
+                  term::Cell::Lines(printer::OrNone(Join(internal, "\n"))),
+                  term::Cell::Lines(printer::OrNone(Join(external, "\n")))});
   }
   table.Print();
 }
@@ -70,7 +71,8 @@ void ShowResource(const std::vector<ComponentInfo>& components, std::ostream& ou
                                        "MEMORY(REQUEST/LIMIT)", "STORAGE-SIZE", "STORAGE-CLASS"});
   for (const ComponentInfo& component : components) {
     table.AddRow({component.name, component.instance_template_name, component.cpu, component.memory,
-                  BuildStorageSize(component.storage), BuildStorageClass(component.storage)});
+                  term::Cell::Lines(BuildStorageSize(component.storage)),
+                  term::Cell::Lines(BuildStorageClass(component.storage))});
   }
   table.Print();
 }
@@ -78,7 +80,7 @@ void ShowResource(const std::vector<ComponentInfo>& components, std::ostream& ou
 void ShowImages(const std::vector<ComponentInfo>& components, std::ostream& out) {
   TablePrinter table = NewTitledTable(out, "\nImages:", {"COMPONENT", "COMPONENT-DEFINITION", "IMAGE"});
   for (const ComponentInfo& component : components) {
-    table.AddRow({component.name, component.component_def, component.image});
+    table.AddRow({component.name, component.component_def, term::Cell::Lines(component.image)});
   }
   table.Print();
 }

@@ -64,7 +64,7 @@ class SchemaComparison {
     unvisited_[""] = &after;
     for (queue_ = {{"", &before}}; !queue_.empty(); queue_.pop_front()) Visit(queue_.front());
     for (const auto& [path, properties] : unvisited_) {
-      table_.AddRow({path, new_required_.contains(path), printer::BoldGreen("Added")});
+      table_.AddRow({path, new_required_.contains(path), term::Cell::Verbatim(printer::BoldGreen("Added"))});
     }
   }
 
@@ -72,7 +72,8 @@ class SchemaComparison {
   void Visit(const Level& old_level) {
     const auto counterpart = unvisited_.extract(old_level.path);
     if (counterpart.empty()) {
-      table_.AddRow({old_level.path, old_required_.contains(old_level.path), printer::BoldRed("Removed")});
+      table_.AddRow({old_level.path, old_required_.contains(old_level.path),
+                     term::Cell::Verbatim(printer::BoldRed("Removed"))});
       return;
     }
     const Object& new_properties = *counterpart.mapped();
@@ -91,8 +92,8 @@ class SchemaComparison {
     const bool was_required = old_required_.contains(path);
     const bool is_required = new_required_.contains(path);
     if (was_required != is_required) {
-      table_.AddRow(
-          {path, fmt::format("{} -> {}", was_required, is_required), printer::BoldYellow("Modified")});
+      table_.AddRow({path, fmt::format("{} -> {}", was_required, is_required),
+                     term::Cell::Verbatim(printer::BoldYellow("Modified"))});
     }
     if (std::optional<Level> level = Descend(path, before, old_required_)) {
       queue_.push_back(std::move(*level));
@@ -107,12 +108,14 @@ class SchemaComparison {
     const std::string new_info = GetApiInfo(after);
     if (old_info == new_info) return;
     if (before.empty()) {
-      table_.AddRow({path, new_required_.contains(path), printer::BoldGreen("Added"), new_info});
+      table_.AddRow(
+          {path, new_required_.contains(path), term::Cell::Verbatim(printer::BoldGreen("Added")), new_info});
     } else if (after.empty()) {
-      table_.AddRow({path, old_required_.contains(path), printer::BoldRed("Removed"), old_info});
+      table_.AddRow(
+          {path, old_required_.contains(path), term::Cell::Verbatim(printer::BoldRed("Removed")), old_info});
     } else {
-      table_.AddRow({path, old_required_.contains(path), printer::BoldYellow("Modified"),
-                     old_info + " -> " + new_info});
+      table_.AddRow({path, old_required_.contains(path),
+                     term::Cell::Verbatim(printer::BoldYellow("Modified")), old_info + " -> " + new_info});
     }
   }
 

@@ -119,10 +119,12 @@ void PrintCrdChanges(const Changes& changes, std::ostream& out) {
   }
   printer::TablePrinter table(out, {std::string(kCrdKind), "MODE"});
   for (const MappingResult* object : changes.removed) {
-    if (object->IsCrd()) table.AddRow({object->ObjectName(), printer::BoldRed("Removed")});
+    if (object->IsCrd())
+      table.AddRow({object->ObjectName(), term::Cell::Verbatim(printer::BoldRed("Removed"))});
   }
   for (const MappingResult* object : changes.added) {
-    if (object->IsCrd()) table.AddRow({object->ObjectName(), printer::BoldGreen("Added")});
+    if (object->IsCrd())
+      table.AddRow({object->ObjectName(), term::Cell::Verbatim(printer::BoldGreen("Added"))});
   }
   if (table.row_count() == 0) return;
   table.Print();

@@ -21,12 +21,37 @@ TEST(Table, AlignsNumbersRightAndSortsByBytes) {
 
 TEST(Table, MeasuresCellsAsTheTerminalShowsThem) {
   Table table;
-  table.AddRow({"数据", "x\ny", true});
-  table.AddRow({"\x1b[31mab\x1b[0m", "\t"});
+  table.AddRow({"数据", Cell::Lines("x\ny"), true});
+  table.AddRow({Cell::Verbatim("\x1b[31mab\x1b[0m"), "\t"});
   EXPECT_EQ(table.Render(),
             "数据   x      true   \n"
             "       y             \n"
             "\x1b[31mab\x1b[0m                   \n");
+}
+
+TEST(Table, ShowsATextAsOneLineThatNoTerminalObeys) {
+  constexpr std::pair<const char*, const char*> kCases[] = {
+      {"", ""},
+      {"Run\nning", "Run..."},
+      {"a\fb\nc", "a..."},
+      {"a\rb", "a..."},
+      {"\n", "..."},
+      {"\x1b]0;title\x07x", "^[]0;title\x07x"},
+      {"a\x1b\nb", "a^[..."},
+      {"csi\u009b2J", "csi\\u009b2J"},
+      {"\u0080\u009f\u00a0\u0100", "\\u0080\\u009f\u00a0\u0100"},
+      {"\xc2", "\xc2"},
+      {"\xc2\x1b", "\xc2^["},
+      {"数据 ^[", "数据 ^["},
+  };
+  for (const auto& [text, shown] : kCases) EXPECT_EQ(CellText(text), shown) << text;
+
+  Table table;
+  table.AddRow({"a\x1b[2Jb\nc", Cell::Lines("x\x1b\ny\fz\n\u009b"), Cell::Verbatim("\x1b[1mv\x1b[0m\r")});
+  EXPECT_EQ(table.Render(),
+            "a^[[2Jb...   x^[      \x1b[1mv\x1b[0m   \n"
+            "             y...         \n"
+            "             \\u009b       \n");
 }
 
 TEST(Table, BorderedWithColumnOptions) {
