@@ -169,7 +169,8 @@ Error UndoInstall(ActionConfig& config, ReleaseOptions options, const Error& fai
 }
 
 // As Helm's storage, which leaves out what it cannot decode: the newest deployed revision that can be read;
-// without one, the last, if that failed or was superseded. A last revision that cannot be read stays an error.
+// without one, the last, if that failed or was superseded. A last revision that cannot be read stays an
+// error.
 Release RevisionToUpgrade(const std::vector<Revision>& history, std::string_view name) {
   if (!history.empty() && IsPending(history.back().status())) {
     throw Error("another operation (install/upgrade/rollback) is in progress");
@@ -191,14 +192,16 @@ Release RevisionToUpgrade(const std::vector<Revision>& history, std::string_view
 }
 
 // An install as far as it goes without a change. The CRDs of the chart come after this.
-void CheckInstallable(ActionConfig& config, Chart& chart, const Object& values, const InstallOptions& options) {
+void CheckInstallable(ActionConfig& config, Chart& chart, const Object& values,
+                      const InstallOptions& options) {
   config.cluster.CheckReachable();
   const bool is_taken = !config.storage->History(options.name).empty();
   if (is_taken && !options.dry_run) throw Error("cannot re-use a name that is still in use");
   ProcessDependencies(chart, values);
 }
 
-Release RenderInstall(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options) {
+Release RenderInstall(ActionConfig& config, Chart chart, const Object& values,
+                      const InstallOptions& options) {
   RenderOptions rendering =
       config.cluster.RenderOptionsFor({.name = options.name, .namespace_ = options.namespace_});
   rendering.include_crds = options.include_crds;

@@ -57,7 +57,8 @@ struct CheckedChart {
 };
 
 CheckedChart CheckChart(InstallOptions& options) {
-  std::string registry = ChooseImageRegistry(options.value_opts.values, options.client(), options.streams.err);
+  std::string registry =
+      ChooseImageRegistry(options.value_opts.values, options.client(), options.streams.err);
   if (!registry.empty()) {
     log::V(1, "Use image registry {}", registry);
     options.value_opts.values.push_back(fmt::format("{}={}", kImageRegistryValue, registry));

@@ -126,7 +126,8 @@ void Upgrade(InstallOptions& options) {
   if (!options.auto_approve && !target.empty()) ConfirmVersionChange(options, current);
 
   AddRepoStep(out);
-  // Whatever the chart's upgrade would refuse must not leave the operators stopped or the definitions changed.
+  // Whatever the chart's upgrade would refuse must not leave the operators stopped or the definitions
+  // changed.
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
   chart.CheckUpgrade(options.helm_cfg);
   if (!target.empty()) {

@@ -90,7 +90,8 @@ void PlatformTest::StoreRevision(int revision, std::string_view status, std::str
                          {"chart", {{"metadata", {{"name", "dorvane"}, {"version", version}}}}}};
   const std::string name = fmt::format("sh.helm.release.v1.dorvane.v{}", revision);
   Apply(fmt::format(
-      "{{apiVersion: v1, kind: Secret, type: helm.sh/release.v1, data: {{release: {}}}, metadata: {{name: {}, "
+      "{{apiVersion: v1, kind: Secret, type: helm.sh/release.v1, data: {{release: {}}}, metadata: {{name: "
+      "{}, "
       "namespace: dv-system, labels: {{owner: helm, name: dorvane, version: '{}', status: '{}'}}}}}}",
       Base64Encode(payload ? std::string(*payload) : Base64Encode(data::ToJson(release))), name, revision,
       status));

@@ -15,8 +15,8 @@ namespace quarx {
 // How quarx starts: with SIGPIPE as usual, or ignored, as under some shells and services.
 enum class PipeSignal { kDefault, kIgnored };
 
-// What the charts of PublishFaultyCharts are refused for on a server of Kubernetes 1.24, and a version that is
-// not published, which only --check=false lets through: the arguments to quarx, and the error.
+// What the charts of PublishFaultyCharts are refused for on a server of Kubernetes 1.24, and a version that
+// is not published, which only --check=false lets through: the arguments to quarx, and the error.
 inline constexpr std::pair<const char*, const char*> kChartFaults[] = {
     {"--version 1.0.3", "chart requires kubeVersion: >=1.30.0-0 which is incompatible with Kubernetes v1.24"},
     {"--version 1.0.4 --set x=abc",
@@ -41,8 +41,8 @@ class PlatformTest : public ClusterTest {
   // Publishes 1.0.3, 1.0.4 and 1.0.5, each with one of the first three faults of kChartFaults.
   void PublishFaultyCharts();
 
-  // Stores a revision of the release "dorvane" in dv-system, of the chart at `version`, or the payload as it is
-  // when one is given.
+  // Stores a revision of the release "dorvane" in dv-system, of the chart at `version`, or the payload as it
+  // is when one is given.
   void StoreRevision(int revision, std::string_view status, std::string_view version = "1.0.2",
                      std::optional<std::string_view> payload = std::nullopt);
 

@@ -57,9 +57,8 @@ Release LastRevision(const ActionConfig& config, std::string_view name) {
 Release InstallOpts::Install(const Config& config) const {
   const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
   Release release;
-  WithContext(fmt::format("install chart {} error", name), [&] {
-    RetryTransient(try_times + 1, [&] { release = TryInstall(*action_config, nullptr); });
-  });
+  WithContext(fmt::format("install chart {} error", name),
+              [&] { RetryTransient(try_times + 1, [&] { release = TryInstall(*action_config, nullptr); }); });
   return release;
 }
 

@@ -62,9 +62,10 @@ struct InstallOpts {
   void Upgrade(const Config& config) const;
 
   // Do all that Install and Upgrade do short of a change, by the same steps and with their retries, and throw
-  // what those would throw: they choose the release and apply the rule of its status, find and load the chart,
-  // merge the values, check them and the chart's kubeVersion, and render. They keep the chart and the merged
-  // values in `checked`, for the Install or Upgrade that follows, which chooses the release and renders again.
+  // what those would throw: they choose the release and apply the rule of its status, find and load the
+  // chart, merge the values, check them and the chart's kubeVersion, and render. They keep the chart and the
+  // merged values in `checked`, for the Install or Upgrade that follows, which chooses the release and
+  // renders again.
   void CheckInstall(const Config& config);
   void CheckUpgrade(const Config& config);
 

@@ -64,7 +64,8 @@ TEST_F(RefusalsTest, UpgradesAsHelmDoes) {
   };
   for (const std::vector<Stored>& history : histories) {
     std::string trace;
-    for (const Stored& stored : history) trace += fmt::format("{}{} ", stored.status, stored.damaged ? "!" : "");
+    for (const Stored& stored : history)
+      trace += fmt::format("{}{} ", stored.status, stored.damaged ? "!" : "");
     Compare(history, "upgrade dorvane dorvane/dorvane -n dv-system --version 1.1.0",
             "dorvane upgrade --version 1.1.0 --auto-approve --wait=false", trace);
   }
