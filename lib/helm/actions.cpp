@@ -168,19 +168,67 @@ Error UndoInstall(ActionConfig& config, ReleaseOptions options, const Error& fai
   return failure.Wrap("release {} failed, and has been uninstalled due to atomic being set", options.name);
 }
 
-// The newest deployed revision; without one, the last, if that failed or was superseded.
-const Revision& RevisionToUpgrade(const std::vector<Revision>& history, std::string_view name) {
+// As Helm's storage, which leaves out what it cannot decode: the newest deployed revision that can be read;
+// without one, the last, if that failed or was superseded. A last revision that cannot be read stays an
+// error.
+Release RevisionToUpgrade(const std::vector<Revision>& history, std::string_view name) {
   if (!history.empty() && IsPending(history.back().status())) {
     throw Error("another operation (install/upgrade/rollback) is in progress");
   }
-  const auto deployed =
-      std::ranges::find(history.rbegin(), history.rend(), kStatusDeployed, &Revision::status);
-  if (deployed != history.rend()) return *deployed;
+  for (auto revision = history.rbegin(); revision != history.rend(); ++revision) {
+    if (revision->status() != kStatusDeployed) continue;
+    try {
+      return revision->Decode();
+    } catch (const Error& error) {
+      if (revision == history.rbegin()) throw;
+      log::V(1, "{}: left out", error);
+    }
+  }
   if (history.empty() ||
       (history.back().status() != kStatusFailed && history.back().status() != kStatusSuperseded)) {
     throw Error("{} has no deployed releases", Quote(name));
   }
-  return history.back();
+  return history.back().Decode();
+}
+
+// An install as far as it goes without a change. The CRDs of the chart come after this.
+void CheckInstallable(ActionConfig& config, Chart& chart, const Object& values,
+                      const InstallOptions& options) {
+  config.cluster.CheckReachable();
+  const bool is_taken = !config.storage->History(options.name).empty();
+  if (is_taken && !options.dry_run) throw Error("cannot re-use a name that is still in use");
+  ProcessDependencies(chart, values);
+}
+
+Release RenderInstall(ActionConfig& config, Chart chart, const Object& values,
+                      const InstallOptions& options) {
+  RenderOptions rendering =
+      config.cluster.RenderOptionsFor({.name = options.name, .namespace_ = options.namespace_});
+  rendering.include_crds = options.include_crds;
+  return RenderRelease(std::move(chart), values, rendering);
+}
+
+// The revision that an upgrade would record, and the one that it replaces.
+struct UpgradePlan {
+  Release current;
+  Release release;
+};
+
+UpgradePlan PlanUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
+  config.cluster.CheckReachable();
+  const std::vector<Revision> history = config.storage->History(options.name);
+  Release current = RevisionToUpgrade(history, options.name);
+  if (values.empty()) values = current.config;
+  ProcessDependencies(chart, values);
+
+  Release release = RenderRelease(std::move(chart), std::move(values),
+                                  config.cluster.RenderOptionsFor({.name = options.name,
+                                                                   .namespace_ = current.namespace_,
+                                                                   .revision = history.back().number() + 1,
+                                                                   .operation = Operation::kUpgrade}));
+  release.info.first_deployed = current.info.first_deployed;
+  release.labels = history.back().labels;
+  return {std::move(current), std::move(release)};
 }
 
 Resources ResourcesToDelete(const Cluster& cluster, const Release& release) {
@@ -216,16 +264,9 @@ ActionConfig::ActionConfig(Capabilities capabilities)
     : cluster(std::move(capabilities)), storage(NewMemoryStorage()) {}
 
 Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options) {
-  config.cluster.CheckReachable();
-  const bool is_taken = !config.storage->History(options.name).empty();
-  if (is_taken && !options.dry_run) throw Error("cannot re-use a name that is still in use");
-  ProcessDependencies(chart, values);
+  CheckInstallable(config, chart, values, options);
   if (!options.dry_run) InstallCrds(config.cluster, chart);
-
-  RenderOptions rendering =
-      config.cluster.RenderOptionsFor({.name = options.name, .namespace_ = options.namespace_});
-  rendering.include_crds = options.include_crds;
-  Release release = RenderRelease(std::move(chart), values, rendering);
+  Release release = RenderInstall(config, std::move(chart), values, options);
 
   ReleaseOptions effective = options;
   effective.wait = options.wait || options.atomic;
@@ -245,28 +286,25 @@ Release Install(ActionConfig& config, Chart chart, const Object& values, const I
   return release;
 }
 
+void CheckInstall(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options) {
+  CheckInstallable(config, chart, values, options);
+  RenderInstall(config, std::move(chart), values, options);
+}
+
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
-  config.cluster.CheckReachable();
-  const std::vector<Revision> history = config.storage->History(options.name);
-  Release current = RevisionToUpgrade(history, options.name).Decode();
-  if (values.empty()) values = current.config;
-  ProcessDependencies(chart, values);
-
-  Release release = RenderRelease(std::move(chart), std::move(values),
-                                  config.cluster.RenderOptionsFor({.name = options.name,
-                                                                   .namespace_ = current.namespace_,
-                                                                   .revision = history.back().number() + 1,
-                                                                   .operation = Operation::kUpgrade}));
-  release.info.first_deployed = current.info.first_deployed;
-  release.labels = history.back().labels;
-
-  Rollout rollout(config, options, kUpgrade, release);
+  UpgradePlan plan = PlanUpgrade(config, std::move(chart), std::move(values), options);
+  Release& current = plan.current;
+  Rollout rollout(config, options, kUpgrade, plan.release);
   rollout.Plan(WithContext("unable to build kubernetes objects from current release manifest",
                            [&] { return config.cluster.Build(current.manifest); }),
                "update");
   rollout.RecordPending();
   rollout.Run(&current);
-  return release;
+  return std::move(plan.release);
+}
+
+void CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
+  PlanUpgrade(config, std::move(chart), std::move(values), options);
 }
 
 void UpdateCrds(const Cluster& cluster, const Chart& chart) {

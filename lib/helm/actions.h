@@ -50,8 +50,16 @@ struct InstallOptions : ReleaseOptions {
 // An object that exists already is adopted when it carries the release's marks, and is an error otherwise.
 Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options);
 
-// Without any values, those of the current revision are used. The files of crds/ are not applied.
+// Without any values, those of the current revision are used. The files of crds/ are not applied. A revision
+// that cannot be decoded is left out, as Helm's storage leaves it out, unless it is the last.
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
+
+// These two do what Install and Upgrade do before their first change, and throw what they would throw there:
+// they choose the revisions, process the dependencies, check kubeVersion and the values against the schemas,
+// and render. Neither applies the files of crds/, so the templates see the server's APIs without them, nor
+// looks at the objects in the cluster.
+void CheckInstall(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options);
+void CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
 
 // Creates or patches what the files of crds/ define, and waits until the server serves it.
 void UpdateCrds(const Cluster& cluster, const Chart& chart);

@@ -49,15 +49,28 @@ void CheckRemainedResource(const InstallOptions& options) {
       lines);
 }
 
-void InstallChart(InstallOptions& options) {
-  const std::string registry =
+// The chart's options, with the image registry among the values, checked as far as the Helm layer goes
+// without a change.
+struct CheckedChart {
+  util::helm::InstallOpts chart;
+  std::string registry;
+};
+
+CheckedChart CheckChart(InstallOptions& options) {
+  std::string registry =
       ChooseImageRegistry(options.value_opts.values, options.client(), options.streams.err);
   if (!registry.empty()) {
     log::V(1, "Use image registry {}", registry);
     options.value_opts.values.push_back(fmt::format("{}={}", kImageRegistryValue, registry));
   }
-  options.ChartOptions().Install(options.helm_cfg);
-  if (!registry.empty()) SaveImageRegistry(registry, options.streams.err);
+  CheckedChart checked{options.ChartOptions(), std::move(registry)};
+  checked.chart.CheckInstall(options.helm_cfg);
+  return checked;
+}
+
+void InstallChart(const InstallOptions& options, const CheckedChart& checked) {
+  checked.chart.Install(options.helm_cfg);
+  if (!checked.registry.empty()) SaveImageRegistry(checked.registry, options.streams.err);
 }
 
 void PrintOutcome(const InstallOptions& options) {
@@ -72,14 +85,13 @@ void PrintOutcome(const InstallOptions& options) {
   PrintNextSteps(options.streams.out);
 }
 
-// All that an install does when there is no older layout to move from.
-void InstallRelease(InstallOptions& options) {
+// All that an install writes when there is no older layout to move from.
+void InstallRelease(InstallOptions& options, const CheckedChart& chart) {
   std::ostream& out = options.streams.out;
   RunStep(out, "Create CRDs", [&] {
     WithContext("install crds failed", [&] { CreateOrUpdateCRDS(options.client(), options.version, out); });
   });
-  AddRepoStep(out);
-  RunStep(out, "Install Dorvane " + options.version, [&] { InstallChart(options); });
+  RunStep(out, "Install Dorvane " + options.version, [&] { InstallChart(options, chart); });
   try {
     WaitAddonsEnabled(options);
   } catch (const Error&) {
@@ -140,11 +152,18 @@ void InstallOptions::CompleteInstallOptions() {
   set_json("tolerations", util::BuildTolerations(tolerations_raw));
 }
 
+// What the chart's install would refuse is refused before the first write. The repository comes first, as the
+// chart is found through it.
 void InstallOptions::Install() {
+  AddRepoStep(streams.out);
+  std::optional<CheckedChart> chart;
+  const auto check = [&] { chart = CheckChart(*this); };
+  const auto install = [&] { InstallRelease(*this, *chart); };
   if (upgrade_from_09) {
-    InstallBeside09(*this, [this] { InstallRelease(*this); });
+    InstallBeside09(*this, check, install);
   } else {
-    InstallRelease(*this);
+    check();
+    install();
   }
 }
 

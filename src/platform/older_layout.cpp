@@ -63,14 +63,14 @@ void SetCRDAPIVersion(const kube::Client& client) {
   }
 }
 
-// Upgrades the old release in place to share the cluster, which also starts what was stopped. With an empty
-// namespace it must be the only release.
-void ConfigDV09(const Options& options, std::string_view ns) {
+// The old release, to be upgraded in place to share the cluster, which also starts what was stopped. With an
+// empty namespace it must be the only release.
+InstallOptions SharingRelease(const Options& options, std::string_view ns) {
   InstallOptions old{
       {.factory = options.factory, .streams = options.streams, .helm_cfg = options.helm_cfg, .wait = true}};
   old.helm_cfg.namespace_ = ns;
   old.value_opts.values.assign(std::begin(kSharingValues), std::end(kSharingValues));
-  ConfigDVRelease(old);
+  return old;
 }
 
 // Stops the old operators. `ns` becomes their namespace before the first of them is touched.
@@ -143,9 +143,13 @@ void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view insta
                                                 options.version, installed));
 }
 
-void InstallBeside09(InstallOptions& options, const std::function<void()>& install) {
+void InstallBeside09(InstallOptions& options, const std::function<void()>& check,
+                     const std::function<void()>& install) {
   options.value_opts.values.emplace_back("webhooks.conversionEnabled=true");
-  ConfigDV09(options, "");
+  InstallOptions old = SharingRelease(options, "");
+  const std::shared_ptr<const util::helm::Checked> sharing = CheckConfigDVRelease(old);
+  check();
+  ConfigDVRelease(old, sharing);
 
   std::string old_ns;
   // A signal from here on cancels the work, so that the user hears how the old operators start again.
@@ -156,7 +160,8 @@ void InstallBeside09(InstallOptions& options, const std::function<void()>& insta
     SetCRDAPIVersion(options.client());
     install();
     options.streams.out << "Start Dorvane 0.9\n";
-    ConfigDV09(options, old_ns);
+    InstallOptions again = SharingRelease(options, old_ns);
+    ConfigDVRelease(again, sharing);
   } catch (const Error&) {
     if (!old_ns.empty()) AdviseOnStoppedOperators(options, old_ns);
     throw;

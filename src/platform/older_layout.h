@@ -13,8 +13,11 @@ namespace quarx::platform {
 void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view installed);
 
 // Tells the old release to share the cluster and stops its operators, hands its cluster-wide objects over,
-// runs `install` for the new release, and then starts the old operators again. When it fails or is cancelled
-// after they were stopped, the last line tells how to start them again.
-void InstallBeside09(InstallOptions& options, const std::function<void()>& install);
+// runs `install` for the new release, and then starts the old operators again. `check` comes after the
+// values of the new release are complete, and before the first write, as does the check of the old release's
+// upgrade. When it fails or is cancelled after the operators were stopped, the last line tells how to start
+// them again.
+void InstallBeside09(InstallOptions& options, const std::function<void()>& check,
+                     const std::function<void()>& install);
 
 }  // namespace quarx::platform

@@ -93,10 +93,10 @@ void UpgradeDefinitions(const InstallOptions& options, const std::string& curren
 }
 
 // The chart's own handling of the definitions is switched off, whatever the user says.
-void UpgradeChart(const InstallOptions& options) {
+util::helm::InstallOpts UpgradeChartOptions(const InstallOptions& options) {
   util::helm::InstallOpts chart = options.ChartOptions();
   chart.value_opts.values.emplace_back("crd.enabled=false");
-  chart.Upgrade(options.helm_cfg);
+  return chart;
 }
 
 }  // namespace
@@ -124,10 +124,12 @@ void Upgrade(InstallOptions& options) {
   Print(out, "Current Dorvane version {}.\n", current);
   options.CheckVersion(RequireVersions(options.client()));
   if (!options.auto_approve && !target.empty()) ConfirmVersionChange(options, current);
-  // A mistyped value, or a missing file of values, must not leave the operators stopped.
-  options.value_opts.Merge();
 
   AddRepoStep(out);
+  // Whatever the chart's upgrade would refuse must not leave the operators stopped or the definitions
+  // changed.
+  util::helm::InstallOpts chart = UpgradeChartOptions(options);
+  chart.CheckUpgrade(options.helm_cfg);
   if (!target.empty()) {
     RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
     StopDeployment(options, "Stop Dorvane " + current, util::GetDorvaneDeploys);
@@ -136,20 +138,29 @@ void Upgrade(InstallOptions& options) {
   UpgradeDefinitions(options, current);
 
   const std::string phrase = target.empty() ? "" : "to " + target;
-  RunStep(out, "Upgrading Dorvane " + phrase, [&] { UpgradeChart(options); });
+  RunStep(out, "Upgrading Dorvane " + phrase, [&] { chart.Upgrade(options.helm_cfg); });
   if (options.quiet) return;
   term::OutcomeStream outcome(options.streams);
   Print(outcome, "\nDorvane has been upgraded {} SUCCESSFULLY!\n", phrase);
   PrintNextSteps(out);
 }
 
-void ConfigDVRelease(InstallOptions& options) {
+void ConfigDVRelease(InstallOptions& options, std::shared_ptr<const util::helm::Checked> checked) {
   const std::string current = GetDVRelease(options).chart.metadata.version;
   if (!HasValues(options.value_opts)) {
     options.streams.out << "--set should be specified.\n";
     return;
   }
-  RunStep(options.streams.out, "Config Dorvane " + current, [&] { UpgradeChart(options); });
+  util::helm::InstallOpts chart = UpgradeChartOptions(options);
+  chart.checked = std::move(checked);
+  RunStep(options.streams.out, "Config Dorvane " + current, [&] { chart.Upgrade(options.helm_cfg); });
+}
+
+std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options) {
+  GetDVRelease(options);
+  util::helm::InstallOpts chart = UpgradeChartOptions(options);
+  chart.CheckUpgrade(options.helm_cfg);
+  return chart.checked;
 }
 
 }  // namespace quarx::platform

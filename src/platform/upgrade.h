@@ -10,7 +10,9 @@ namespace quarx::platform {
 // it again repeats all steps.
 void Upgrade(InstallOptions& options);
 
-// Only applies the values.
-void ConfigDVRelease(InstallOptions& options);
+// Only applies the values. What CheckConfigDVRelease found is taken over.
+void ConfigDVRelease(InstallOptions& options, std::shared_ptr<const util::helm::Checked> checked = nullptr);
+// Throws what ConfigDVRelease would throw before it changes the release.
+std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options);
 
 }  // namespace quarx::platform

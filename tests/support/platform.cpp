@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/charts.h"
+#include "lib/base/encoding.h"
+#include "lib/data/json.h"
 #include "tests/support/server/platform.h"
 
 namespace quarx {
@@ -46,13 +47,11 @@ struct Trap {
 }  // namespace
 
 PlatformTest::PlatformTest() : ClusterTest(PlatformKinds::kAbsent) {
-  const StringMap chart = ChartFiles();
-  std::vector<TestChart> charts;
   for (const char* version : kVersions) {
-    charts.push_back({"dorvane", version, chart});
+    charts_.push_back({"dorvane", version, ChartFiles()});
     files.Serve(CrdsPath(version), ReadFile(FixturePath("dorvane_crds.yaml")));
   }
-  ServeCharts(files, charts);
+  ServeCharts(files, charts_);
   files.Serve("/country", "NZ\n");
   env["QUARX_IP_LOCATION_URL"] = files.Url("/country");
   env["QUARX_CHART_REPO_URL"] = env["QUARX_CRDS_HOST_URL"] = files.Url();
@@ -64,6 +63,38 @@ PlatformTest::PlatformTest() : ClusterTest(PlatformKinds::kAbsent) {
 
 std::string PlatformTest::CrdsPath(std::string_view version) {
   return fmt::format("/corvel/dorvane/releases/download/v{}/dorvane_crds.yaml", version);
+}
+
+void PlatformTest::Publish(std::string_view version, const StringMap& changes) {
+  StringMap chart = ChartFiles();
+  for (const auto& [name, content] : changes) chart[name] = content;
+  charts_.push_back({"dorvane", std::string(version), std::move(chart)});
+  files.Serve(CrdsPath(version), ReadFile(FixturePath("dorvane_crds.yaml")));
+  ServeCharts(files, charts_);
+}
+
+void PlatformTest::PublishFaultyCharts() {
+  Publish("1.0.3", {{"Chart.yaml",
+                     "apiVersion: v2\nname: dorvane\nversion: 1.0.3\nappVersion: 1.0.3\n"
+                     "kubeVersion: \">=1.30.0-0\"\n"}});
+  Publish("1.0.4", {{"values.schema.json", R"({"properties": {"x": {"type": "integer"}}})"}});
+  Publish("1.0.5", {{"templates/broken.yaml", R"({{ fail "the chart is broken" }})"}});
+}
+
+void PlatformTest::StoreRevision(int revision, std::string_view status, std::string_view version,
+                                 std::optional<std::string_view> payload) {
+  const Value release = {{"name", "dorvane"},
+                         {"namespace", "dv-system"},
+                         {"version", revision},
+                         {"info", {{"status", status}}},
+                         {"chart", {{"metadata", {{"name", "dorvane"}, {"version", version}}}}}};
+  const std::string name = fmt::format("sh.helm.release.v1.dorvane.v{}", revision);
+  Apply(fmt::format(
+      "{{apiVersion: v1, kind: Secret, type: helm.sh/release.v1, data: {{release: {}}}, metadata: {{name: "
+      "{}, "
+      "namespace: dv-system, labels: {{owner: helm, name: dorvane, version: '{}', status: '{}'}}}}}}",
+      Base64Encode(payload ? std::string(*payload) : Base64Encode(data::ToJson(release))), name, revision,
+      status));
 }
 
 void PlatformTest::Install(std::string_view arguments) {

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 
+#include "tests/support/charts.h"
 #include "tests/support/cluster.h"
 #include "tests/support/file_server.h"
 
@@ -12,6 +14,17 @@ namespace quarx {
 
 // How quarx starts: with SIGPIPE as usual, or ignored, as under some shells and services.
 enum class PipeSignal { kDefault, kIgnored };
+
+// What the charts of PublishFaultyCharts are refused for on a server of Kubernetes 1.24, and a version that
+// is not published, which only --check=false lets through: the arguments to quarx, and the error.
+inline constexpr std::pair<const char*, const char*> kChartFaults[] = {
+    {"--version 1.0.3", "chart requires kubeVersion: >=1.30.0-0 which is incompatible with Kubernetes v1.24"},
+    {"--version 1.0.4 --set x=abc",
+     "values don't meet the specifications of the schema(s) in the following chart(s):\ndorvane:\n- x: "
+     "Invalid type. Expected: integer, given: string"},
+    {"--version 1.0.5", "the chart is broken"},
+    {"--version 1.0.9 --check=false", "chart \"dorvane\" matching 1.0.9 not found in dorvane index"},
+};
 
 // A cluster without the platform, but with a node and with controllers that act at once. The chart and its
 // definitions are published as 0.8.3, 0.9.0, 0.9.5, 1.0.0-beta.3, 1.0.2, 1.1.0 and 1.4.0.
@@ -21,6 +34,17 @@ class PlatformTest : public ClusterTest {
 
   // Where `files` serves the definitions of a version.
   static std::string CrdsPath(std::string_view version);
+
+  // Publishes the chart at one more version, with the definitions, and with `changes` over its files.
+  void Publish(std::string_view version, const StringMap& changes);
+
+  // Publishes 1.0.3, 1.0.4 and 1.0.5, each with one of the first three faults of kChartFaults.
+  void PublishFaultyCharts();
+
+  // Stores a revision of the release "dorvane" in dv-system, of the chart at `version`, or the payload as it
+  // is when one is given.
+  void StoreRevision(int revision, std::string_view status, std::string_view version = "1.0.2",
+                     std::optional<std::string_view> payload = std::nullopt);
 
   // Installs without the preflight checks, and forgets the requests that it took. Throws when that fails.
   void Install(std::string_view arguments = "");
@@ -53,6 +77,8 @@ class PlatformTest : public ClusterTest {
   FileServer files;
 
  private:
+  std::vector<TestChart> charts_;
+
   ProgramResult SignalWhenReached(std::string_view arguments, std::future<void> reached, int signal,
                                   std::string_view input = "");
 

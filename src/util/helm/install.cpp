@@ -58,11 +58,26 @@ Release InstallOpts::Install(const Config& config) const {
   const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
   Release release;
   WithContext(fmt::format("install chart {} error", name),
-              [&] { RetryTransient(try_times + 1, [&] { release = TryInstall(*action_config); }); });
+              [&] { RetryTransient(try_times + 1, [&] { release = TryInstall(*action_config, nullptr); }); });
   return release;
 }
 
-Release InstallOpts::TryInstall(ActionConfig& config) const {
+void InstallOpts::CheckInstall(const Config& config) {
+  const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
+  std::optional<Checked> found;
+  WithContext(fmt::format("install chart {} error", name),
+              [&] { RetryTransient(try_times + 1, [&] { TryInstall(*action_config, &found); }); });
+  if (found) checked = std::make_shared<const Checked>(*std::move(found));
+}
+
+Checked InstallOpts::Find(std::string_view chart_version) const {
+  if (checked && checked->version == chart_version) return *checked;
+  return {.version = std::string(chart_version),
+          .chart = LocateChart(chart, chart_version),
+          .values = checked ? checked->values : value_opts.Merge()};
+}
+
+Release InstallOpts::TryInstall(ActionConfig& config, std::optional<Checked>* check) const {
   if (dry_run != true) {
     try {
       return GetInstalled(config);
@@ -70,19 +85,23 @@ Release InstallOpts::TryInstall(ActionConfig& config) const {
       if (!ReleaseNotFound(error)) throw;
     }
   }
-  engine::Chart located = LocateChart(chart, version);
-  const Object values = value_opts.Merge();
+  Checked found = Find(version);
   engine::InstallOptions options{ReleaseOptionsOf(*this)};
   options.create_namespace = create_namespace;
   options.atomic = atomic;
+  if (check != nullptr) {
+    engine::CheckInstall(config, found.chart, found.values, options);
+    *check = std::move(found);
+    return {};
+  }
 
   const SignalGuard guard = CancelOnSignal("Install has been cancelled");
-  if (!dry_run) return engine::Install(config, std::move(located), values, options);
+  if (!dry_run) return engine::Install(config, std::move(found.chart), found.values, options);
 
   options.dry_run = *dry_run;
   options.include_crds = include_crd;
   ActionConfig client_only(ClientOnlyCapabilities());
-  Release release = engine::Install(client_only, std::move(located), values, options);
+  Release release = engine::Install(client_only, std::move(found.chart), found.values, options);
   if (!output_dir.empty()) WriteManifest(std::exchange(release.manifest, ""), output_dir);
   return release;
 }
@@ -90,18 +109,31 @@ Release InstallOpts::TryInstall(ActionConfig& config) const {
 void InstallOpts::Upgrade(const Config& config) const {
   if (name == kFakeName) return;
   const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
-  RetryTransient(try_times + 1, [&] { TryUpgrade(*action_config); });
+  RetryTransient(try_times + 1, [&] { TryUpgrade(*action_config, nullptr); });
 }
 
-void InstallOpts::TryUpgrade(ActionConfig& config) const {
+void InstallOpts::CheckUpgrade(const Config& config) {
+  if (name == kFakeName) return;
+  const std::shared_ptr<ActionConfig> action_config = NewActionConfig(config);
+  std::optional<Checked> found;
+  RetryTransient(try_times + 1, [&] { TryUpgrade(*action_config, &found); });
+  if (found) checked = std::make_shared<const Checked>(*std::move(found));
+}
+
+void InstallOpts::TryUpgrade(ActionConfig& config, std::optional<Checked>* check) const {
   Release installed = GetInstalledForUpgrade(config);
-  engine::Chart located = LocateChart(chart, version.empty() ? installed.chart.metadata.appVersion : version);
+  Checked found = Find(version.empty() ? installed.chart.metadata.appVersion : version);
   installed.chart.values = installed.AllValues();
-  Object values = CoalesceValues(installed.chart, value_opts.Merge());
+  Object values = CoalesceValues(installed.chart, found.values);
+  if (check != nullptr) {
+    engine::CheckUpgrade(config, found.chart, std::move(values), ReleaseOptionsOf(*this));
+    *check = std::move(found);
+    return;
+  }
 
   const SignalGuard guard = CancelOnSignal("Upgrade has been cancelled");
-  engine::UpdateCrds(config.cluster, located);
-  engine::Upgrade(config, std::move(located), std::move(values), ReleaseOptionsOf(*this));
+  engine::UpdateCrds(config.cluster, found.chart);
+  engine::Upgrade(config, std::move(found.chart), std::move(values), ReleaseOptionsOf(*this));
 }
 
 std::optional<Error> InstallOpts::Uninstall(Config& config) const {

@@ -1,10 +1,12 @@
 // Installs, upgrades and uninstalls a release: with retries, and only from a status in which that is safe.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "lib/helm/chart.h"
 #include "lib/helm/value_options.h"
 #include "src/util/helm/config.h"
 
@@ -15,6 +17,15 @@ using quarx::helm::Release;
 // The kinds of the errors that refuse a release for its status.
 struct ErrNotDeployed {};
 struct ErrNotUpgradable {};
+
+// What a check has found and loaded, for the action that follows it to take over rather than find again.
+struct Checked {
+  // The version that the chart was asked for at.
+  std::string version;
+  quarx::helm::Chart chart;
+  // The user's, merged.
+  Object values;
+};
 
 struct InstallOpts {
   std::string name;
@@ -41,11 +52,22 @@ struct InstallOpts {
   std::string output_dir;
   bool include_crd = false;
 
+  // Set by the checks below.
+  std::shared_ptr<const Checked> checked;
+
   // A release that is deployed already is given as it is.
   Release Install(const Config& config) const;
 
   // The values of the installed revision, its chart's defaults among them, win over the new chart's defaults.
   void Upgrade(const Config& config) const;
+
+  // Do all that Install and Upgrade do short of a change, by the same steps and with their retries, and throw
+  // what those would throw: they choose the release and apply the rule of its status, find and load the
+  // chart, merge the values, check them and the chart's kubeVersion, and render. They keep the chart and the
+  // merged values in `checked`, for the Install or Upgrade that follows, which chooses the release and
+  // renders again.
+  void CheckInstall(const Config& config);
+  void CheckUpgrade(const Config& config);
 
   // Gives `config` the release's namespace if it has none. A signal only prints a message. The result is the
   // failure that `force_uninstall` has overridden, if any.
@@ -59,8 +81,11 @@ struct InstallOpts {
   size_t RemoveRemainSecrets(const ActionConfig& config) const;
 
  private:
-  Release TryInstall(ActionConfig& config) const;
-  void TryUpgrade(ActionConfig& config) const;
+  // With `check`, they stop short of the first change, and fill it.
+  Release TryInstall(ActionConfig& config, std::optional<Checked>* check) const;
+  void TryUpgrade(ActionConfig& config, std::optional<Checked>* check) const;
+  // The chart at that version, and the user's values: those of `checked` when it has them.
+  Checked Find(std::string_view chart_version) const;
   std::optional<Error> TryUninstall(ActionConfig& config) const;
 };
 

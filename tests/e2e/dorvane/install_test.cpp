@@ -84,6 +84,25 @@ TEST_F(InstallTest, RefusalsComeBeforeAnyWrite) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+// Also a release whose last record helm's install would refuse, which no operator of the platform shows.
+TEST_F(InstallTest, WhatTheChartsInstallRefusesIsRefusedBeforeAnyWrite) {
+  server.SetVersion("v1.24.0");
+  PublishFaultyCharts();
+  for (const auto& [arguments, refusal] : kChartFaults) {
+    EXPECT_THAT(Quarx(fmt::format("dorvane install --force --wait=false {}", arguments)), Fails(refusal))
+        << arguments;
+    EXPECT_THAT(Writes(), IsEmpty()) << arguments;
+  }
+  for (const char* status : {"uninstalled", "failed", "superseded", "pending-install"}) {
+    StoreRevision(1, status);
+    server.ClearRequests();
+    EXPECT_THAT(Quarx("dorvane install --force --version 1.0.2"),
+                Fails("install chart dorvane error: current version not in right status"))
+        << status;
+    EXPECT_THAT(Writes(), IsEmpty()) << status;
+  }
+}
+
 TEST_F(InstallTest, ABadDefinitionsFileIsNotAppliedInPart) {
   const std::string good = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
   const std::pair<HttpResponse, const char*> cases[] = {
@@ -317,6 +336,19 @@ TEST_F(InstallTest, TheNewLineGoesBesideTheOldOneWhichAloneCanBeUninstalled) {
 }
 
 // Both add-ons were made by hand, and the new chart makes redis, which Helm must then be able to adopt.
+TEST_F(InstallTest, AMoveThatTheNewChartRefusesLeavesTheOldLineAsItWas) {
+  server.SetVersion("v1.24.0");
+  PublishFaultyCharts();
+  Install("--version 0.9.5");
+  for (const auto& [arguments, refusal] : kChartFaults) {
+    const ProgramResult result = Quarx(fmt::format("{} {}", kBeside, arguments), "Yes\n");
+    EXPECT_THAT(result, Fails(refusal)) << arguments;
+    EXPECT_THAT(Writes(), IsEmpty()) << arguments;
+    server.ClearRequests();
+  }
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake) {
   Install("--version 0.9.5");
   Apply(R"(

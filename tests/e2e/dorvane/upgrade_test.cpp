@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "lib/base/encoding.h"
-#include "lib/data/json.h"
 #include "tests/support/platform.h"
 
 namespace quarx {
@@ -123,18 +121,6 @@ TEST_F(UpgradeTest, AReleaseLeftUninstallingIsToBeUninstalledFirst) {
 // Whatever the Helm layer would refuse to upgrade is refused before the operators are stopped, in its words.
 TEST_F(UpgradeTest, AStatusThatHelmRefusesIsRefusedBeforeAnyWrite) {
   Install();
-  const auto record = [&](std::string_view status) {
-    const Value release = {{"name", "dorvane"},
-                           {"namespace", "dv-system"},
-                           {"version", 2},
-                           {"info", {{"status", status}}},
-                           {"chart", {{"metadata", {{"name", "dorvane"}, {"version", "1.0.2"}}}}}};
-    Apply(fmt::format(
-        "{{apiVersion: v1, kind: Secret, type: helm.sh/release.v1, data: {{release: {}}}, metadata: {{name: "
-        "sh.helm.release.v1.dorvane.v2, namespace: dv-system, labels: {{owner: helm, name: dorvane, version: "
-        "'2', status: '{}'}}}}}}",
-        Base64Encode(Base64Encode(data::ToJson(release))), status));
-  };
   constexpr char kFix[] =
       ". Please fix the release before upgrading Dorvane,uninstall and install dorvane could be a way to fix "
       "error: release: not in deployed, failed or superseded status";
@@ -147,7 +133,7 @@ TEST_F(UpgradeTest, AStatusThatHelmRefusesIsRefusedBeforeAnyWrite) {
       {"", "failed to get Helm release status: release or release info is nil"},
   };
   for (const auto& [status, refusal] : cases) {
-    record(status);
+    StoreRevision(2, status);
     server.ClearRequests();
     for (const char* arguments :
          {"--version 1.1.0 --auto-approve", "--version 1.0.2", "--set replicaCount=2"}) {
@@ -157,8 +143,40 @@ TEST_F(UpgradeTest, AStatusThatHelmRefusesIsRefusedBeforeAnyWrite) {
     }
     EXPECT_THAT(Writes(), IsEmpty()) << status;
   }
-  record("failed");
+  StoreRevision(2, "failed");
   EXPECT_THAT(Quarx("dorvane upgrade --version 1.1.0 --auto-approve"), Succeeds("SUCCESSFULLY"));
+}
+
+TEST_F(UpgradeTest, WhatTheChartsUpgradeRefusesIsRefusedBeforeAnyWrite) {
+  server.SetVersion("v1.24.0");
+  PublishFaultyCharts();
+  Install();
+  for (const auto& [arguments, refusal] : kChartFaults) {
+    const ProgramResult result =
+        Quarx(fmt::format("dorvane upgrade --auto-approve --wait=false {}", arguments));
+    EXPECT_THAT(result, Fails(refusal)) << arguments;
+    EXPECT_THAT(result.out, Not(HasSubstr("Stop Dorvane"))) << arguments;
+    EXPECT_THAT(Writes(), IsEmpty()) << arguments;
+    server.ClearRequests();
+  }
+  EXPECT_THAT(Quarx("dorvane upgrade --auto-approve --version 1.0.4 --set x=1"), Succeeds("SUCCESSFULLY"));
+}
+
+// As Helm's storage does, a record that cannot be read is left out, unless it is the last.
+TEST_F(UpgradeTest, ARecordThatCannotBeReadIsLeftOutUnlessItIsTheLast) {
+  Install();
+  StoreRevision(2, "failed");
+  StoreRevision(1, "deployed", "1.0.2", "H4sIdamaged");
+  server.ClearRequests();
+  EXPECT_THAT(Quarx("dorvane upgrade --version 1.1.0 --auto-approve"), Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v3", "dv-system"),
+              Holds("metadata: {labels: {status: deployed}}"));
+
+  StoreRevision(4, "failed", "1.1.0", "H4sIdamaged");
+  server.ClearRequests();
+  EXPECT_THAT(Quarx("dorvane upgrade --version 1.1.0 --set replicaCount=2 --auto-approve"),
+              Fails("the release record sh.helm.release.v1.dorvane.v4 is damaged"));
+  EXPECT_THAT(Writes(), IsEmpty());
 }
 
 TEST_F(UpgradeTest, AnInstallLeftPendingIsToBeMadeAgain) {
