@@ -40,15 +40,16 @@ __@NAME@_complete() {
   typed=${words[-1]}
   [[ $typed == -*=* ]] && typed=${typed#*=}
 
-  while IFS= read -r answer; do
-    if [[ $answer =~ ^:[0-9]+$ ]]; then
-      directive=${answer#:}
-    elif [[ $answer == "$typed"* ]]; then
-      candidates+=("$answer")
-    fi
-  done < <("${words[0]}" @ASK@ "${words[@]:1}" 2>/dev/null)
-
+  # Only the last line is the directive: a candidate may look like one.
+  local answers=()
+  mapfile -t answers < <("${words[0]}" @ASK@ "${words[@]:1}" 2>/dev/null)
   COMPREPLY=()
+  ((${#answers[@]} > 0)) && [[ ${answers[-1]} =~ ^:-?[0-9]+$ ]] || return
+  directive=${answers[-1]#:}
+  for answer in "${answers[@]:0:${#answers[@]}-1}"; do
+    [[ $answer == "$typed"* ]] && candidates+=("$answer")
+  done
+
   ((directive & 1)) && return
   ((directive & 2)) && compopt -o nospace
   ((directive & 4)) && compopt +o default

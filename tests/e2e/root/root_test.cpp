@@ -104,6 +104,32 @@ TEST_F(RootTest, CompletesPluginsAndAsksTheirCompanions) {
   EXPECT_EQ(Quarx("__complete my-tool run --a b").out, "got --a b\n:4\n");
 }
 
+// Only the last line can be the directive, and only when it reads as one; the answers are kubectl's.
+TEST_F(RootTest, ACompanionsLinesAreCandidatesButForTheLast) {
+  WriteScript("kubectl-foo", "");
+  const std::pair<std::string_view, std::string_view> kCases[] = {
+      {R"(printf ':443\n:8080\n:4\n')", ":443\n:8080\n:4\n"},
+      {R"(printf ':443\n:8080\n')", ":443\n:8080\n"},
+      {R"(printf ':443\n\na b\n:2\n\n\n')", ":443\na b\n:2\n"},
+      {R"(printf 'a\n:2')", "a\n:2\n"},
+      {R"(printf 'a\n:+4\n')", "a\n:4\n"},
+      {R"(printf 'a\n:x\n')", "a\n:x\n:0\n"},
+      {R"(printf 'a\n:0x4\n')", "a\n:0x4\n:0\n"},
+      {R"(printf 'a\n:2\r\n')", "a\n:2\n:0\n"},
+      {R"(printf 'a\n:2\n \n')", "a\n:2\n\n:0\n"},
+      {R"(printf 'a\n:4\n'; exit 1)", ":0\n"},
+  };
+  for (const auto& [companion, answer] : kCases) {
+    SCOPED_TRACE(companion);
+    WriteScript("quarx_complete-foo", companion);
+    EXPECT_EQ(Quarx("__complete foo --port=").out, answer);
+    if (FileExists(PeerPath("kubectl"))) {
+      WriteScript("kubectl_complete-foo", companion);
+      EXPECT_EQ(Kubectl("__complete foo --port=").out, answer);
+    }
+  }
+}
+
 TEST_F(RootTest, BashScriptCompletesAfterAnEqualsSign) {
   Write(".kube/config", "contexts: [{name: 'arn:prod'}, {name: other}]");
   const std::string script = Write("try.sh", fmt::format(R"(source <({0} completion bash)
@@ -283,6 +309,22 @@ TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
     const std::string line =
         shell == std::string_view("zsh") ? R"($ quarx --context=sp\ ace)" : "$ quarx --context='sp ace'";
     EXPECT_THAT(Await(line + "\n"), HasSubstr(line + "\n"));
+  }
+}
+
+TEST_F(ShellTest, CompletesAPluginsCandidatesThatLookLikeADirective) {
+  WriteScript("quarx-foo", "");
+  WriteScript("quarx_complete-foo", R"(printf ':443\n:8080\n:4\n')");
+  for (const char* shell : {"bash --noprofile --rcfile bash.rc", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    Start(shell);
+    for (const char* typed : {"foo :8", "foo --port=:8"}) {
+      Type("C-u");
+      TypeText(fmt::format("quarx {}", typed));
+      Type("Tab");
+      const std::string line = fmt::format("$ quarx {}080\n", typed);
+      EXPECT_THAT(Await(line), HasSubstr(line));
+    }
   }
 }
 
