@@ -68,10 +68,15 @@ __@NAME@_complete() {
     else
       word=$flag$word
       word=${word:from}
+      # Written so that the line, once bash has closed the quote, runs with the candidate as its word. In
+      # double quotes a backslash keeps "!" from history expansion but stays itself, so "!" stands outside.
       if [[ -z $quote ]]; then
         printf -v word %q "$word"
-      elif [[ $quote == '"' ]]; then
+      elif [[ $quote == "'" ]]; then
+        word=${word//"'"/"'\\''"}
+      else
         for c in '\' '$' '`' '"'; do word=${word//"$c"/"\\$c"}; done
+        word=${word//!/'"\!"'}
       fi
     fi
     COMPREPLY+=("$word")

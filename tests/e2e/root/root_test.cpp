@@ -312,6 +312,31 @@ TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
   }
 }
 
+// Whatever quote the word is in, the line that bash completes runs with the candidate as its word, history
+// expansion included.
+TEST_F(ShellTest, BashWritesACandidateForTheQuoteThatItIsIn) {
+  Write(".kube/config", R"(contexts: [{name: "o'neil"}, {name: "bang!x"}, {name: "q\"x"}, {name: "d$x"},
+                                      {name: "s\\x"}, {name: "t`x"}, {name: "w x"}, {name: "~h"}])");
+  Start("bash --noprofile --rcfile bash.rc");
+  for (const std::string_view name : {"o'neil", "bang!x", "q\"x", "d$x", "s\\x", "t`x", "w x", "~h"}) {
+    for (const std::string_view quote : {"", "'", "\""}) {
+      for (const std::string_view flag : {"--context ", "--context="}) {
+        // After "=" bash begins the word anew: a few names suffice there.
+        if (flag.back() == '=' && name != "o'neil" && name != "bang!x") continue;
+        const std::string typed = fmt::format("{}{}{}", flag, quote, name.front());
+        SCOPED_TRACE(typed);
+        Type("C-l C-u");
+        TypeText(fmt::format("quarx {}", typed));
+        Type("Tab C-a");
+        TypeText(R"(printf '[%s]\n' )");
+        Type("Enter");
+        const std::string ran = fmt::format("[quarx]\n[{}{}]\n", ReplaceAll(flag, " ", "]\n["), name);
+        EXPECT_THAT(Await(ran), HasSubstr(ran));
+      }
+    }
+  }
+}
+
 TEST_F(ShellTest, CompletesAPluginsCandidatesThatLookLikeADirective) {
   WriteScript("quarx-foo", "");
   WriteScript("quarx_complete-foo", R"(printf ':443\n:8080\n:4\n')");
