@@ -42,7 +42,9 @@ bool RunPlugin(const Strings& words) {
   return true;
 }
 
-// A plug-in may come with an executable that completes its arguments, and may end with a directive.
+// A plug-in may come with an executable that completes its arguments. Its lines are the candidates, but
+// for empty ones and the last, which is the directive when it reads as ":<number>"; one that fails offers
+// nothing, as with kubectl.
 cli::Completions AskCompanion(const cli::CompletionRequest& request) {
   const Strings path = Split(request.command.path(), " ");
   const std::optional<std::string> companion = LookPath(
@@ -53,12 +55,16 @@ cli::Completions AskCompanion(const cli::CompletionRequest& request) {
   Strings args = request.args;
   args.insert(args.begin(), *companion);
   args.emplace_back(request.typed);
-  for (std::string& line : SplitLines(RunProgram({.args = args}).out)) {
-    if (const auto directive = line.starts_with(':') ? ParseInt(line.substr(1)) : std::nullopt) {
-      completions.directive = static_cast<int>(*directive);
-    } else if (!line.empty()) {
-      completions.candidates.push_back(std::move(line));
-    }
+  const ProgramResult result = RunProgram({.args = args});
+  if (!result.ok()) return completions;
+  for (std::string& line : Split(result.out, "\n")) {
+    if (!line.empty()) completions.candidates.push_back(std::move(line));
+  }
+  if (completions.candidates.empty()) return completions;
+  const std::string_view last = completions.candidates.back();
+  if (const auto directive = last.starts_with(':') ? ParseInt(last.substr(1)) : std::nullopt) {
+    completions.directive = static_cast<int>(*directive);
+    completions.candidates.pop_back();
   }
   return completions;
 }

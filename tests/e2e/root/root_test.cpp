@@ -1,5 +1,6 @@
 #include <csignal>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include "lib/base/signals.h"
@@ -104,6 +105,32 @@ TEST_F(RootTest, CompletesPluginsAndAsksTheirCompanions) {
   EXPECT_EQ(Quarx("__complete my-tool run --a b").out, "got --a b\n:4\n");
 }
 
+// Only the last line can be the directive, and only when it reads as one; the answers are kubectl's.
+TEST_F(RootTest, ACompanionsLinesAreCandidatesButForTheLast) {
+  WriteScript("kubectl-foo", "");
+  const std::pair<std::string_view, std::string_view> kCases[] = {
+      {R"(printf ':443\n:8080\n:4\n')", ":443\n:8080\n:4\n"},
+      {R"(printf ':443\n:8080\n')", ":443\n:8080\n"},
+      {R"(printf ':443\n\na b\n:2\n\n\n')", ":443\na b\n:2\n"},
+      {R"(printf 'a\n:2')", "a\n:2\n"},
+      {R"(printf 'a\n:+4\n')", "a\n:4\n"},
+      {R"(printf 'a\n:x\n')", "a\n:x\n:0\n"},
+      {R"(printf 'a\n:0x4\n')", "a\n:0x4\n:0\n"},
+      {R"(printf 'a\n:2\r\n')", "a\n:2\n:0\n"},
+      {R"(printf 'a\n:2\n \n')", "a\n:2\n\n:0\n"},
+      {R"(printf 'a\n:4\n'; exit 1)", ":0\n"},
+  };
+  for (const auto& [companion, answer] : kCases) {
+    SCOPED_TRACE(companion);
+    WriteScript("quarx_complete-foo", companion);
+    EXPECT_EQ(Quarx("__complete foo --port=").out, answer);
+    if (FileExists(PeerPath("kubectl"))) {
+      WriteScript("kubectl_complete-foo", companion);
+      EXPECT_EQ(Kubectl("__complete foo --port=").out, answer);
+    }
+  }
+}
+
 TEST_F(RootTest, BashScriptCompletesAfterAnEqualsSign) {
   Write(".kube/config", "contexts: [{name: 'arn:prod'}, {name: other}]");
   const std::string script = Write("try.sh", fmt::format(R"(source <({0} completion bash)
@@ -112,6 +139,75 @@ TEST_F(RootTest, BashScriptCompletesAfterAnEqualsSign) {
       echo "${{COMPREPLY[@]}}")",
                                                          BuiltProgram("quarx")));
   EXPECT_EQ(RunProgram(InHome("bash", script)).out, "prod\n");
+}
+
+// Each shell hands quarx the words before the one being completed as the command would get them, and runs
+// nothing to do so. The program here only notes what it was given.
+TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string home = HomePath();
+  struct Case {
+    std::string typed;
+    std::string given;
+    // Where these differ from the others.
+    std::string in_zsh = {};
+    std::string in_fish = {};
+  };
+  const Case kCases[] = {
+      {"--kubeconfig ~/kc2 ~", fmt::format("<--kubeconfig><{0}/kc2><{0}>", home)},
+      {fmt::format("~{}/k ~nobody-here/k x~/k '~'/k", user->pw_name),
+       fmt::format("<{}/k><~nobody-here/k><x~/k><~/k>", user->pw_dir)},
+      {R"($HOME/kc2 "$HOME"/kc2 '$HOME' \$HOME)", fmt::format("<{0}/kc2><{0}/kc2><$HOME><$HOME>", home)},
+      {R"($KC a"$KC"b $UNSET "$UNSET" a$UNSET)", "</k><a/kb><><a>", "", "</k><a/kb><>"},
+      {"$SP \"$SP\"", "<a><b><a b>", "<a b><a b>", "<a b><a b>"},
+      {"${HOME}/k", fmt::format("<{}/k>", home), "", "<${HOME}/k>"},
+      {"$(date) `date`", "<$(date)><`date`>"},
+  };
+  std::string cases, expected[3];
+  for (const Case& c : kCases) {
+    cases += c.typed + "\n";
+    const std::string_view given[] = {c.given, c.in_zsh.empty() ? c.given : c.in_zsh,
+                                      c.in_fish.empty() ? c.given : c.in_fish};
+    for (int shell = 0; shell < 3; ++shell)
+      expected[shell] += fmt::format("<__complete>{}<x>\n", given[shell]);
+  }
+  Write("cases", cases);
+  WriteScript("quarx", R"(printf '<%s>' "$@" >> given; echo >> given; echo :1)");
+  const std::string program = BuiltProgram("quarx");
+  const std::pair<Program, std::string> kShells[] = {
+      {InHome("bash", Write("try.bash", fmt::format(R"(source <({} completion bash)
+          KC=/k SP='a b'
+          while IFS= read -r typed; do
+            COMP_LINE="quarx $typed x" COMP_POINT=${{#COMP_LINE}}
+            __quarx_complete
+          done < cases)",
+                                                    program))),
+       expected[0]},
+      {InHome("zsh", "-f " + Write("try.zsh", fmt::format(R"(autoload -U compinit && compinit -u
+          source <({} completion zsh)
+          KC=/k SP='a b'
+          while IFS= read -r typed; do
+            words=(quarx ${{(z)typed}} x)
+            CURRENT=$#words PREFIX=x _quarx
+          done < cases
+          true)",
+                                                          program))),
+       expected[1]},
+      {InHome("fish", Write("try.fish", fmt::format(R"({} completion fish | source
+          set KC /k; set SP 'a b'
+          for typed in (cat cases)
+            complete --do-complete "quarx $typed x"
+          end)",
+                                                    program))),
+       expected[2]},
+  };
+  for (const auto& [shell, given] : kShells) {
+    SCOPED_TRACE(shell.args.front());
+    RemoveAll(HomePath("given"));
+    EXPECT_THAT(RunProgram(shell), Succeeds());
+    EXPECT_EQ(ReadFile(HomePath("given")), given);
+  }
 }
 
 // The program's starts that must stay quick: they may touch the home, but neither the network nor a
@@ -283,6 +379,62 @@ TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
     const std::string line =
         shell == std::string_view("zsh") ? R"($ quarx --context=sp\ ace)" : "$ quarx --context='sp ace'";
     EXPECT_THAT(Await(line + "\n"), HasSubstr(line + "\n"));
+  }
+}
+
+// Whatever quote the word is in, the line that bash completes runs with the candidate as its word, history
+// expansion included.
+TEST_F(ShellTest, BashWritesACandidateForTheQuoteThatItIsIn) {
+  Write(".kube/config", R"(contexts: [{name: "o'neil"}, {name: "bang!x"}, {name: "q\"x"}, {name: "d$x"},
+                                      {name: "s\\x"}, {name: "t`x"}, {name: "w x"}, {name: "~h"}])");
+  Start("bash --noprofile --rcfile bash.rc");
+  for (const std::string_view name : {"o'neil", "bang!x", "q\"x", "d$x", "s\\x", "t`x", "w x", "~h"}) {
+    for (const std::string_view quote : {"", "'", "\""}) {
+      for (const std::string_view flag : {"--context ", "--context="}) {
+        // After "=" bash begins the word anew: a few names suffice there.
+        if (flag.back() == '=' && name != "o'neil" && name != "bang!x") continue;
+        const std::string typed = fmt::format("{}{}{}", flag, quote, name.front());
+        SCOPED_TRACE(typed);
+        Type("C-l C-u");
+        TypeText(fmt::format("quarx {}", typed));
+        Type("Tab C-a");
+        TypeText(R"(printf '[%s]\n' )");
+        Type("Enter");
+        const std::string ran = fmt::format("[quarx]\n[{}{}]\n", ReplaceAll(flag, " ", "]\n["), name);
+        EXPECT_THAT(Await(ran), HasSubstr(ran));
+      }
+    }
+  }
+}
+
+TEST_F(ShellTest, ReadsTheKubeconfigThatAnEarlierWordNamesThroughHomeOrAVariable) {
+  Write("kc2", "contexts: [{name: tildectx}]");
+  for (const char* shell : {"bash --noprofile --rcfile bash.rc", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    Start(shell);
+    for (const char* kubeconfig : {"~/kc2", "$HOME/kc2", "\"$HOME\"/kc2"}) {
+      Type("C-u");
+      TypeText(fmt::format("quarx --kubeconfig {} --context til", kubeconfig));
+      Type("Tab");
+      const std::string line = fmt::format("$ quarx --kubeconfig {} --context tildectx", kubeconfig);
+      EXPECT_THAT(Await(line), HasSubstr(line));
+    }
+  }
+}
+
+TEST_F(ShellTest, CompletesAPluginsCandidatesThatLookLikeADirective) {
+  WriteScript("quarx-foo", "");
+  WriteScript("quarx_complete-foo", R"(printf ':443\n:8080\n:4\n')");
+  for (const char* shell : {"bash --noprofile --rcfile bash.rc", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    Start(shell);
+    for (const char* typed : {"foo :8", "foo --port=:8"}) {
+      Type("C-u");
+      TypeText(fmt::format("quarx {}", typed));
+      Type("Tab");
+      const std::string line = fmt::format("$ quarx {}080\n", typed);
+      EXPECT_THAT(Await(line), HasSubstr(line));
+    }
   }
 }
 
