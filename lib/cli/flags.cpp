@@ -255,6 +255,8 @@ Flag* FlagSet::Find(std::string_view name) const {
   return found == flags_.end() ? nullptr : found->second.get();
 }
 
+void FlagSet::Remove(std::string_view name) { flags_.erase(Normalized(name)); }
+
 std::vector<Flag*> FlagSet::All() const {
   std::vector<Flag*> flags;
   for (const auto& [name, flag] : flags_) flags.push_back(flag.get());

@@ -136,6 +136,7 @@ class FlagSet {
   Flag& Custom(std::string_view name, FlagValue value, std::string_view usage);
 
   Flag* Find(std::string_view name) const;
+  void Remove(std::string_view name);
   // In the order of their names.
   std::vector<Flag*> All() const;
 

@@ -91,6 +91,7 @@ class FlagBuilder {
 
   PropertyPaths Build(const Value& schema) {
     BuildProperties("", schema, Place::kOutsideList);
+    DropPropertiesWithoutFlags();
     // A name taken only as if the command had a flag by it stands for no flag.
     std::erase_if(paths_,
                   [this](const auto& entry) { return command_.flags().Find(entry.first) == nullptr; });
@@ -111,14 +112,38 @@ class FlagBuilder {
       if (IsTaken(name)) {
         forked.emplace_back(property, std::move(name));
       } else {
-        BuildOneFlag(name, property->value(), place);
+        BuildProperty(name, property->value(), place);
       }
       path_.pop_back();
     }
     for (const auto& [property, name] : forked) {
       path_.emplace_back(property->key());
-      BuildOneFlag(name, property->value(), place);
+      BuildProperty(name, property->value(), place);
       path_.pop_back();
+    }
+  }
+
+  // One that is to get no flag is built as the others, so that they are named beside it as they would be
+  // beside its flags, which go afterwards. A type that no flag has stops it alone.
+  void BuildProperty(const std::string& kebab_name, const Value& schema, Place place) {
+    if (!WithoutFlag()) return BuildOneFlag(kebab_name, schema, place);
+    try {
+      BuildOneFlag(kebab_name, schema, place);
+    } catch (const Error&) {
+      // Its flags, if any were added, go with the others of properties without flags.
+    }
+  }
+
+  void DropPropertiesWithoutFlags() {
+    for (auto entry = paths_.begin(); entry != paths_.end();) {
+      std::erase_if(entry->second,
+                    [this](const Strings& path) { return Contains(naming_.without_flags, path.front()); });
+      if (!entry->second.empty()) {
+        ++entry;
+        continue;
+      }
+      if (Contains(added_, entry->first)) command_.flags().Remove(entry->first);
+      entry = paths_.erase(entry);
     }
   }
 
@@ -163,11 +188,9 @@ class FlagBuilder {
 
   // Whether the name is another's already, so that the property of that name, which may fork, waits until
   // those that are free to keep their names have them.
-  bool IsTaken(const std::string& name) const {
-    return TakenBy(name) != Taken::kFree || Contains(held_, name);
-  }
+  bool IsTaken(const std::string& name) const { return TakenBy(name) != Taken::kFree; }
 
-  // Whether the property that is being built gets no flag, though its name is taken as if it had one.
+  // Whether the property that is being built is to get no flag, though it is named as if it had one.
   bool WithoutFlag() const { return path_.size() == 1 && Contains(naming_.without_flags, path_.front()); }
 
   // Whether the flag can fill the property that is being built, of that flag type, beside its others.
@@ -183,10 +206,6 @@ class FlagBuilder {
   // noted as standing for the property.
   std::optional<std::string> NameToAdd(std::string name, const Value& schema, Place place) {
     for (;; name += "-fork") {
-      if (Contains(held_, name)) {
-        if (naming_.shared == SharedNames::kFork || Apart()) continue;
-        return std::nullopt;
-      }
       const Taken taken = TakenBy(name);
       if (taken == Taken::kFree) return name;
       if (taken == Taken::kInherited) {
@@ -197,7 +216,7 @@ class FlagBuilder {
       if (Apart() || Contains(naming_.forked, own)) continue;
       const auto others = paths_.find(own);
       if (others == paths_.end()) {
-        if (!WithoutFlag()) paths_[own].push_back(path_);
+        paths_[own].push_back(path_);
         return std::nullopt;
       }
       switch (naming_.shared) {
@@ -219,10 +238,6 @@ class FlagBuilder {
     if (type == "null") return;
     const std::optional<std::string> name = NameToAdd(kebab_name, schema, place);
     if (!name) return;
-    if (WithoutFlag()) {
-      held_.push_back(*name);
-      return;
-    }
     if (type == "object") {
       BuildProperties(*name + ".", schema, place);
     } else if (type == "array") {
@@ -232,7 +247,8 @@ class FlagBuilder {
       const Value& items = data::Get(schema, {"items"});
       if (items.is_object()) BuildOneFlag(*name, items, Place::kInsideList);
     } else {
-      paths_[AddLeaf(*name, schema, place).name()].push_back(path_);
+      const std::string& added = added_.emplace_back(AddLeaf(*name, schema, place).name());
+      paths_[added].push_back(path_);
     }
     RegisterCompletion(*name, schema);
   }
@@ -271,8 +287,8 @@ class FlagBuilder {
   const FlagNaming& naming_;
   // To the property that is being built.
   Strings path_;
-  // The names of the properties without flags.
-  Strings held_;
+  // Those of the flags that were built.
+  Strings added_;
   PropertyPaths paths_;
 };
 

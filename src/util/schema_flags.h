@@ -44,8 +44,8 @@ struct FlagNaming {
   // Names taken as if the command had flags of its own by them, for a command that is to name the properties
   // as one with those flags does.
   Strings own_names = {};
-  // Properties at the top that get no flag and are not required, but whose names are taken as if they had
-  // one, so that the others are named as they are beside them.
+  // Properties at the top that get no flag and are not required, but are named, fields and all, as if they
+  // had flags, so that the others are named as they are beside them.
   Strings without_flags = {};
 };
 
