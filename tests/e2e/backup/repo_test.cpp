@@ -439,10 +439,14 @@ TEST_F(CreateRepo, UpdateNamesTheCredentialsAsCreateDoes) {
   struct Flag {
     std::string_view name, parameter;
   };
-  const Flag credentials[] = {{"t--fork", "t_"},  {"u-", "u-"},           {"o.x-fork", "o.x"},
-                              {"creds", "creds"}, {"token-fork", "token"}, {"pin", "Pin"}};
-  const Flag plain[] = {{"t-", "t-"},         {"u--fork", "u_"},           {"o.x", "o"},
-                        {"creds.a", "Creds"}, {"token-fork.a", "token-fork"}, {"pin-fork", "pin"}};
+  const Flag credentials[] = {{"t--fork", "t_"},       {"u-", "u-"},  {"o.x-fork", "o.x"}, {"creds", "creds"},
+                              {"token-fork", "token"}, {"pin", "Pin"}};
+  const Flag plain[] = {{"t-", "t-"},
+                        {"u--fork", "u_"},
+                        {"o.x", "o"},
+                        {"creds.a", "Creds"},
+                        {"token-fork.a", "token-fork"},
+                        {"pin-fork", "pin"}};
   const std::string create_help = Quarx("backuprepo create --provider mix --help").out;
   std::string line = "backuprepo create r1 --provider mix";
   for (const auto& [flag, parameter] : credentials) {
@@ -465,7 +469,8 @@ TEST_F(CreateRepo, UpdateNamesTheCredentialsAsCreateDoes) {
   }
   for (const auto& [flag, parameter] : plain) {
     EXPECT_THAT(update_help, Not(HasSubstr(fmt::format("--{}=", flag)))) << parameter;
-    EXPECT_THAT(Quarx(fmt::format("backuprepo update r1 --{}=x", flag)), Fails(fmt::format("unknown flag: --{}", flag)));
+    EXPECT_THAT(Quarx(fmt::format("backuprepo update r1 --{}=x", flag)),
+                Fails(fmt::format("unknown flag: --{}", flag)));
   }
 }
 
