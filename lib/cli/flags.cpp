@@ -156,6 +156,11 @@ Flag& Flag::Completion(Completer completer) {
   return *this;
 }
 
+Flag& Flag::Usage(std::string usage) {
+  usage_ = std::move(usage);
+  return *this;
+}
+
 std::string Flag::text() const {
   Strings texts = items();
   if (!repeatable()) return Join(texts, "");

@@ -71,6 +71,7 @@ class Flag {
   // The flag may then stand without a value, and takes one only after "=".
   Flag& WhenBare(std::string value);
   Flag& Completion(Completer completer);
+  Flag& Usage(std::string usage);
 
   const std::string& name() const { return name_; }
   char shorthand() const { return shorthand_; }

@@ -184,8 +184,10 @@ TEST_F(CustomOps, AForkedNameThatIsAParameterFillsBoth) {
   const std::string help = Cluster("custom-ops twins --help").out;
   EXPECT_THAT(help, HasSubstr("custom-ops twins <clusterName> --component <componentName> "
                               "--component-fork=<component> --user-fork=<user-fork>\n"));
-  EXPECT_THAT(help, AllOf(HasSubstr("--component-fork=''"), HasSubstr("--user-fork=''"),
-                          HasSubstr("--namespace-fork=''")));
+  EXPECT_THAT(help,
+              AllOf(HasSubstr("--component-fork='':\n\t Fills the parameters component, component-fork."),
+                    HasSubstr("--user-fork='':\n\t Fills the parameters user, user-fork."),
+                    HasSubstr("--namespace-fork='':\n\t Fills the parameters Namespace-fork, namespace.")));
   ExpectRefused({{"custom-ops twins c1 --component=mysql",
                   R"(required flag(s) "component-fork", "user-fork" not set)"}});
 
@@ -198,8 +200,9 @@ TEST_F(CustomOps, AForkedNameThatIsAParameterFillsBoth) {
                             "{name: user-fork, value: ann}]}]"));
 }
 
-// Parameters share a flag only where it can fill them all: of one type, and all at the top or all fields of
-// objects. Otherwise the later one goes by "<name>-fork", of its own type, which a required one is given.
+// Parameters share a flag only where it can fill them all: where they take the same values, and are all at
+// the top or all fields of objects. Otherwise the later one goes by "<name>-fork", of its own type, which a
+// required one is given.
 TEST_F(CustomOps, AFlagThatCannotFillAParameterIsNotShared) {
   struct Case {
     std::string_view schema;
@@ -217,6 +220,27 @@ TEST_F(CustomOps, AFlagThatCannotFillAParameterIsNotShared) {
        " --a.b=<A.b>", "--a.b=x", "[{name: A.b, value: x}]"},
       {"{properties: {tags: {type: array, items: {type: string}}, Tags: {type: string}}}", "",
        "--tags=t --tags-fork=a --tags-fork=b", "[{name: Tags, value: t}, {name: tags, value: 'a,b'}]"},
+      {"{required: [level], properties: {Level: {type: string, enum: [low, high]}, "
+       "level: {type: string, enum: ['1', '2']}}}",
+       " --level-fork=<level>", "--level=low --level-fork=1",
+       "[{name: Level, value: low}, {name: level, value: '1'}]"},
+      {"{properties: {size: {type: integer, minimum: 1}, Size: {type: integer}}}", "",
+       "--size=0 --size-fork=1", "[{name: Size, value: '0'}, {name: size, value: '1'}]"},
+      {"{properties: {size: {type: integer, maximum: 1}, Size: {type: integer, exclusiveMaximum: true, "
+       "maximum: 1}}}",
+       "", "--size=0 --size-fork=1", "[{name: Size, value: '0'}, {name: size, value: '1'}]"},
+      {"{properties: {id: {type: string, pattern: '^a'}, Id: {type: string}}}", "", "--id=b --id-fork=a",
+       "[{name: Id, value: b}, {name: id, value: a}]"},
+      {"{properties: {at: {type: string, format: date-time}, At: {type: string}}}", "",
+       "--at=x --at-fork=2024-01-01T00:00:00Z",
+       "[{name: At, value: x}, {name: at, value: '2024-01-01T00:00:00Z'}]"},
+      {"{properties: {ports: {type: array, items: {type: integer, maximum: 9}}, "
+       "Ports: {type: array, items: {type: integer}}}}",
+       "", "--ports=10 --ports-fork=9", "[{name: Ports, value: '10'}, {name: ports, value: '9'}]"},
+      // What tells only of a parameter, not of what it takes, is no reason to fork.
+      {"{properties: {mode: {type: string, enum: [a, b], description: one, default: a}, "
+       "Mode: {type: string, enum: [b, a], description: other}}}",
+       "", "--mode=b", "[{name: Mode, value: b}, {name: mode, value: b}]"},
   };
   for (const auto& [schema, example, flags, parameters] : cases) {
     SCOPED_TRACE(schema);
