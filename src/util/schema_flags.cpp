@@ -291,7 +291,7 @@ class FlagBuilder {
     using cli::FlagSet;
     if (type == "string") return add(data::GetString(preset), &FlagSet::String, &FlagSet::StringArray);
     if (type == "boolean") return add(data::GetBool(preset), &FlagSet::Bool, &FlagSet::BoolSlice);
-    if (type == "integer") return add(WholePart(preset), &FlagSet::WideInt, &FlagSet::IntSlice);
+    if (type == "integer") return add(WholePart(preset), &FlagSet::Int, &FlagSet::IntSlice);
     if (type == "number") {
       return add(data::AsNumber(preset).value_or(0), &FlagSet::Float, &FlagSet::FloatSlice);
     }

@@ -474,6 +474,26 @@ TEST_F(CreateRepo, UpdateNamesTheCredentialsAsCreateDoes) {
   }
 }
 
+// The items of a list are read as pflag's slices read them: whole numbers in decimal, booleans without
+// quotes.
+TEST_F(CreateRepo, ReadsTheItemsOfListsAsTheirFlagsShould) {
+  Apply(R"(
+    apiVersion: dataprotection.dorvane.io/v1alpha1
+    kind: StorageProvider
+    metadata: {name: lists}
+    spec:
+      toolConfigTemplate: tool
+      parametersSchema:
+        openAPIV3Schema:
+          type: object
+          properties: {ports: {type: array, items: {type: integer, minimum: 9}},
+                       switches: {type: array, items: {type: boolean}}})");
+  ASSERT_THAT(Quarx("backuprepo create r1 --provider lists --ports 010 --switches \"'true',false\""),
+              Succeeds("backup repo \"r1\""));
+  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {config: {ports: '[10]', switches: '[true,false]'}}"));
+  ExpectRefused({{"backuprepo create r2 --provider lists --ports 0x10", R"(strconv.Atoi: parsing "0x10")"}});
+}
+
 using UpdateRepo = Repos;
 
 TEST_F(UpdateRepo, ChangesTheGivenCredentialsAndNothingElse) {

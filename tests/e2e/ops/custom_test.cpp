@@ -37,6 +37,29 @@ TEST_F(CustomOps, SendsTheGivenParametersWithoutAsking) {
   }
 }
 
+// The items of a list are read as pflag's slices read them, and an int has 64 bits, as Go's has.
+TEST_F(CustomOps, ReadsListsAsTheirFlagsShouldAndIntsOf64Bits) {
+  AddDefinition(
+      "lists",
+      "{properties: {ports: {type: array, items: {type: integer}}, "
+      "switches: {type: array, items: {type: boolean}}, ratios: {type: array, items: {type: number}}}}");
+  const Value request = Submitted(
+      "custom-ops lists c1 --component=mysql --ports 010,0443 --ports=-7 --switches \"'true',false\" "
+      "--ratios=1_0,.5 --ttlSecondsAfterSucceed=2147483648");
+  EXPECT_THAT(request, Holds("spec: {ttlSecondsAfterSucceed: 2147483648}"));
+  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
+            data::ParseYaml("[{componentName: mysql, parameters: [{name: ports, value: '10,443,-7'}, "
+                            "{name: ratios, value: '10,0.5'}, {name: switches, value: 'true,false'}]}]"));
+  ExpectRefused({
+      {"custom-ops lists c1 --component=mysql --ports=0x10",
+       R"(strconv.Atoi: parsing "0x10": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ports=1_0", R"(strconv.Atoi: parsing "1_0": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ports=' 1'", R"(strconv.Atoi: parsing " 1": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ports=", R"(strconv.Atoi: parsing "": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ratios=' 1'", R"(strconv.ParseFloat: parsing " 1")"},
+  });
+}
+
 TEST_F(CustomOps, RefusesBadComponentsAndParameters) {
   Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: bare}}");
   ExpectRefused({
