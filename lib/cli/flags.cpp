@@ -86,12 +86,35 @@ FlagValue Single(const char* type, T& variable) {
           [&variable] { return Strings{Show(variable)}; }};
 }
 
+// The items of lists are read as pflag's slices read them. Numbers split at every comma, and keep their
+// blanks; a whole number is decimal, as Go's strconv.Atoi reads it.
+Strings SplitAtCommas(std::string_view text) { return Split(text, ","); }
+
+int64_t ReadDecimal(std::string_view text) {
+  const std::optional<int64_t> number = ParseInt(text, 10);
+  if (!number) throw Error("strconv.Atoi: parsing {}: {}", Quote(text), ParseIntFailure(text, 10));
+  return *number;
+}
+
+// Booleans lose every quote, then the first record of CSV that is left gives them, each trimmed; CSV skips
+// blank lines.
+Strings SplitBooleans(std::string_view text) {
+  std::string unquoted(text);
+  std::erase_if(unquoted, [](char c) { return c == '"' || c == '\'' || c == '`'; });
+  for (const std::string& line : Split(unquoted, "\n")) {
+    const std::string_view record = TrimSuffix(line, "\r");
+    if (!record.empty()) return Split(record, ",");
+  }
+  return {};
+}
+
+bool ReadTrimmedBoolean(std::string_view text) { return Read<bool>(Trim(text)); }
+
 template <class T>
-FlagValue List(const char* type, std::vector<T>& variable, Strings (*split)(std::string_view) = SplitCsv) {
-  const auto set = [&variable, split](std::string_view text) {
-    for (const std::string& item : split(text)) {
-      variable.push_back(Read<T>(std::is_same_v<T, std::string> ? item : Trim(item)));
-    }
+FlagValue List(const char* type, std::vector<T>& variable, Strings (*split)(std::string_view),
+               T (*read)(std::string_view) = Read<T>) {
+  const auto set = [&variable, split, read](std::string_view text) {
+    for (const std::string& item : split(text)) variable.push_back(read(item));
   };
   const auto items = [&variable] {
     Strings texts;
@@ -156,6 +179,11 @@ Flag& Flag::Completion(Completer completer) {
   return *this;
 }
 
+Flag& Flag::Usage(std::string usage) {
+  usage_ = std::move(usage);
+  return *this;
+}
+
 std::string Flag::text() const {
   Strings texts = items();
   if (!repeatable()) return Join(texts, "");
@@ -187,12 +215,12 @@ Flag& FlagSet::Bool(std::string_view name, bool& variable, std::string_view usag
   return Custom(name, Single("bool", variable), usage).WhenBare("true");
 }
 
-Flag& FlagSet::Int(std::string_view name, int& variable, std::string_view usage) {
+Flag& FlagSet::Int(std::string_view name, int64_t& variable, std::string_view usage) {
   return Custom(name, Single("int", variable), usage);
 }
 
-Flag& FlagSet::WideInt(std::string_view name, int64_t& variable, std::string_view usage) {
-  return Custom(name, Single("int", variable), usage);
+Flag& FlagSet::Int32(std::string_view name, int& variable, std::string_view usage) {
+  return Custom(name, Single("int32", variable), usage);
 }
 
 Flag& FlagSet::Int64(std::string_view name, int64_t& variable, std::string_view usage) {
@@ -212,19 +240,19 @@ Flag& FlagSet::Duration(std::string_view name, quarx::Duration& variable, std::s
 }
 
 Flag& FlagSet::StringSlice(std::string_view name, Strings& variable, std::string_view usage) {
-  return Custom(name, List("stringSlice", variable), usage);
+  return Custom(name, List("stringSlice", variable, SplitCsv), usage);
 }
 
 Flag& FlagSet::BoolSlice(std::string_view name, std::vector<bool>& variable, std::string_view usage) {
-  return Custom(name, List("boolSlice", variable), usage);
+  return Custom(name, List("boolSlice", variable, SplitBooleans, ReadTrimmedBoolean), usage);
 }
 
 Flag& FlagSet::IntSlice(std::string_view name, std::vector<int64_t>& variable, std::string_view usage) {
-  return Custom(name, List("intSlice", variable), usage);
+  return Custom(name, List("intSlice", variable, SplitAtCommas, ReadDecimal), usage);
 }
 
 Flag& FlagSet::FloatSlice(std::string_view name, std::vector<double>& variable, std::string_view usage) {
-  return Custom(name, List("float64Slice", variable), usage);
+  return Custom(name, List("float64Slice", variable, SplitAtCommas), usage);
 }
 
 Flag& FlagSet::StringArray(std::string_view name, Strings& variable, std::string_view usage) {
@@ -254,6 +282,8 @@ Flag* FlagSet::Find(std::string_view name) const {
   const auto found = flags_.find(Normalized(name));
   return found == flags_.end() ? nullptr : found->second.get();
 }
+
+void FlagSet::Remove(std::string_view name) { flags_.erase(Normalized(name)); }
 
 std::vector<Flag*> FlagSet::All() const {
   std::vector<Flag*> flags;

@@ -71,6 +71,7 @@ class Flag {
   // The flag may then stand without a value, and takes one only after "=".
   Flag& WhenBare(std::string value);
   Flag& Completion(Completer completer);
+  Flag& Usage(std::string usage);
 
   const std::string& name() const { return name_; }
   char shorthand() const { return shorthand_; }
@@ -114,15 +115,17 @@ class Flag {
 class FlagSet {
  public:
   Flag& Bool(std::string_view name, bool& variable, std::string_view usage);
-  Flag& Int(std::string_view name, int& variable, std::string_view usage);
-  // Of the type "int" too, but with 64 bits.
-  Flag& WideInt(std::string_view name, int64_t& variable, std::string_view usage);
+  // Go's int, of 64 bits.
+  Flag& Int(std::string_view name, int64_t& variable, std::string_view usage);
+  Flag& Int32(std::string_view name, int& variable, std::string_view usage);
   Flag& Int64(std::string_view name, int64_t& variable, std::string_view usage);
   Flag& Float(std::string_view name, double& variable, std::string_view usage);
   Flag& String(std::string_view name, std::string& variable, std::string_view usage);
   Flag& Duration(std::string_view name, quarx::Duration& variable, std::string_view usage);
 
-  // Lists whose elements are separated by commas; an element in double quotes may hold commas itself.
+  // Lists whose elements are separated by commas. Texts are read as CSV, so that one in double quotes may
+  // hold commas itself; booleans as CSV after every quote is dropped, each trimmed; numbers as they stand,
+  // whole ones in decimal.
   Flag& StringSlice(std::string_view name, Strings& variable, std::string_view usage);
   Flag& BoolSlice(std::string_view name, std::vector<bool>& variable, std::string_view usage);
   Flag& IntSlice(std::string_view name, std::vector<int64_t>& variable, std::string_view usage);
@@ -136,6 +139,7 @@ class FlagSet {
   Flag& Custom(std::string_view name, FlagValue value, std::string_view usage);
 
   Flag* Find(std::string_view name) const;
+  void Remove(std::string_view name);
   // In the order of their names.
   std::vector<Flag*> All() const;
 

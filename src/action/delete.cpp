@@ -30,7 +30,7 @@ std::optional<int64_t> ResolveGracePeriod(const DeleteOptions& options) {
   }
   if (options.force) return 0;
   if (options.grace_period < 0) return std::nullopt;
-  return std::max(options.grace_period, 1);
+  return std::max<int64_t>(options.grace_period, 1);
 }
 
 void ValidateSelection(const DeleteOptions& options) {

@@ -1,6 +1,7 @@
 // Deleting objects of one kind, by name or by selector, once the user has typed their names.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,7 +29,7 @@ struct DeleteOptions {
   bool force = false;
   bool now = false;
   // In seconds. Negative, the default of the flag, leaves it to the server; 0 counts as 1 unless forced.
-  int grace_period = 0;
+  int64_t grace_period = 0;
 
   DeleteHook pre_delete_hook;
   // Gets null for a named object that no pre-delete hook has had fetched.

@@ -33,7 +33,7 @@ void AddLoggerFlags(cli::FlagSet& flags) {
   static Duration flush_frequency = std::chrono::seconds(5);
 
   for (cli::Flag* flag : {
-           &flags.Int("v", logger.verbosity, "Verbosity of the log").Short('v'),
+           &flags.Int32("v", logger.verbosity, "Verbosity of the log").Short('v'),
            &flags.String("vmodule", logger.vmodule, "Verbosity by source file: pattern=N,..."),
            &flags.Bool("logtostderr", logger.to_stderr, "Log to standard error instead of a file"),
            &flags.Bool("alsologtostderr", logger.also_to_stderr, "Log to standard error as well as the file"),

@@ -65,6 +65,24 @@ std::optional<std::string_view> FlagTypeOf(const Value& schema, Place place) {
   return std::nullopt;
 }
 
+// The part of a schema that says which values it takes: not what only describes them, such as a default, and
+// not the order of an enum.
+Value AcceptedValues(const Value& schema) {
+  if (!schema.is_object()) return schema;
+  Object accepted = schema.get_object();
+  for (const std::string_view key : {"description", "title", "default", "example", "examples", "externalDocs",
+                                     "deprecated", "readOnly", "writeOnly", "$comment"}) {
+    accepted.erase(key);
+  }
+  // A schema without a type gives a flag of text, as one of type string does.
+  if (!accepted.contains("type")) accepted["type"] = "string";
+  if (Value* values = accepted.if_contains("enum"); values != nullptr && values->is_array()) {
+    std::ranges::sort(values->get_array(), std::less<>(), data::FormatValue);
+  }
+  if (Value* items = accepted.if_contains("items")) *items = AcceptedValues(*items);
+  return accepted;
+}
+
 // Drops a fraction. What is no number, or is out of range, gives 0.
 int64_t WholePart(const Value& value) {
   if (value.is_double()) return data::AsInt(std::trunc(value.get_double())).value_or(0);
@@ -91,6 +109,7 @@ class FlagBuilder {
 
   PropertyPaths Build(const Value& schema) {
     BuildProperties("", schema, Place::kOutsideList);
+    DropPropertiesWithoutFlags();
     // A name taken only as if the command had a flag by it stands for no flag.
     std::erase_if(paths_,
                   [this](const auto& entry) { return command_.flags().Find(entry.first) == nullptr; });
@@ -111,14 +130,39 @@ class FlagBuilder {
       if (IsTaken(name)) {
         forked.emplace_back(property, std::move(name));
       } else {
-        BuildOneFlag(name, property->value(), place);
+        BuildProperty(name, property->value(), place);
       }
       path_.pop_back();
     }
     for (const auto& [property, name] : forked) {
       path_.emplace_back(property->key());
-      BuildOneFlag(name, property->value(), place);
+      BuildProperty(name, property->value(), place);
       path_.pop_back();
+    }
+  }
+
+  // One that is to get no flag is built as the others, so that they are named beside it as they would be
+  // beside its flags, which go afterwards. A type that no flag has stops it alone.
+  void BuildProperty(const std::string& kebab_name, const Value& schema, Place place) {
+    property_ = &schema;
+    if (!WithoutFlag()) return BuildOneFlag(kebab_name, schema, place);
+    try {
+      BuildOneFlag(kebab_name, schema, place);
+    } catch (const Error&) {
+      // Its flags, if any were added, go with the others of properties without flags.
+    }
+  }
+
+  void DropPropertiesWithoutFlags() {
+    for (auto entry = paths_.begin(); entry != paths_.end();) {
+      std::erase_if(entry->second,
+                    [this](const Strings& path) { return Contains(naming_.without_flags, path.front()); });
+      if (!entry->second.empty()) {
+        ++entry;
+        continue;
+      }
+      if (Contains(added_, entry->first)) command_.flags().Remove(entry->first);
+      entry = paths_.erase(entry);
     }
   }
 
@@ -163,30 +207,31 @@ class FlagBuilder {
 
   // Whether the name is another's already, so that the property of that name, which may fork, waits until
   // those that are free to keep their names have them.
-  bool IsTaken(const std::string& name) const {
-    return TakenBy(name) != Taken::kFree || Contains(held_, name);
-  }
+  bool IsTaken(const std::string& name) const { return TakenBy(name) != Taken::kFree; }
 
-  // Whether the property that is being built gets no flag, though its name is taken as if it had one.
+  // Whether the property that is being built is to get no flag, though it is named as if it had one.
   bool WithoutFlag() const { return path_.size() == 1 && Contains(naming_.without_flags, path_.front()); }
 
-  // Whether the flag can fill the property that is being built, of that flag type, beside its others.
+  // Whether the flag can fill the property that is being built, of that flag type, beside its others: the
+  // values that it takes are theirs.
   bool CanShare(const std::string& flag_name, std::string_view type) const {
     const cli::Flag* flag = command_.flags().Find(flag_name);
     const bool at_top = path_.size() == 1;
-    return flag != nullptr && flag->type() == type &&
+    return flag != nullptr && flag->type() == type && accepted_.at(flag_name) == AcceptedValues(*property_) &&
            std::ranges::all_of(paths_.at(flag_name),
                                [&](const Strings& path) { return (path.size() == 1) == at_top; });
+  }
+
+  // Notes that the flag stands for the property that is being built.
+  void StandsFor(const std::string& flag_name) {
+    paths_[flag_name].push_back(path_);
+    accepted_.try_emplace(flag_name, AcceptedValues(*property_));
   }
 
   // The name of the flag to add for the property, if any. A flag of the command's own that it takes over is
   // noted as standing for the property.
   std::optional<std::string> NameToAdd(std::string name, const Value& schema, Place place) {
     for (;; name += "-fork") {
-      if (Contains(held_, name)) {
-        if (naming_.shared == SharedNames::kFork || Apart()) continue;
-        return std::nullopt;
-      }
       const Taken taken = TakenBy(name);
       if (taken == Taken::kFree) return name;
       if (taken == Taken::kInherited) {
@@ -197,7 +242,7 @@ class FlagBuilder {
       if (Apart() || Contains(naming_.forked, own)) continue;
       const auto others = paths_.find(own);
       if (others == paths_.end()) {
-        if (!WithoutFlag()) paths_[own].push_back(path_);
+        StandsFor(own);
         return std::nullopt;
       }
       switch (naming_.shared) {
@@ -206,7 +251,7 @@ class FlagBuilder {
           const std::optional<std::string_view> type = FlagTypeOf(schema, place);
           if (!type) return std::nullopt;
           if (!CanShare(own, *type)) continue;
-          others->second.push_back(path_);
+          StandsFor(own);
           return std::nullopt;
         }
         case SharedNames::kFork: continue;
@@ -219,10 +264,6 @@ class FlagBuilder {
     if (type == "null") return;
     const std::optional<std::string> name = NameToAdd(kebab_name, schema, place);
     if (!name) return;
-    if (WithoutFlag()) {
-      held_.push_back(*name);
-      return;
-    }
     if (type == "object") {
       BuildProperties(*name + ".", schema, place);
     } else if (type == "array") {
@@ -232,7 +273,7 @@ class FlagBuilder {
       const Value& items = data::Get(schema, {"items"});
       if (items.is_object()) BuildOneFlag(*name, items, Place::kInsideList);
     } else {
-      paths_[AddLeaf(*name, schema, place).name()].push_back(path_);
+      StandsFor(added_.emplace_back(AddLeaf(*name, schema, place).name()));
     }
     RegisterCompletion(*name, schema);
   }
@@ -250,7 +291,7 @@ class FlagBuilder {
     using cli::FlagSet;
     if (type == "string") return add(data::GetString(preset), &FlagSet::String, &FlagSet::StringArray);
     if (type == "boolean") return add(data::GetBool(preset), &FlagSet::Bool, &FlagSet::BoolSlice);
-    if (type == "integer") return add(WholePart(preset), &FlagSet::WideInt, &FlagSet::IntSlice);
+    if (type == "integer") return add(WholePart(preset), &FlagSet::Int, &FlagSet::IntSlice);
     if (type == "number") {
       return add(data::AsNumber(preset).value_or(0), &FlagSet::Float, &FlagSet::FloatSlice);
     }
@@ -269,11 +310,14 @@ class FlagBuilder {
   cli::Command& command_;
   const cli::Command* parent_;
   const FlagNaming& naming_;
-  // To the property that is being built.
+  // To the property that is being built, and its schema.
   Strings path_;
-  // The names of the properties without flags.
-  Strings held_;
+  const Value* property_ = nullptr;
+  // Those of the flags that were built.
+  Strings added_;
   PropertyPaths paths_;
+  // By flag, the values that the first of its properties takes.
+  Map<Value> accepted_;
 };
 
 }  // namespace

@@ -27,8 +27,9 @@ enum class InheritedNames { kNoFlag, kFork };
 // What a property gets whose flag name is that of another property's flag: no flag, that flag, which then
 // fills both, or the flag "<name>-fork". Properties that keep their own names come first, so that one called
 // "user-fork" has --user-fork whatever becomes of one called "user". A flag is shared only where it can fill
-// each of its properties: all of one flag type, and all at the top or all fields of objects; otherwise the
-// later property forks. An object or a list of objects, which no one flag fills, gets no flags beside
+// each of its properties: all take the same values (type, enum, bounds, pattern, format, items, whatever
+// their descriptions and defaults), and all are at the top or all fields of objects; otherwise the later
+// property forks. An object or a list of objects, which no one flag fills, gets no flags beside
 // another's.
 enum class SharedNames { kNoFlag, kShare, kFork };
 
@@ -44,8 +45,8 @@ struct FlagNaming {
   // Names taken as if the command had flags of its own by them, for a command that is to name the properties
   // as one with those flags does.
   Strings own_names = {};
-  // Properties at the top that get no flag and are not required, but whose names are taken as if they had
-  // one, so that the others are named as they are beside them.
+  // Properties at the top that get no flag and are not required, but are named, fields and all, as if they
+  // had flags, so that the others are named as they are beside them.
   Strings without_flags = {};
 };
 

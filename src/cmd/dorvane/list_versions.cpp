@@ -20,7 +20,7 @@ struct ListVersionsOptions {
   term::Streams streams;
 
   bool devel = false;
-  int limit = 10;
+  int64_t limit = 10;
 
   void Validate() const {
     if (limit < 0) throw Error("limit should be greater than or equal to 0");

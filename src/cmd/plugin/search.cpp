@@ -17,7 +17,7 @@ constexpr std::string_view kEllipsis = "...";
 struct PluginSearchOptions {
   term::Streams streams;
 
-  int limit = 50;
+  int64_t limit = 50;
 
   void Run(const std::string& keyword) const {
     const Paths paths = quarx::plugin::GetQuarxPluginPath();

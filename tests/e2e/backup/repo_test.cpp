@@ -417,6 +417,83 @@ TEST_F(CreateRepo, ACredentialNeverTakesAFlagOfTheCommand) {
   EXPECT_THAT(Quarx("backuprepo update r1 --path-prefix x"), Fails("unknown flag: --path-prefix"));
 }
 
+// Update names every credential as create does, however its name meets those of the plain parameters: by
+// the ends "-" and "_", beside an object's field of its name, beside an object of its name in another case,
+// or past a fork to an object's name. A plain parameter's flag is unknown to update.
+TEST_F(CreateRepo, UpdateNamesTheCredentialsAsCreateDoes) {
+  Apply(R"(
+    apiVersion: dataprotection.dorvane.io/v1alpha1
+    kind: StorageProvider
+    metadata: {name: mix}
+    spec:
+      toolConfigTemplate: tool
+      parametersSchema:
+        credentialFields: [t_, u-, o.x, creds, token, Pin]
+        openAPIV3Schema:
+          type: object
+          properties: {t-: {type: string}, t_: {type: string}, u_: {type: string}, u-: {type: string},
+                       o: {type: object, properties: {x: {type: string}}}, o.x: {type: string},
+                       Creds: {type: object, properties: {a: {type: string}}}, creds: {type: string},
+                       token: {type: string}, token-fork: {type: object, properties: {a: {type: string}}},
+                       Pin: {type: string}, pin: {type: string}})");
+  struct Flag {
+    std::string_view name, parameter;
+  };
+  const Flag credentials[] = {{"t--fork", "t_"},       {"u-", "u-"},  {"o.x-fork", "o.x"}, {"creds", "creds"},
+                              {"token-fork", "token"}, {"pin", "Pin"}};
+  const Flag plain[] = {{"t-", "t-"},
+                        {"u--fork", "u_"},
+                        {"o.x", "o"},
+                        {"creds.a", "Creds"},
+                        {"token-fork.a", "token-fork"},
+                        {"pin-fork", "pin"}};
+  const std::string create_help = Quarx("backuprepo create --provider mix --help").out;
+  std::string line = "backuprepo create r1 --provider mix";
+  for (const auto& [flag, parameter] : credentials) {
+    EXPECT_THAT(create_help, HasSubstr(fmt::format("--{}=''", flag))) << parameter;
+    line += fmt::format(" --{}=old", flag);
+  }
+  for (const auto& [flag, parameter] : plain) {
+    EXPECT_THAT(create_help, HasSubstr(fmt::format("--{}=''", flag))) << parameter;
+    line += fmt::format(" --{}=open", flag);
+  }
+  ASSERT_THAT(Quarx(line), Succeeds("backup repo \"r1\""));
+  EXPECT_EQ(data::Get(Get("backuprepos", "r1"), {"spec", "config"}),
+            data::ParseYaml("{t-: open, u_: open, pin: open}"));
+
+  const std::string update_help = Quarx("backuprepo update r1 --help").out;
+  for (const auto& [flag, parameter] : credentials) {
+    EXPECT_THAT(update_help, HasSubstr(fmt::format("--{}=''", flag))) << parameter;
+    ASSERT_THAT(Quarx(fmt::format("backuprepo update r1 --{}=new", flag)), Succeeds("Updated.")) << flag;
+    EXPECT_THAT(Only("secrets"), Holds(fmt::format("data: {{{}: bmV3}}", parameter))) << flag;
+  }
+  for (const auto& [flag, parameter] : plain) {
+    EXPECT_THAT(update_help, Not(HasSubstr(fmt::format("--{}=", flag)))) << parameter;
+    EXPECT_THAT(Quarx(fmt::format("backuprepo update r1 --{}=x", flag)),
+                Fails(fmt::format("unknown flag: --{}", flag)));
+  }
+}
+
+// The items of a list are read as pflag's slices read them: whole numbers in decimal, booleans without
+// quotes.
+TEST_F(CreateRepo, ReadsTheItemsOfListsAsTheirFlagsShould) {
+  Apply(R"(
+    apiVersion: dataprotection.dorvane.io/v1alpha1
+    kind: StorageProvider
+    metadata: {name: lists}
+    spec:
+      toolConfigTemplate: tool
+      parametersSchema:
+        openAPIV3Schema:
+          type: object
+          properties: {ports: {type: array, items: {type: integer, minimum: 9}},
+                       switches: {type: array, items: {type: boolean}}})");
+  ASSERT_THAT(Quarx("backuprepo create r1 --provider lists --ports 010 --switches \"'true',false\""),
+              Succeeds("backup repo \"r1\""));
+  EXPECT_THAT(Get("backuprepos", "r1"), Holds("spec: {config: {ports: '[10]', switches: '[true,false]'}}"));
+  ExpectRefused({{"backuprepo create r2 --provider lists --ports 0x10", R"(strconv.Atoi: parsing "0x10")"}});
+}
+
 using UpdateRepo = Repos;
 
 TEST_F(UpdateRepo, ChangesTheGivenCredentialsAndNothingElse) {

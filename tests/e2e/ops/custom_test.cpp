@@ -37,6 +37,29 @@ TEST_F(CustomOps, SendsTheGivenParametersWithoutAsking) {
   }
 }
 
+// The items of a list are read as pflag's slices read them, and an int has 64 bits, as Go's has.
+TEST_F(CustomOps, ReadsListsAsTheirFlagsShouldAndIntsOf64Bits) {
+  AddDefinition(
+      "lists",
+      "{properties: {ports: {type: array, items: {type: integer}}, "
+      "switches: {type: array, items: {type: boolean}}, ratios: {type: array, items: {type: number}}}}");
+  const Value request = Submitted(
+      "custom-ops lists c1 --component=mysql --ports 010,0443 --ports=-7 --switches \"'true',false\" "
+      "--ratios=1_0,.5 --ttlSecondsAfterSucceed=2147483648");
+  EXPECT_THAT(request, Holds("spec: {ttlSecondsAfterSucceed: 2147483648}"));
+  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
+            data::ParseYaml("[{componentName: mysql, parameters: [{name: ports, value: '10,443,-7'}, "
+                            "{name: ratios, value: '10,0.5'}, {name: switches, value: 'true,false'}]}]"));
+  ExpectRefused({
+      {"custom-ops lists c1 --component=mysql --ports=0x10",
+       R"(strconv.Atoi: parsing "0x10": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ports=1_0", R"(strconv.Atoi: parsing "1_0": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ports=' 1'", R"(strconv.Atoi: parsing " 1": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ports=", R"(strconv.Atoi: parsing "": invalid syntax)"},
+      {"custom-ops lists c1 --component=mysql --ratios=' 1'", R"(strconv.ParseFloat: parsing " 1")"},
+  });
+}
+
 TEST_F(CustomOps, RefusesBadComponentsAndParameters) {
   Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: bare}}");
   ExpectRefused({
@@ -184,8 +207,10 @@ TEST_F(CustomOps, AForkedNameThatIsAParameterFillsBoth) {
   const std::string help = Cluster("custom-ops twins --help").out;
   EXPECT_THAT(help, HasSubstr("custom-ops twins <clusterName> --component <componentName> "
                               "--component-fork=<component> --user-fork=<user-fork>\n"));
-  EXPECT_THAT(help, AllOf(HasSubstr("--component-fork=''"), HasSubstr("--user-fork=''"),
-                          HasSubstr("--namespace-fork=''")));
+  EXPECT_THAT(help,
+              AllOf(HasSubstr("--component-fork='':\n\t Fills the parameters component, component-fork."),
+                    HasSubstr("--user-fork='':\n\t Fills the parameters user, user-fork."),
+                    HasSubstr("--namespace-fork='':\n\t Fills the parameters Namespace-fork, namespace.")));
   ExpectRefused({{"custom-ops twins c1 --component=mysql",
                   R"(required flag(s) "component-fork", "user-fork" not set)"}});
 
@@ -198,8 +223,9 @@ TEST_F(CustomOps, AForkedNameThatIsAParameterFillsBoth) {
                             "{name: user-fork, value: ann}]}]"));
 }
 
-// Parameters share a flag only where it can fill them all: of one type, and all at the top or all fields of
-// objects. Otherwise the later one goes by "<name>-fork", of its own type, which a required one is given.
+// Parameters share a flag only where it can fill them all: where they take the same values, and are all at
+// the top or all fields of objects. Otherwise the later one goes by "<name>-fork", of its own type, which a
+// required one is given.
 TEST_F(CustomOps, AFlagThatCannotFillAParameterIsNotShared) {
   struct Case {
     std::string_view schema;
@@ -217,6 +243,27 @@ TEST_F(CustomOps, AFlagThatCannotFillAParameterIsNotShared) {
        " --a.b=<A.b>", "--a.b=x", "[{name: A.b, value: x}]"},
       {"{properties: {tags: {type: array, items: {type: string}}, Tags: {type: string}}}", "",
        "--tags=t --tags-fork=a --tags-fork=b", "[{name: Tags, value: t}, {name: tags, value: 'a,b'}]"},
+      {"{required: [level], properties: {Level: {type: string, enum: [low, high]}, "
+       "level: {type: string, enum: ['1', '2']}}}",
+       " --level-fork=<level>", "--level=low --level-fork=1",
+       "[{name: Level, value: low}, {name: level, value: '1'}]"},
+      {"{properties: {size: {type: integer, minimum: 1}, Size: {type: integer}}}", "",
+       "--size=0 --size-fork=1", "[{name: Size, value: '0'}, {name: size, value: '1'}]"},
+      {"{properties: {size: {type: integer, maximum: 1}, Size: {type: integer, exclusiveMaximum: true, "
+       "maximum: 1}}}",
+       "", "--size=0 --size-fork=1", "[{name: Size, value: '0'}, {name: size, value: '1'}]"},
+      {"{properties: {id: {type: string, pattern: '^a'}, Id: {type: string}}}", "", "--id=b --id-fork=a",
+       "[{name: Id, value: b}, {name: id, value: a}]"},
+      {"{properties: {at: {type: string, format: date-time}, At: {type: string}}}", "",
+       "--at=x --at-fork=2024-01-01T00:00:00Z",
+       "[{name: At, value: x}, {name: at, value: '2024-01-01T00:00:00Z'}]"},
+      {"{properties: {ports: {type: array, items: {type: integer, maximum: 9}}, "
+       "Ports: {type: array, items: {type: integer}}}}",
+       "", "--ports=10 --ports-fork=9", "[{name: Ports, value: '10'}, {name: ports, value: '9'}]"},
+      // What tells only of a parameter, not of what it takes, is no reason to fork.
+      {"{properties: {mode: {type: string, enum: [a, b], description: one, default: a}, "
+       "Mode: {type: string, enum: [b, a], description: other}}}",
+       "", "--mode=b", "[{name: Mode, value: b}, {name: mode, value: b}]"},
   };
   for (const auto& [schema, example, flags, parameters] : cases) {
     SCOPED_TRACE(schema);

@@ -27,10 +27,12 @@ class Cli : public ::testing::Test {
     list.CompleteArgs([](const CompletionRequest& request) { return Strings{FormatList(request.args)}; });
 
     Command& kinds = AddEcho(root_, {.use = "kinds"});
-    kinds.flags().Int("int", kinds.Own<int>(), "");
+    kinds.flags().Int("int", kinds.Own<int64_t>(), "");
     kinds.flags().Duration("wait", kinds.Own<Duration>(), "");
     kinds.flags().StringSlice("slice", kinds.Own<Strings>(Strings{"default"}), "");
     kinds.flags().FloatSlice("floats", kinds.Own<std::vector<double>>(), "");
+    kinds.flags().IntSlice("ints", kinds.Own<std::vector<int64_t>>(), "");
+    kinds.flags().BoolSlice("bools", kinds.Own<std::vector<bool>>(), "");
     kinds.flags().StringToString("map", kinds.Own<StringMap>(), "");
     kinds.ExpectArgs(kNoArgs);
 
@@ -100,6 +102,17 @@ const Case kParsing[] = {
     {R"(kinds --slice a,"b,""c" --slice=d, --floats 1,2.5)", R"(floats=[1,2.5] slice=[a,"b,""c",d,] [])"},
     {"kinds --map a=1,b=2 --map c=x,y --int 0x10 --wait 90s",
      R"(int=16 map=[a=1,b=2,"c=x,y"] wait=1m30s [])"},
+    // As pflag reads them: an int has 64 bits and any base, the items of a list of them are decimal; a list
+    // of booleans loses its quotes and trims its items, and the empty text is no boolean at all.
+    {"kinds --int 3000000000 --ints 010,0443 --ints=-7,+8", "int=3000000000 ints=[10,443,-7,8] []"},
+    {"kinds --int=0b1_1 --ints=-9223372036854775808", "int=3 ints=[-9223372036854775808] []"},
+    {R"(kinds --bools "'true',false" --bools=' T, 0' --bools '`1`')",
+     "bools=[true,false,true,false,true] []"},
+    {"kinds --bools=", "bools=[] []"},
+    {R"(kinds --bools '"t"
+,0')",
+     "bools=[true] []"},
+    {"kinds --floats 1_0,0x1p4,.5,-0", "floats=[10,16,0.5,-0] []"},
     {"late --s3-key k --provider s3 --as-group g", "as-group=[g] provider=s3 s3-key=k []"},
     {"shadow -n x --secret=s", "namespace=true secret=s [x]"},
     {"-n x shadow", "namespace=true [x]"},
@@ -111,7 +124,22 @@ const Case kMistakes[] = {
     {"db list --nope", "error: unknown flag: --nope\nSee 'app db list --help' for usage."},
     {"db list -Az", "error: unknown shorthand flag: 'z' in -z"},
     {"db list -o", "error: flag needs an argument: 'o' in -o"},
-    {"kinds --int 3000000000", R"(error: invalid argument "3000000000" for "--int" flag: )"},
+    {"kinds --int 9223372036854775808",
+     R"(error: invalid argument "9223372036854775808" for "--int" flag: strconv.ParseInt: parsing "9223372036854775808": value out of range)"},
+    {"kinds --ints 0x10",
+     R"(error: invalid argument "0x10" for "--ints" flag: strconv.Atoi: parsing "0x10": invalid syntax)"},
+    {"kinds --ints 1_0", R"(error: invalid argument "1_0" for "--ints" flag: strconv.Atoi: parsing "1_0")"},
+    {"kinds --ints 1,' 2'",
+     R"(error: invalid argument "1, 2" for "--ints" flag: strconv.Atoi: parsing " 2")"},
+    {"kinds --ints=",
+     R"(error: invalid argument "" for "--ints" flag: strconv.Atoi: parsing "": invalid syntax)"},
+    {"kinds --ints 9223372036854775808",
+     R"(error: invalid argument "9223372036854775808" for "--ints" flag: strconv.Atoi: parsing "9223372036854775808": value out of range)"},
+    {"kinds --floats ' 1'",
+     R"(error: invalid argument " 1" for "--floats" flag: strconv.ParseFloat: parsing " 1": invalid syntax)"},
+    {"kinds --floats 1,",
+     R"(error: invalid argument "1," for "--floats" flag: strconv.ParseFloat: parsing "")"},
+    {"kinds --bools ' '", R"(error: invalid argument " " for "--bools" flag: strconv.ParseBool: parsing "")"},
     {"kinds --int -0x8000000000000001",
      R"(error: invalid argument "-0x8000000000000001" for "--int" flag: strconv.ParseInt: parsing "-0x8000000000000001": value out of range)"},
     {"kinds --int 99999999999999999999",

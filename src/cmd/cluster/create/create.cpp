@@ -32,7 +32,7 @@ cli::CommandPtr NewTypeCmd(const ClusterType& type) {
 // must wait, since a chart may have flags of their names.
 void ReadVerbosity(const Strings& words) {
   cli::Command scratch({});
-  scratch.flags().Int("v", log::settings().verbosity, "").Short('v');
+  scratch.flags().Int32("v", log::settings().verbosity, "").Short('v');
   scratch.PreParse(words);
 }
 

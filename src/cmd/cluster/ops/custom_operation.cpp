@@ -43,6 +43,18 @@ std::string BuildCustomOpsExamples(std::string_view command_name, const Value& s
   return example;
 }
 
+// A flag that fills more than one parameter says so.
+void NameTheParametersOfSharedFlags(cli::FlagSet& flags, const util::PropertyPaths& paths) {
+  for (const auto& [name, properties] : paths) {
+    if (properties.size() < 2) continue;
+    Strings parameters;
+    for (const Strings& path : properties) parameters.push_back(Join(path, "."));
+    std::ranges::sort(parameters);
+    cli::Flag& flag = *flags.Find(name);
+    flag.Usage(fmt::format("{} Fills the parameters {}.", flag.usage(), Join(parameters, ", ")));
+  }
+}
+
 struct CustomOperations {
   OperationsOptions ops;
   std::string ops_definition_name;
@@ -133,6 +145,7 @@ cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Stream
   command->flags().Bool("auto-approve", options.ops.auto_approve,
                         "Skip interactive approval before promote the instance");
   options.parameter_flags = util::BuildFlagsBySchema(*command, parent, schema, kParameterNaming);
+  NameTheParametersOfSharedFlags(command->flags(), options.parameter_flags);
   command->info().example = BuildCustomOpsExamples(name, schema, options.parameter_flags);
   command->OnRun([&options, &flags = command->flags()](const Strings& args) { options.Run(args, flags); });
   return command;

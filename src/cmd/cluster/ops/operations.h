@@ -8,6 +8,7 @@
 //   ops.Run({{"vctNames", data::ToArray(vct_names)}, {"storage", storage}});
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,7 +81,7 @@ class OperationsOptions {
   Strings component_names;
   // Empty has the server generate one.
   std::string ops_request_name;
-  int ttl_seconds_after_succeed = 0;
+  int64_t ttl_seconds_after_succeed = 0;
   bool force = false;
   bool auto_approve = false;
 
