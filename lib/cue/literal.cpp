@@ -31,7 +31,8 @@ std::optional<Datum> ReadDigits(std::string_view literal) {
   }
   const std::optional<Number> multiplier = TakeMultiplier(literal);
   const std::optional<Number> number = Number::Parse(literal);
-  if (!number) return std::nullopt;
+  // A multiplier follows digits and a point alone: 1.5Ki, not 1e3K.
+  if (!number || (multiplier && literal.find_first_of("eE") != std::string_view::npos)) return std::nullopt;
   if (multiplier) {
     const Number product = *number * *multiplier;
     if (!product.IsInteger()) throw Error("number cannot be represented as int");
@@ -82,11 +83,17 @@ enum class Escaped { kWhole, kHalfOfAPair };
 
 // Decodes the escape whose backslash, and the "#" after it, have been read.
 Escaped TakeEscape(std::string_view& raw, const Quoting& quoting, std::string& text) {
-  constexpr std::string_view kLetters = "abfnrtv/\\'\"";
-  constexpr std::string_view kMeanings = "\a\b\f\n\r\t\v/\\'\"";
+  constexpr std::string_view kLetters = "abfnrtv/\\";
+  constexpr std::string_view kMeanings = "\a\b\f\n\r\t\v/\\";
   if (raw.empty()) throw Error("invalid escape sequence");
   const char letter = raw.front();
   const Kinds kind = quoting.kind;
+  // A quote is escaped only in the literals that it closes.
+  if (letter == (kind == kString ? '"' : '\'')) {
+    raw.remove_prefix(1);
+    text += letter;
+    return Escaped::kWhole;
+  }
   if (kind == kBytes && IsDigit(letter)) {
     text += static_cast<char>(TakeCode(raw, 3, 8, UINT8_MAX));
     return Escaped::kWhole;
@@ -115,8 +122,15 @@ void TakeIndentation(std::string_view& raw, std::string_view indentation) {
 }  // namespace
 
 Datum ReadNumber(std::string_view literal) {
+  // A "_" stands before a digit, so never before another "_", a point, an exponent or a multiplier, nor last.
+  const bool hexadecimal = BaseOf(literal) == 16;
+  for (size_t at = literal.find('_'); at != std::string_view::npos; at = literal.find('_', at + 1)) {
+    const char next = at + 1 < literal.size() ? literal[at + 1] : '\0';
+    const bool letter = hexadecimal && std::string_view("abcdefABCDEF").find(next) != std::string_view::npos;
+    if (!IsDigit(next) && !letter) throw Error("illegal '_' in number");
+  }
   std::optional<Datum> number = ReadDigits(ReplaceAll(literal, "_", ""));
-  if (!number || Contains(literal, "__") || literal.ends_with('_')) throw Error("illegal number {}", literal);
+  if (!number) throw Error("illegal number {}", literal);
   return *std::move(number);
 }
 

@@ -35,6 +35,11 @@ Integer Divide(const Integer& dividend, const Integer& divisor, Rounding roundin
   return away ? quotient + sign : quotient;
 }
 
+int Sign(const Number& number) {
+  if (number.is_zero()) return 0;
+  return number.is_negative() ? -1 : 1;
+}
+
 }  // namespace
 
 struct Number::Arithmetic {
@@ -90,10 +95,22 @@ std::optional<Number> Number::ParseInteger(std::string_view text, int base) {
   return Arithmetic::Make(negative ? -value : value, 0);
 }
 
+// Go's cue takes a float64 at the text that Go prints for it: the shortest digits, and an exponent where the
+// number is below 1e-4 or not below 1e6. That text decides how the number is written again: 1e6 as "1E+6".
 Number Number::FromDouble(double value) {
-  const std::optional<Number> number = Parse(fmt::format("{}", value));
-  if (!number) throw Error("{} is not a finite number", value);
-  return *number;
+  const std::optional<Number> shortest = Parse(fmt::format("{}", value));
+  if (!shortest) throw Error("{} is not a finite number", value);
+  Number number = shortest->Reduce();
+  if (number.is_zero()) {
+    number.negative_ = std::signbit(value);
+    return number;
+  }
+  const int exponent = number.magnitude() - 1;
+  if (exponent >= -4 && exponent < 6 && number.exponent_ > 0) {
+    number.digits_.append(number.exponent_, '0');
+    number.exponent_ = 0;
+  }
+  return number;
 }
 
 bool Number::IsInteger() const { return exponent_ >= 0 || Reduce().exponent_ >= 0; }
@@ -130,7 +147,7 @@ std::string Number::ToText(int base) const {
     text += kAlphabet[static_cast<size_t>(rest % base)];
     rest /= base;
   } while (rest != 0);
-  if (negative_) text += '-';
+  if (is_negative()) text += '-';
   std::ranges::reverse(text);
   return text;
 }
@@ -149,12 +166,24 @@ Number Number::operator-() const { return {!negative_, digits_, exponent_}; }
 
 Number Number::operator+(const Number& other) const {
   const int exponent = std::min(exponent_, other.exponent_);
-  return Arithmetic::Make(Arithmetic::Scale(*this, exponent) + Arithmetic::Scale(other, exponent), exponent);
+  Number sum =
+      Arithmetic::Make(Arithmetic::Scale(*this, exponent) + Arithmetic::Scale(other, exponent), exponent);
+  sum.negative_ |= sum.is_zero() && negative_ && other.negative_;
+  return sum;
+}
+
+Number Number::operator-(const Number& other) const {
+  Number negated = -other;
+  negated.negative_ = !other.negative_;
+  return *this + negated;
 }
 
 Number Number::operator*(const Number& other) const {
-  return Arithmetic::Make(Arithmetic::Scale(*this, exponent_) * Arithmetic::Scale(other, other.exponent_),
-                          exponent_ + other.exponent_);
+  Number product =
+      Arithmetic::Make(Arithmetic::Scale(*this, exponent_) * Arithmetic::Scale(other, other.exponent_),
+                       exponent_ + other.exponent_);
+  product.negative_ = negative_ != other.negative_;
+  return product;
 }
 
 Number Number::operator/(const Number& divisor) const {
@@ -164,7 +193,9 @@ Number Number::operator/(const Number& divisor) const {
                                Arithmetic::Scale(divisor, divisor.exponent_), Rounding::kHalfAway);
   const Number quotient = Arithmetic::Make(units, exponent_ - shift - divisor.exponent_).Reduce();
   const bool reads_better_plain = quotient.exponent_ > 0 && quotient.magnitude() <= kQuotientDigits;
-  return reads_better_plain ? quotient.Round(Rounding::kTowardZero) : quotient;
+  Number result = reads_better_plain ? quotient.Round(Rounding::kTowardZero) : quotient;
+  result.negative_ = negative_ != divisor.negative_;
+  return result;
 }
 
 Number Number::WholeQuotient(const Number& divisor, Rounding rounding) const {
@@ -174,8 +205,8 @@ Number Number::WholeQuotient(const Number& divisor, Rounding rounding) const {
 }
 
 std::strong_ordering Number::operator<=>(const Number& other) const {
+  if (is_zero() || other.is_zero()) return Sign(*this) <=> Sign(other);
   if (negative_ != other.negative_) return other.negative_ <=> negative_;
-  if (is_zero() || other.is_zero()) return other.is_zero() <=> is_zero();
   std::strong_ordering order = magnitude() <=> other.magnitude();
   if (order == 0) order = TrimRight(digits_, "0") <=> TrimRight(other.digits_, "0");
   return negative_ ? 0 <=> order : order;

@@ -29,7 +29,8 @@ class Number {
   static Number FromDouble(double value);
 
   bool is_zero() const { return digits_ == "0"; }
-  bool is_negative() const { return negative_; }
+  // Below zero: a negative zero is not.
+  bool is_negative() const { return negative_ && !is_zero(); }
   // No fewer digits than it takes to write the number without an exponent.
   size_t width() const { return digits_.size() + std::abs(exponent_); }
   bool IsInteger() const;
@@ -49,7 +50,7 @@ class Number {
 
   Number operator-() const;
   Number operator+(const Number& other) const;
-  Number operator-(const Number& other) const { return *this + -other; }
+  Number operator-(const Number& other) const;
   Number operator*(const Number& other) const;
   // To 34 digits. Both divisions throw when the divisor is zero.
   Number operator/(const Number& divisor) const;
@@ -66,7 +67,10 @@ class Number {
   // The power of ten just above the leading digit.
   int magnitude() const { return static_cast<int>(digits_.size()) + exponent_; }
 
-  // The number is digits_ times ten to the exponent_. No zero leads the digits, and zero is not negative.
+  // The number is digits_ times ten to the exponent_. No zero leads the digits. A zero is negative where
+  // decimal arithmetic makes it so (0 * -1, 0 / -1, -0 - 0) or a double was -0: it equals zero, and is
+  // written
+  // "-0" as Go's cue writes it. A literal -0 is zero.
   std::string digits_ = "0";
   int exponent_ = 0;
   bool negative_ = false;

@@ -159,9 +159,9 @@ class Writer {
   const JsonStyle& style_;
 };
 
-}  // namespace
+enum class Rest { kRefused, kUnread };
 
-Value ParseJson(std::string_view text) {
+Value Parse(std::string_view text, Rest rest) {
   boost::json::parse_options options;
   options.max_depth = kMaxDepth;
   boost::json::basic_parser<Builder> parser(options);
@@ -169,9 +169,17 @@ Value ParseJson(std::string_view text) {
   const size_t used = parser.write_some(false, text.data(), text.size(), failure);
   if (failure == boost::json::error::incomplete) throw Error("unexpected end of JSON input");
   if (failure) throw SyntaxError(text, used, IsValidUtf8(text) ? failure.message() : "invalid UTF-8");
-  if (used < text.size()) throw SyntaxError(text, used, "text after the end of the document");
+  if (used < text.size() && rest == Rest::kRefused) {
+    throw SyntaxError(text, used, "text after the end of the document");
+  }
   return parser.handler().Release();
 }
+
+}  // namespace
+
+Value ParseJson(std::string_view text) { return Parse(text, Rest::kRefused); }
+
+Value ParseFirstJson(std::string_view text) { return Parse(text, Rest::kUnread); }
 
 std::string ToJson(const Value& value, const JsonStyle& style) {
   std::string out;

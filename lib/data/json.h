@@ -10,6 +10,9 @@ namespace quarx::data {
 // Reads one JSON document. Of a repeated key the last value counts. Throws on malformed text, text that is
 // not UTF-8 and nesting beyond kMaxDepth.
 Value ParseJson(std::string_view text);
+// Reads the JSON value that the text begins with, as Go's json.Decoder reads one from a stream: whatever
+// follows it is left unread.
+Value ParseFirstJson(std::string_view text);
 
 enum class KeyOrder { kSorted, kAsGiven };
 enum class HtmlCharacters { kEscaped, kPlain };

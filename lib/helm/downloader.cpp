@@ -60,6 +60,7 @@ ChartArchive Downloader::FromRepository(std::string_view repository_name, std::s
 
   const Index index = WithContext("no cached repo found. (try 'helm repo update')",
                                   [&] { return Index::LoadCached(settings_, repository_name); });
+  index.Warn(*warnings_);
   const ChartVersion found =
       WithContext(fmt::format("chart {} matching {} not found in {} index. (try 'helm repo update')",
                               Quote(chart), version, repository_name),

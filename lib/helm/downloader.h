@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,9 @@ namespace quarx::helm {
 // version may be a range; the empty one is the newest release. Provenance is not verified.
 class Downloader {
  public:
-  explicit Downloader(Settings settings) : settings_(std::move(settings)) {}
+  // Helm's warnings about the entries of an index that it skips go to `warnings`.
+  explicit Downloader(Settings settings, std::ostream& warnings = std::cerr)
+      : settings_(std::move(settings)), warnings_(&warnings) {}
 
   ChartArchive Download(const std::string& reference, std::string_view version) const;
 
@@ -30,6 +33,7 @@ class Downloader {
                               std::string_view version) const;
 
   Settings settings_;
+  std::ostream* warnings_;
 };
 
 }  // namespace quarx::helm

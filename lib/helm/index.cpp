@@ -1,6 +1,8 @@
 #include "lib/helm/index.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "lib/base/files.h"
 #include "lib/base/format.h"
@@ -66,7 +68,25 @@ Strings Index::ChartNames() const {
   return names;
 }
 
-std::vector<ChartVersion> Index::Versions(std::string_view chart, Strings* skipped) const {
+std::vector<ChartVersion> Index::Versions(std::string_view chart) const { return Load(chart, nullptr); }
+
+Strings Index::Skipped() const {
+  Strings skipped;
+  for (const std::string& chart : ChartNames()) Load(chart, &skipped);
+  return skipped;
+}
+
+void Index::Warn(std::ostream& out) const {
+  // A command that reads an index more than once, to check a version and then to fetch it, warns once.
+  static std::mutex mutex;
+  static std::set<std::string> warned;
+  const std::lock_guard lock(mutex);
+  const Strings skipped = Skipped();
+  if (skipped.empty() || !warned.insert(Join(skipped, "\n")).second) return;
+  for (const std::string& warning : skipped) Print(out, "Warning: {}\n", warning);
+}
+
+std::vector<ChartVersion> Index::Load(std::string_view chart, Strings* skipped) const {
   std::multimap<SemVer, ChartVersion, std::greater<>> sorted;
   Strings warnings;
   const auto skip = [&](std::string_view entry, std::string_view reason) {

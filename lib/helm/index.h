@@ -1,6 +1,7 @@
 // A repository's index.yaml, and its copy in the cache that is shared with the user's own helm.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +29,22 @@ class Index {
 
   Strings ChartNames() const;
 
-  // The newest first. An entry that Helm would not load is left out, and the warning that Helm prints for it
-  // is added to `skipped`.
-  std::vector<ChartVersion> Versions(std::string_view chart, Strings* skipped = nullptr) const;
+  // The newest first. An entry that Helm would not load is left out.
+  std::vector<ChartVersion> Versions(std::string_view chart) const;
+
+  // Helm's warning for each entry of any chart that it does not load, in the order of ChartNames, and of
+  // each chart's entries from the last, as Helm gives them whenever it reads an index.
+  Strings Skipped() const;
+  // Prints those warnings, each on a line of its own, unless this process has printed them all before.
+  void Warn(std::ostream& out) const;
 
   // Throws when the chart has no version that PickVersion accepts.
   ChartVersion Find(std::string_view chart, std::string_view wanted) const;
 
  private:
   Index(Value document, std::string source) : document_(std::move(document)), source_(std::move(source)) {}
+
+  std::vector<ChartVersion> Load(std::string_view chart, Strings* skipped) const;
 
   Value document_;
   // Where the index was read from.

@@ -13,7 +13,7 @@ std::string Violations(std::string_view schema, const Value& values) {
   if (IsBlankSchema(schema)) return "EOF";
   try {
     std::string lines;
-    for (const data::Violation& violation : data::Schema(data::ParseJson(schema)).Validate(values)) {
+    for (const data::Violation& violation : data::Schema(ParseSchema(schema)).Validate(values)) {
       lines += fmt::format("- {}\n", violation.message);
     }
     return lines;
@@ -35,6 +35,8 @@ void Report(const Chart& chart, const Value& values, std::string& report) {
 bool IsBlankSchema(std::string_view schema) {
   return schema.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
+
+Value ParseSchema(std::string_view schema) { return data::ParseFirstJson(schema); }
 
 void ValidateValues(const Chart& chart, const Object& values) {
   std::string report;

@@ -37,4 +37,7 @@ void ValidateValues(const Chart& chart, const Object& values);
 // Whether the text of a values.schema.json holds no value at all: Helm refuses a chart with such a schema.
 bool IsBlankSchema(std::string_view schema);
 
+// The text of a values.schema.json read as Helm reads it: its first JSON value, whatever text follows that.
+Value ParseSchema(std::string_view schema);
+
 }  // namespace quarx::helm

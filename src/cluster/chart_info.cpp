@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "lib/base/error.h"
-#include "lib/data/json.h"
 #include "lib/data/schema.h"
 #include "lib/helm/render.h"
 #include "lib/helm/values.h"
@@ -15,7 +14,7 @@ namespace {
 // A blank file gives no schema, and so no flags, though the render refuses it as Helm does.
 Value ParseSchema(const std::optional<std::string>& text) {
   if (!text || helm::IsBlankSchema(*text)) return nullptr;
-  Value schema = data::ParseJson(*text);
+  Value schema = helm::ParseSchema(*text);
   if (!schema.is_object()) throw Error("expected an object, found {}", data::TypeName(schema));
   return schema;
 }

@@ -3,9 +3,9 @@
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/regex.h"
-#include "lib/data/json.h"
 #include "lib/data/schema.h"
 #include "lib/helm/loader.h"
+#include "lib/helm/values.h"
 #include "lib/net/url.h"
 #include "src/cluster/chart_info.h"
 #include "src/cluster/registered_types.h"
@@ -48,7 +48,7 @@ void ValidateChartSchema(std::string_view type, const helm::Chart& chart, std::o
   }
 
   const std::vector<data::Violation> violations = WithContext("validation failed", [&] {
-    return data::Schema(data::ParseJson(*chart.schema)).Validate(chart.values);
+    return data::Schema(helm::ParseSchema(*chart.schema)).Validate(chart.values);
   });
   if (violations.empty()) return;
   Print(out, "Values do not match the schema:\n");

@@ -20,10 +20,18 @@ bool IsIdentifier(std::string_view word) {
          word.find_first_not_of(kWordCharacters) == std::string_view::npos && !Contains(word, "+");
 }
 
-// HCL's own forms: "-" at most in front, then hexadecimal digits after 0x, or digits with a point or an
-// exponent, where a whole number that begins with 0 is octal; no "_", nor the other prefixes of Go's.
+// HCL's own forms: "-" at most in front of a digit, then hexadecimal digits after 0x, or digits with a point
+// or an exponent, where a whole number that begins with 0 is octal; no "_", nor the other prefixes of Go's.
 bool IsHclNumber(std::string_view word) {
-  word = TrimPrefix(word, "-");
+  if (word.starts_with('-')) {
+    // HCL reads "-.5" as a minus before a number, which no value may be.
+    word.remove_prefix(1);
+    if (word.empty() || !IsDigit(word.front())) return false;
+  }
+  if (word.starts_with('0') && word.find_first_of(".eExX") == std::string_view::npos) {
+    // 08 and 0789 hold digits that octal has not.
+    return word.find_first_not_of("01234567") == std::string_view::npos;
+  }
   const auto digits = [&](std::string_view allowed) {
     const size_t end = std::min(word.find_first_not_of(allowed), word.size());
     word.remove_prefix(end);

@@ -50,12 +50,10 @@ std::vector<SemVer> GetChartVersions(std::string_view chart, std::ostream& warni
   const RepositoryFile file = RepositoryFile::Load(settings.repository_config);
   if (FindByName(file.repositories, kPlatformRepo) == nullptr) return {};
 
-  Strings skipped;
+  const Index index = Index::LoadCached(settings, kPlatformRepo);
+  index.Warn(warnings);
   std::vector<SemVer> versions;
-  for (const auto& entry : Index::LoadCached(settings, kPlatformRepo).Versions(chart, &skipped)) {
-    versions.push_back(SemVer::Parse(entry.version));
-  }
-  for (const std::string& warning : skipped) Print(warnings, "Warning: {}\n", warning);
+  for (const auto& entry : index.Versions(chart)) versions.push_back(SemVer::Parse(entry.version));
   return versions;
 }
 

@@ -68,6 +68,33 @@ TEST_F(RegisterTest, PullsAVersionOrTheNewestFromARepository) {
   EXPECT_EQ(DefinitionOf("new"), "two");
 }
 
+TEST_F(RegisterTest, WarnsOnceOfEachEntryOfTheIndexThatHelmSkips) {
+  FileServer files;
+  files.Serve("/index.yaml", R"(
+      apiVersion: v1
+      entries:
+        db-cluster:
+        - {name: db-cluster, version: 1.0.0, urls: [one.tgz]}
+        - {name: db-cluster, version: 2.0.0-, urls: [two.tgz]}
+        - {name: db-cluster, version: 1.7.0.0, urls: [two.tgz]}
+        other:
+        - {name: other, version: x})");
+  files.Serve("/one.tgz", TestChart{.component_def = "one"}.Archive());
+
+  const ProgramResult result = Quarx("cluster register xx --engine db --repo " + files.Url());
+  EXPECT_THAT(result, Succeeds());
+  EXPECT_EQ(DefinitionOf("xx"), "one");
+  Strings warnings = SplitLines(result.err);
+  std::erase_if(warnings, [](const std::string& line) { return !line.starts_with("Warning: skipping"); });
+  const auto skipped = [](std::string_view chart, std::string_view version) {
+    return AllOf(
+        HasSubstr(fmt::format("loading invalid entry for chart \"{}\" \"{}\" from /", chart, version)),
+        HasSubstr(fmt::format("-index.yaml: validation: chart.metadata.version \"{}\" is invalid", version)));
+  };
+  EXPECT_THAT(warnings, ElementsAre(skipped("db-cluster", "1.7.0.0"), skipped("db-cluster", "2.0.0-"),
+                                    skipped("other", "x")));
+}
+
 TEST_F(RegisterTest, AFailureLeavesAWorkingRegistrationAlone) {
   ASSERT_THAT(Register("db", {}), Succeeds());
   const std::pair<TestChart, std::string> charts[] = {

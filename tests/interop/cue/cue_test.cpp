@@ -121,6 +121,37 @@ class CueInterop : public ProgramTest {
           << "ours:   " << data::ToJson(got) << "\ntheirs: " << data::ToJson(want);
     }
   }
+
+  // A text that cue refuses is refused, with its words where they say the same; one that it takes gives the
+  // same JSON.
+  struct Verdict {
+    const char* text;
+    // Null where the text is taken.
+    const char* refusal;
+    // Where cue's words are not ours: it reads a number up to a letter, and then misses a comma.
+    const char* ours = nullptr;
+  };
+
+  void ExpectSameVerdicts(std::span<const Verdict> table) {
+    std::vector<Case> cases;
+    for (const Verdict& one : table) cases.push_back({one.text, std::string(one.text) + "\n"});
+    const Array theirs = RunCue(cases, "export", "json");
+    ASSERT_EQ(theirs.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].name);
+      const ProgramResult ours = RunOurs(cases[i]);
+      if (table[i].refusal != nullptr) {
+        EXPECT_EQ(data::GetInt(theirs[i], {"code"}), 1);
+        EXPECT_THAT(data::GetString(theirs[i], {"stderr"}), HasSubstr(table[i].refusal));
+        EXPECT_THAT(ours, Fails(std::string(table[i].ours ? table[i].ours : table[i].refusal) + " (line "));
+      } else {
+        ASSERT_EQ(data::GetInt(theirs[i], {"code"}), 0) << data::GetString(theirs[i], {"stderr"});
+        ASSERT_THAT(ours, Succeeds());
+        EXPECT_EQ(data::ToJson(data::ParseJson(ours.out)),
+                  data::ToJson(data::ParseJson(data::GetString(theirs[i], {"stdout"}))));
+      }
+    }
+  }
 };
 
 TEST_F(CueInterop, ExportsTheSameJson) {
@@ -172,14 +203,9 @@ TEST_F(CueInterop, RejectsTheSameTexts) {
 
 // A \u or \U escape may name half of a surrogate pair only as the first of two escapes that make a whole one.
 TEST_F(CueInterop, RefusesTheSameHalvesOfSurrogatePairs) {
-  struct Escape {
-    const char* text;
-    // Null where the text is taken.
-    const char* refusal;
-  };
   constexpr const char* kHalf = "invalid string: unmatched surrogate pair";
   constexpr const char* kUnknown = "unknown escape sequence";
-  const Escape table[] = {
+  const Verdict table[] = {
       {R"(a: "\uD800")", kHalf},
       {R"(a: "\uDFFF")", kHalf},
       {R"(a: ["\uD7FF", "\uE000", "\U0010FFFF"])", nullptr},
@@ -213,24 +239,72 @@ TEST_F(CueInterop, RefusesTheSameHalvesOfSurrogatePairs) {
       {R"(a: "\uD83D\#uDE00")", kUnknown},
       {R"(a: #"\#uD83D\##uDE00"#)", kUnknown},
   };
-  std::vector<Case> cases;
-  for (const Escape& one : table) cases.push_back({one.text, std::string(one.text) + "\n"});
-  const Array theirs = RunCue(cases, "export", "json");
-  ASSERT_EQ(theirs.size(), cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    const ProgramResult ours = RunOurs(cases[i]);
-    if (table[i].refusal != nullptr) {
-      EXPECT_EQ(data::GetInt(theirs[i], {"code"}), 1);
-      EXPECT_THAT(data::GetString(theirs[i], {"stderr"}), HasSubstr(table[i].refusal));
-      EXPECT_THAT(ours, Fails(std::string(table[i].refusal) + " (line "));
-    } else {
-      ASSERT_EQ(data::GetInt(theirs[i], {"code"}), 0) << data::GetString(theirs[i], {"stderr"});
-      ASSERT_THAT(ours, Succeeds());
-      EXPECT_EQ(data::ToJson(data::ParseJson(ours.out)),
-                data::ToJson(data::ParseJson(data::GetString(theirs[i], {"stdout"}))));
-    }
-  }
+  ExpectSameVerdicts(table);
+}
+
+// A quote is escaped only in the literals that it closes; "_" stands only before a digit; a multiplier
+// follows a decimal number without an exponent.
+TEST_F(CueInterop, ReadsTheSameLiterals) {
+  constexpr const char* kUnknown = "unknown escape sequence";
+  constexpr const char* kUnderscore = "illegal '_' in number";
+  constexpr const char* kAfterNumber = "missing ',' in struct literal";
+  const Verdict table[] = {
+      {R"(a: "\'")", kUnknown},
+      {R"(a: '\"')", kUnknown},
+      {R"(a: ["\"", '\'', "\/", '\x41'])", nullptr},
+      {R"(a: #"\#'"#)", kUnknown},
+      {R"(a: #'\#"'#)", kUnknown},
+      {R"(a: [#"\#""#, #'\#''#, #"\'"#])", nullptr},
+      {"a: \"\"\"\n\t\\'\n\t\"\"\"", kUnknown},
+      {"a: '''\n\t\\\"\n\t'''", kUnknown},
+      {"a: #\"\"\"\n\t\\#'\n\t\"\"\"#", kUnknown},
+      {"a: [\"\"\"\n\t\\\"\n\t\"\"\", '''\n\t\\'\n\t''']", nullptr},
+      {R"c(a: "\(1)\'")c", kUnknown},
+      {R"c(a: '\(1)\"')c", kUnknown},
+      {"a: 1_e5", kUnderscore},
+      {"a: 1_E+5", kUnderscore},
+      {"a: 1_.5", kUnderscore},
+      {"a: 1.5_e5", kUnderscore},
+      {"a: 1._e5", kUnderscore},
+      {"a: 1_K", kUnderscore},
+      {"a: 0.5_Ki", kUnderscore},
+      {"a: 1__0", kUnderscore},
+      {"a: 10_", kUnderscore},
+      {"a: 0x__1", kUnderscore},
+      {"a: 0o1_", kUnderscore},
+      {"a: [1_000, 1._5, 1e_5, 1e-_5, 0x_1, 0x1_f, 0b_1, 1_0.5, .5_0, 1e1_0]", nullptr},
+      {"a: 1e3K", kAfterNumber, "illegal number 1e3K"},
+      {"a: 1.5E2Ki", kAfterNumber, "illegal number 1.5E2Ki"},
+      {"a: 1.e3M", kAfterNumber, "illegal number 1.e3M"},
+      {"a: 0o17K", kAfterNumber, "illegal number 0o17K"},
+      {"a: [1K, 1.5Ki, 1.Ki, .5K, 1.5M]", nullptr},
+  };
+  ExpectSameVerdicts(table);
+}
+
+// A float that a builtin computes is written with the digits and exponent that Go gives it.
+TEST_F(CueInterop, WritesComputedFloatsAsCueDoes) {
+  const Verdict table[] = {
+      {R"c(import "strconv", a: [for x in ["1e6", "1000000", "1.5e6", "1234567", "100", "1234.5"] {
+        "\(strconv.ParseFloat(x, 64))"}])c",
+       nullptr},
+      {R"c(import "strconv", a: [for x in ["0.000001", "1e-5", "1.5e-5", "1e-7", "1e21", "5e-324"] {
+        "\(strconv.ParseFloat(x, 64))"}])c",
+       nullptr},
+      {R"c(import "strconv", a: [for x in ["123456789012345678", "1.7976931348623157e308", "0x1p-2"] {
+        "\(strconv.ParseFloat(x, 64))"}])c",
+       nullptr},
+      {R"c(import "strconv", a: strconv.ParseFloat("-0", 64), b: "\(a)", c: a == 0)c", nullptr},
+      {R"c(import "math", a: [math.Sqrt(1e12), math.Sqrt(16), math.Sqrt(2)], b: "\(a[0]) \(a[1]) \(a[2])")c",
+       nullptr},
+      {R"c(a: [0 * -1, 0.0 * -1, -0, -0.0, -0 + 0, -(0)], b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5])")c",
+       nullptr},
+      {R"c(a: 0 * -1, b: [a == 0, a < 0, a > 0, a < 1, a > -1, a & 0])c", nullptr},
+      {R"c(z: 0 * -1, a: [0 / -1, 0.0 / -2.0, z - 0, z + z, z * z, -z, div(0, -1), 0.0 * -1 * 5, z - z],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5]) \(a[6]) \(a[7]) \(a[8])")c",
+       nullptr},
+  };
+  ExpectSameVerdicts(table);
 }
 
 TEST_F(CueInterop, LargeParameterSchemasEvaluateTheSame) {

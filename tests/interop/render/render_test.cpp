@@ -109,6 +109,36 @@ TEST_F(RenderTest, AnEmptySchemaIsRefused) {
   ExpectSameOutput("r probe --skip-schema-validation");
 }
 
+TEST_F(RenderTest, ASchemaIsTheFirstValueOfItsFile) {
+  // What follows the first value is never read, though it be no JSON at all.
+  const std::pair<std::string_view, bool> renders[] = {
+      {"{}x", true},
+      {"{} {}", true},
+      {"{} x", true},
+      {"{}\ngarbage", true},
+      {"{}}", true},
+      {"{}{", true},
+      {"{}\xFF", true},
+      {"true x", true},
+      {R"({} {"required": ["absent"]})", true},
+      {R"({"required": ["absent"]}x)", false},
+      {R"({"required": ["absent"]} {})", false},
+      {R"({"required": ["absent"]}})", false},
+      {"false x", false},
+      {"1x", false},
+      {"[] x", false},
+  };
+  for (const auto& [schema, rendered] : renders) {
+    SCOPED_TRACE(schema);
+    Write("probe/values.schema.json", std::string(schema));
+    if (rendered) {
+      ExpectSameOutput("r probe");
+    } else {
+      ExpectSameFailure("r probe");
+    }
+  }
+}
+
 TEST_F(RenderTest, ValuesThroughThreeLevelsOfCharts) {
   // Nulls at every level, tables that meet scalars, and the deep globals that Helm shares between charts.
   const auto write_chart = [&](const std::string& folder, std::string_view rest, std::string_view values) {

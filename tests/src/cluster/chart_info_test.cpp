@@ -40,6 +40,15 @@ TEST(ChartInfo, PutsTheSubChartsValuesUnderItsAliasOrName) {
   EXPECT_EQ(BuildHelmValues(InfoOf("", Schema("policy: {}")), values), values);
 }
 
+TEST(ChartInfo, ReadsTheSchemasAsHelmDoesUpToTheEndOfTheirFirstValue) {
+  const ChartInfo info =
+      InfoOf(Schema("replicas: {maximum: 5}") + " {}x", Schema("policy: {enum: [Keep]}") + "x");
+  EXPECT_EQ(ErrorOf([&] { ValidateValues(info, Values("{replicas: 6, policy: Keep}")); }),
+            "validation failure list:\nreplicas should be less than or equal to 5");
+  EXPECT_EQ(ErrorOf([&] { ValidateValues(info, Values("{replicas: 5, policy: Drop}")); }),
+            "validation failure list:\npolicy should be one of [Keep]");
+}
+
 TEST(ChartInfo, BlamesTheChartForABadSchemaOfItsOwnOrOfItsSubChart) {
   EXPECT_THAT(ErrorOf([] { InfoOf("{"); }), StartsWith("failed to build schema for engine db: "));
   EXPECT_THAT(ErrorOf([] { InfoOf("{}", "[]"); }), StartsWith("failed to build schema for engine db: "));

@@ -185,6 +185,11 @@ TEST(Formats, MalformedTextsAreRefused) {
       {"hcl", "a = 0b11", "expected a value"},
       {"hcl", "a = 0o17", "expected a value"},
       {"hcl", "a = +1", "expected a value"},
+      {"hcl", "a = 08", "expected a value"},
+      {"hcl", "a = 0789", "expected a value"},
+      {"hcl", "a = -09", "expected a value"},
+      {"hcl", "a = -.5", "expected a value"},
+      {"hcl", "a = -", "expected a value"},
       {"hcl", "a = " + Repeat("[", 100'000), "levels deep"},
       {"hcl", Repeat("a ", 100'000), "levels deep"},
       {"toml", "a = ", "toml: line 1: "},
@@ -212,6 +217,14 @@ TEST(Formats, MalformedTextsAreRefused) {
   for (const auto& [format, text, message] : cases) {
     EXPECT_THAT(ErrorOf([&] { LoadConfig(text, format); }), HasSubstr(message)) << text.substr(0, 40);
   }
+}
+
+TEST(Formats, HclNumbersAreReadInHclsOwnForms) {
+  // A whole number that begins with 0 is octal, but not one with a point or an exponent.
+  const auto object =
+      LoadConfig("a = [017, -017, 0, 00, 08.5, 08e1, 0.5, .5, -0.5, 0x1F, -0x10, 1e3]", "hcl");
+  EXPECT_EQ(data::ToJson(object->GetAllParameters()),
+            R"({"a":[15,-15,0,0,8.5,80,0.5,0.5,-0.5,31,-16,1000]})");
 }
 
 TEST(Formats, EveryFormatReadsAnEmptyFileButNoBinaryOrHugeOne) {
