@@ -25,8 +25,9 @@ std::string LocateRelease(const Options& options) {
   const util::DorvaneNamespace found = util::GetDorvaneNamespace(options.client(), options.namespace_);
   if (found.error) {
     printer::Warning(options.streams.out, "Failed to find deployed Dorvane.\n\n");
-    options.streams.out << "Use \"quarx dorvane install\" to install Dorvane.\n"
-                           "Use \"quarx dorvane status\" to get information in more details.\n";
+    Print(options.streams.out, "Use {} to install Dorvane.\n",
+          options.Command("quarx dorvane install").Quoted());
+    options.streams.out << "Use \"quarx dorvane status\" to get information in more details.\n";
   }
   return found.OrThrow();
 }
@@ -113,7 +114,10 @@ void Upgrade(InstallOptions& options) {
     out << "Nothing to upgrade, --set, --version should be specified.\n";
     return;
   }
-  if (current.empty()) throw Error("Dorvane does not exist, try to run \"quarx dorvane install\" to install");
+  if (current.empty()) {
+    throw Error("Dorvane does not exist, try to run {} to install",
+                options.Command("quarx dorvane install").Quoted());
+  }
   // The chart is upgraded last, and a release that it would refuse must not have its operators stopped first.
   // An upgrade that failed has recorded its version too, and has left the operators stopped: it is run again.
   if (std::optional<Error> refusal = util::helm::UpgradeRefusal(release)) throw *std::move(refusal);
@@ -140,7 +144,7 @@ void Upgrade(InstallOptions& options) {
   if (options.quiet) return;
   term::OutcomeStream outcome(options.streams);
   Print(outcome, "\nDorvane has been upgraded {} SUCCESSFULLY!\n", phrase);
-  PrintNextSteps(out);
+  PrintNextSteps(options);
 }
 
 void ConfigDVRelease(InstallOptions& options) {
