@@ -1,6 +1,7 @@
 #include "src/platform/upgrade.h"
 
 #include "lib/base/log.h"
+#include "lib/base/signals.h"
 #include "src/platform/addons.h"
 #include "src/platform/constraint_migration.h"
 #include "src/platform/crds.h"
@@ -58,8 +59,15 @@ void ConfirmVersionChange(const InstallOptions& options, const std::string& curr
 
 using DeploymentsGetter = std::vector<kube::Deployment> (*)(const kube::Client&);
 
-void StopDeployment(const Options& options, std::string_view title, DeploymentsGetter get) {
-  RunStep(options.streams.out, title, [&] {
+// A deployment that the upgrade has begun to stop, with what it runs, such as "Dorvane 1.0.2".
+struct Stopping {
+  std::string what;
+  kube::Deployment deployment;
+};
+
+void StopDeployment(const Options& options, std::string_view what, DeploymentsGetter get,
+                    std::vector<Stopping>& stopping) {
+  RunStep(options.streams.out, fmt::format("Stop {}", what), [&] {
     std::optional<kube::Deployment> deployment;
     util::IgnoreNotFound([&] { deployment = FirstIn(options.helm_cfg.namespace_, get(options.client())); });
     if (!deployment) {
@@ -67,8 +75,37 @@ void StopDeployment(const Options& options, std::string_view title, DeploymentsG
       return;
     }
     LogDeployment(*deployment);
+    stopping.push_back({std::string(what), *deployment});
     StopDeploymentObject(options.client(), *deployment);
   });
+}
+
+// Whether it is at no replicas now. Where that cannot be read, as when the server went away, it may be.
+bool IsStopped(const kube::Client& client, const kube::Deployment& deployment) {
+  try {
+    const std::optional<kube::Deployment> now =
+        client.Find<kube::Deployment>(deployment.metadata.namespace_, deployment.metadata.name);
+    return now && now->spec.replicas.value_or(1) == 0;
+  } catch (const Error& error) {
+    log::V(1, "failed to read deployment {}: {}", deployment.metadata.name, error);
+    return true;
+  }
+}
+
+// An upgrade that ends once it has begun to stop the operators says which of them are stopped. Running it
+// again repeats every step, and the chart starts them.
+void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<Stopping>& stopping) {
+  // Also after a signal, which has cancelled the work.
+  const CancellationShield shield;
+  Strings stopped;
+  for (const auto& [what, deployment] : stopping) {
+    if (IsStopped(options.client(), deployment)) stopped.push_back(what);
+  }
+  if (stopped.empty()) return;
+  term::OutcomeStream out(options.streams);
+  Print(out, "{} in namespace \"{}\" {} stopped: run {} again, with the same flags, to go on\n",
+        Join(stopped, " and "), options.helm_cfg.namespace_, stopped.size() == 1 ? "is" : "are",
+        options.Command("quarx dorvane upgrade").Quoted());
 }
 
 void UpgradeDefinitions(const InstallOptions& options, const std::string& current) {
@@ -132,15 +169,22 @@ void Upgrade(InstallOptions& options) {
   options.value_opts.Merge();
 
   AddRepoStep(out);
-  if (!target.empty()) {
-    RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
-    StopDeployment(options, "Stop Dorvane " + current, util::GetDorvaneDeploys);
-    StopDeployment(options, "Stop DataProtection", util::GetDataProtectionDeploys);
-  }
-  UpgradeDefinitions(options, current);
-
+  std::vector<Stopping> stopping;
+  // A signal from here on cancels the work, so that the user hears of what it has stopped.
+  const SignalGuard cancellation(OnSignal::kCancel);
   const std::string phrase = target.empty() ? "" : "to " + target;
-  RunStep(out, "Upgrading Dorvane " + phrase, [&] { UpgradeChart(options); });
+  try {
+    if (!target.empty()) {
+      RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
+      StopDeployment(options, "Dorvane " + current, util::GetDorvaneDeploys, stopping);
+      StopDeployment(options, "DataProtection", util::GetDataProtectionDeploys, stopping);
+    }
+    UpgradeDefinitions(options, current);
+    RunStep(out, "Upgrading Dorvane " + phrase, [&] { UpgradeChart(options); });
+  } catch (const Error&) {
+    AdviseOnStoppedOperators(options, stopping);
+    throw;
+  }
   if (options.quiet) return;
   term::OutcomeStream outcome(options.streams);
   Print(outcome, "\nDorvane has been upgraded {} SUCCESSFULLY!\n", phrase);
