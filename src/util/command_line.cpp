@@ -12,7 +12,7 @@ std::string ToAdd(const Strings& withheld) {
 }  // namespace
 
 std::string CommandLine::Quoted(std::string_view mark) const {
-  const std::string quoted = fmt::format("{0}{1}{0}", mark, text);
+  const std::string quoted = fmt::format("{0}{1}{0}", Contains(text, mark) ? "\"" : mark, text);
   if (withheld.empty()) return quoted;
   return fmt::format("{} with {} added", quoted, ToAdd(withheld));
 }
