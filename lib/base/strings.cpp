@@ -166,6 +166,12 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return replaced;
 }
 
+std::string ShellWord(std::string_view text) {
+  const auto is_plain = [](char c) { return IsAlnum(c) || Contains("%+,-./:=@_", std::string_view(&c, 1)); };
+  if (!text.empty() && std::ranges::all_of(text, is_plain)) return std::string(text);
+  return "'" + ReplaceAll(text, "'", R"('\'')") + "'";
+}
+
 std::string Repeat(std::string_view text, size_t count) {
   std::string repeated;
   repeated.reserve(text.size() * count);

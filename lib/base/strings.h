@@ -61,6 +61,9 @@ std::string Join(const Range& pieces, std::string_view separator) {
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// The text as one word of a POSIX shell: as it is where the shell would read nothing into it, else in
+// single quotes.
+std::string ShellWord(std::string_view text);
 std::string Repeat(std::string_view text, size_t count);
 
 // These map all of Unicode, and leave bytes that are not UTF-8 alone.

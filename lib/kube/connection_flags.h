@@ -31,6 +31,15 @@ struct ConnectionFlags {
   bool match_server_version = false;
 };
 
+// What another command line needs to reach the same cluster as the same user: a word "--name=value" for each
+// of those flags that is set, quoted for a shell. The namespace is left to the command. A secret is never
+// written; its flag is named in `withheld` instead.
+struct ConnectionArguments {
+  Strings words;
+  Strings withheld;
+};
+ConnectionArguments ArgumentsOf(const ConnectionFlags& flags);
+
 // $KUBECACHEDIR, or else ~/.kube/cache.
 std::string DefaultCacheDir();
 

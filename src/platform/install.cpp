@@ -43,10 +43,8 @@ void CheckRemainedResource(const InstallOptions& options) {
     lines += fmt::format("  {}: {}\n", resource, Join(names, ","));
   }
   if (lines.empty()) return;
-  throw Error(
-      "there are resources left by previous Dorvane version, try to run \"quarx dorvane uninstall\" to clean "
-      "up\n{}",
-      lines);
+  throw Error("there are resources left by previous Dorvane version, try to run {} to clean up\n{}",
+              options.Command("quarx dorvane uninstall").Quoted(), lines);
 }
 
 // The chart's options, with the image registry among the values, checked as far as the Helm layer goes
@@ -82,7 +80,7 @@ void PrintOutcome(const InstallOptions& options) {
     Print(out, "\nDorvane {} is installing to namespace {}.\n", options.version, ns);
     out << "You can check the Dorvane status by running \"quarx dorvane status\"\n";
   }
-  PrintNextSteps(options.streams.out);
+  PrintNextSteps(options);
 }
 
 // All that an install writes when there is no older layout to move from.
@@ -193,16 +191,16 @@ void AddRepoStep(std::ostream& out) {
   RunStep(out, fmt::format("Add and update repo {}", util::helm::kPlatformRepo), AddPlatformRepo);
 }
 
-void PrintNextSteps(std::ostream& out) {
-  out << R"(
+void PrintNextSteps(const Options& options) {
+  options.streams.out << R"(
 -> Basic commands for cluster:
     quarx cluster create -h     # help information about creating a database cluster
     quarx cluster list          # list all database clusters
     quarx cluster describe <cluster name>  # get cluster information
 
 -> Uninstall Dorvane:
-    quarx dorvane uninstall
 )";
+  Print(options.streams.out, "    {}\n", options.Command("quarx dorvane uninstall").Line());
 }
 
 }  // namespace quarx::platform

@@ -48,6 +48,7 @@ util::VersionRecord RequireVersions(const kube::Client& client);
 void ConfirmOperation(const term::Streams& streams, std::string_view message);
 
 void AddRepoStep(std::ostream& out);
-void PrintNextSteps(std::ostream& out);
+// Ends the texts of a command that went well.
+void PrintNextSteps(const Options& options);
 
 }  // namespace quarx::platform

@@ -102,17 +102,19 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
     if (!known) log::V(1, "failed to read the new release: {}", error);
   }
   term::OutcomeStream out(options.streams);
-  const std::string start =
-      fmt::format("quarx dorvane config -n {} --set {}", old_ns, Join(kSharingValues, ","));
+  const std::string start = options
+                                .Command(fmt::format("quarx dorvane config -n {} --set {}", ShellWord(old_ns),
+                                                     Join(kSharingValues, ",")))
+                                .Quoted();
   Print(out, "Dorvane 0.9 in namespace \"{}\" is stopped", old_ns);
   if (known && !release) {
-    out << ": run \"quarx dorvane install\" again, with the same flags, to go on; it starts Dorvane 0.9 at "
-           "its end\n";
+    Print(out, ": run {} again, with the same flags, to go on; it starts Dorvane 0.9 at its end\n",
+          options.Command("quarx dorvane install").Quoted());
     return;
   }
   // Whatever became of the new release, this starts the old operators.
   if (!known || release->info.status == helm::kStatusDeployed) {
-    Print(out, ": run \"{}\" to start it\n", start);
+    Print(out, ": run {} to start it\n", start);
     return;
   }
   const std::string& ns = options.helm_cfg.namespace_;
@@ -122,14 +124,17 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
     Print(
         out,
         ", and the release {} in namespace \"{}\" is {}, which neither an install nor an upgrade takes: run "
-        "\"{}\" to start Dorvane 0.9\n",
+        "{} to start Dorvane 0.9\n",
         kReleaseName, ns, status, start);
     return;
   }
-  Print(out,
-        ", and the release {} in namespace \"{}\" is {}, which another install would refuse: run \"quarx "
-        "dorvane upgrade -n {} --version {}\" to repeat it, and then \"{}\" to start Dorvane 0.9\n",
-        kReleaseName, ns, status, ns, release->chart.metadata.version, start);
+  const util::CommandLine repeat = options.Command(fmt::format(
+      "quarx dorvane upgrade -n {} --version {}", ShellWord(ns), ShellWord(release->chart.metadata.version)));
+  Print(
+      out,
+      ", and the release {} in namespace \"{}\" is {}, which another install would refuse: run {} to repeat "
+      "it, and then {} to start Dorvane 0.9\n",
+      kReleaseName, ns, status, repeat.Quoted(), start);
 }
 
 }  // namespace

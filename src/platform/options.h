@@ -4,6 +4,7 @@
 
 #include "lib/kube/factory.h"
 #include "lib/term/streams.h"
+#include "src/util/command_line.h"
 #include "src/util/helm/config.h"
 
 namespace quarx::platform {
@@ -24,6 +25,8 @@ struct Options {
   void Complete();
 
   const kube::Client& client() const { return factory.client(); }
+  // A command for the user that goes to the same cluster.
+  util::CommandLine Command(std::string_view words) const { return util::CommandFor(factory.flags(), words); }
 };
 
 }  // namespace quarx::platform

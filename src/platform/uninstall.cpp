@@ -52,8 +52,10 @@ std::string LocateRelease(const UninstallOptions& options) {
 
   printer::Warning(out, "failed to locate Dorvane meta, will clean up all Dorvane resources.\n");
   if (!options.quiet) {
-    out << "to find out the namespace where Dorvane is installed, please use:\n\t'quarx dorvane status'\n"
-           "to uninstall Dorvane completely, please use:\n\t`quarx dorvane uninstall -n <namespace>`\n";
+    Print(out,
+          "to find out the namespace where Dorvane is installed, please use:\n\t'quarx dorvane status'\n"
+          "to uninstall Dorvane completely, please use:\n\t{}\n",
+          options.Command("quarx dorvane uninstall -n <namespace>").Quoted("`"));
   }
   if (util::IsTargetError(*found.error, util::ErrorType::kFatal)) throw *found.error;
   return "";
@@ -80,8 +82,9 @@ class Removal {
       if (error.Is<Interrupted>()) {
         throw Interruption(error, " while the add-ons were being disabled, and nothing else was removed");
       }
-      term::OutcomeStream(options_.streams)
-          << "Failed to uninstall addons, run \"quarx dorvane uninstall\" to retry.\n";
+      term::OutcomeStream out(options_.streams);
+      Print(out, "Failed to uninstall addons, run {} to retry.\n",
+            options_.Command("quarx dorvane uninstall").Quoted());
       throw;
     }
   }
@@ -178,18 +181,19 @@ class Removal {
   }
 
   // "the uninstall was interrupted by SIGINT<how>", and on a line of its own "run "<command>" to finish it".
-  // The command repeats the flags that decide the steps. Once the release is gone the namespace is no longer
-  // found, and so is not removed by running it again.
+  // The command repeats the flags that decide the steps, and those that chose the cluster. Once the release
+  // is gone the namespace is no longer found, and so is not removed by running it again.
   Error Interruption(const Error& cause, std::string_view how) const {
     const Interrupted interrupted = *cause.Find<Interrupted>();
     const std::string by = interrupted.signal != 0 ? " by " + SignalName(interrupted.signal) : "";
     std::string message = fmt::format("the uninstall was interrupted{}{}", by, how);
     Strings commands;
     if (!release_removed_ || left_.size() > (namespace_left_ ? 1 : 0)) {
-      commands.push_back(fmt::format("\"{}\"", FinishingCommand()));
+      commands.push_back(FinishingCommand().Quoted());
     }
     if (release_removed_ && namespace_left_) {
-      commands.push_back(fmt::format("\"kubectl delete namespace {}\"", kDefaultNamespace));
+      commands.push_back(
+          options_.Command(fmt::format("kubectl delete namespace {}", kDefaultNamespace)).Quoted());
     }
     if (!commands.empty()) {
       message += fmt::format("{}run {} to finish it", left_.empty() ? ":\n" : "\n", Join(commands, " and "));
@@ -197,9 +201,9 @@ class Removal {
     return Error(std::move(message)).With(interrupted);
   }
 
-  std::string FinishingCommand() const {
+  util::CommandLine FinishingCommand() const {
     std::string command = "quarx dorvane uninstall";
-    if (!options_.namespace_.empty()) command += " -n " + options_.namespace_;
+    if (!options_.namespace_.empty()) command += " -n " + ShellWord(options_.namespace_);
     const std::pair<bool, const char*> flags[] = {{options_.auto_approve, " --auto-approve"},
                                                   {options_.remove_pvcs, " --remove-pvcs"},
                                                   {options_.remove_pvs, " --remove-pvs"},
@@ -208,7 +212,7 @@ class Removal {
     for (const auto& [given, flag] : flags) {
       if (given) command += flag;
     }
-    return command;
+    return options_.Command(command);
   }
 
   UninstallOptions& options_;

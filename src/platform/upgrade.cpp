@@ -1,6 +1,7 @@
 #include "src/platform/upgrade.h"
 
 #include "lib/base/log.h"
+#include "lib/base/signals.h"
 #include "src/platform/addons.h"
 #include "src/platform/constraint_migration.h"
 #include "src/platform/crds.h"
@@ -25,8 +26,9 @@ std::string LocateRelease(const Options& options) {
   const util::DorvaneNamespace found = util::GetDorvaneNamespace(options.client(), options.namespace_);
   if (found.error) {
     printer::Warning(options.streams.out, "Failed to find deployed Dorvane.\n\n");
-    options.streams.out << "Use \"quarx dorvane install\" to install Dorvane.\n"
-                           "Use \"quarx dorvane status\" to get information in more details.\n";
+    Print(options.streams.out, "Use {} to install Dorvane.\n",
+          options.Command("quarx dorvane install").Quoted());
+    options.streams.out << "Use \"quarx dorvane status\" to get information in more details.\n";
   }
   return found.OrThrow();
 }
@@ -57,8 +59,15 @@ void ConfirmVersionChange(const InstallOptions& options, const std::string& curr
 
 using DeploymentsGetter = std::vector<kube::Deployment> (*)(const kube::Client&);
 
-void StopDeployment(const Options& options, std::string_view title, DeploymentsGetter get) {
-  RunStep(options.streams.out, title, [&] {
+// A deployment that the upgrade has begun to stop, with what it runs, such as "Dorvane 1.0.2".
+struct Stopping {
+  std::string what;
+  kube::Deployment deployment;
+};
+
+void StopDeployment(const Options& options, std::string_view what, DeploymentsGetter get,
+                    std::vector<Stopping>& stopping) {
+  RunStep(options.streams.out, fmt::format("Stop {}", what), [&] {
     std::optional<kube::Deployment> deployment;
     util::IgnoreNotFound([&] { deployment = FirstIn(options.helm_cfg.namespace_, get(options.client())); });
     if (!deployment) {
@@ -66,8 +75,37 @@ void StopDeployment(const Options& options, std::string_view title, DeploymentsG
       return;
     }
     LogDeployment(*deployment);
+    stopping.push_back({std::string(what), *deployment});
     StopDeploymentObject(options.client(), *deployment);
   });
+}
+
+// Whether it is at no replicas now. Where that cannot be read, as when the server went away, it may be.
+bool IsStopped(const kube::Client& client, const kube::Deployment& deployment) {
+  try {
+    const std::optional<kube::Deployment> now =
+        client.Find<kube::Deployment>(deployment.metadata.namespace_, deployment.metadata.name);
+    return now && now->spec.replicas.value_or(1) == 0;
+  } catch (const Error& error) {
+    log::V(1, "failed to read deployment {}: {}", deployment.metadata.name, error);
+    return true;
+  }
+}
+
+// An upgrade that ends once it has begun to stop the operators says which of them are stopped. Running it
+// again repeats every step, and the chart starts them.
+void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<Stopping>& stopping) {
+  // Also after a signal, which has cancelled the work.
+  const CancellationShield shield;
+  Strings stopped;
+  for (const auto& [what, deployment] : stopping) {
+    if (IsStopped(options.client(), deployment)) stopped.push_back(what);
+  }
+  if (stopped.empty()) return;
+  term::OutcomeStream out(options.streams);
+  Print(out, "{} in namespace \"{}\" {} stopped: run {} again, with the same flags, to go on\n",
+        Join(stopped, " and "), options.helm_cfg.namespace_, stopped.size() == 1 ? "is" : "are",
+        options.Command("quarx dorvane upgrade").Quoted());
 }
 
 void UpgradeDefinitions(const InstallOptions& options, const std::string& current) {
@@ -113,7 +151,10 @@ void Upgrade(InstallOptions& options) {
     out << "Nothing to upgrade, --set, --version should be specified.\n";
     return;
   }
-  if (current.empty()) throw Error("Dorvane does not exist, try to run \"quarx dorvane install\" to install");
+  if (current.empty()) {
+    throw Error("Dorvane does not exist, try to run {} to install",
+                options.Command("quarx dorvane install").Quoted());
+  }
   // The chart is upgraded last, and a release that it would refuse must not have its operators stopped first.
   // An upgrade that failed has recorded its version too, and has left the operators stopped: it is run again.
   if (std::optional<Error> refusal = util::helm::UpgradeRefusal(release)) throw *std::move(refusal);
@@ -130,19 +171,26 @@ void Upgrade(InstallOptions& options) {
   // changed.
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
   chart.CheckUpgrade(options.helm_cfg);
-  if (!target.empty()) {
-    RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
-    StopDeployment(options, "Stop Dorvane " + current, util::GetDorvaneDeploys);
-    StopDeployment(options, "Stop DataProtection", util::GetDataProtectionDeploys);
-  }
-  UpgradeDefinitions(options, current);
-
+  std::vector<Stopping> stopping;
+  // A signal from here on cancels the work, so that the user hears of what it has stopped.
+  const SignalGuard cancellation(OnSignal::kCancel);
   const std::string phrase = target.empty() ? "" : "to " + target;
-  RunStep(out, "Upgrading Dorvane " + phrase, [&] { chart.Upgrade(options.helm_cfg); });
+  try {
+    if (!target.empty()) {
+      RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
+      StopDeployment(options, "Dorvane " + current, util::GetDorvaneDeploys, stopping);
+      StopDeployment(options, "DataProtection", util::GetDataProtectionDeploys, stopping);
+    }
+    UpgradeDefinitions(options, current);
+    RunStep(out, "Upgrading Dorvane " + phrase, [&] { chart.Upgrade(options.helm_cfg); });
+  } catch (const Error&) {
+    AdviseOnStoppedOperators(options, stopping);
+    throw;
+  }
   if (options.quiet) return;
   term::OutcomeStream outcome(options.streams);
   Print(outcome, "\nDorvane has been upgraded {} SUCCESSFULLY!\n", phrase);
-  PrintNextSteps(out);
+  PrintNextSteps(options);
 }
 
 void ConfigDVRelease(InstallOptions& options, std::shared_ptr<const util::helm::Checked> checked) {

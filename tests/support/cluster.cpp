@@ -1,5 +1,6 @@
 #include "tests/support/cluster.h"
 
+#include "lib/base/encoding.h"
 #include "lib/data/yaml.h"
 #include "tests/support/server/platform.h"
 
@@ -46,6 +47,22 @@ Value ClusterTest::Only(std::string_view resource) const {
   std::vector<Value> objects = server.List(resource);
   if (objects.size() != 1) throw Error("expected one of {}, found {}", resource, objects.size());
   return std::move(objects.front());
+}
+
+std::string KubeconfigOf(const std::vector<std::pair<std::string, const ApiServer*>>& contexts,
+                         std::string_view current) {
+  std::string clusters;
+  std::string users;
+  std::string entries;
+  for (const auto& [name, server] : contexts) {
+    clusters += fmt::format("- name: {}\n  cluster: {{server: {}, certificate-authority-data: {}}}\n", name,
+                            server->url(), Base64Encode(server->certificates().authority));
+    users += fmt::format("- name: {}\n  user: {{token: \"{}\"}}\n", name, server->token());
+    entries += fmt::format("- name: {0}\n  context: {{cluster: {0}, user: {0}}}\n", name);
+  }
+  return fmt::format(
+      "apiVersion: v1\nkind: Config\ncurrent-context: {}\nclusters:\n{}contexts:\n{}users:\n{}", current,
+      clusters, entries, users);
 }
 
 ::testing::Matcher<const Value&> Holds(std::string_view yaml) { return HoldsValue(data::ParseYaml(yaml)); }

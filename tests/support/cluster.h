@@ -33,6 +33,11 @@ class ClusterTest : public ProgramTest {
   ApiServer server;
 };
 
+// A kubeconfig with a context of each name, whose cluster and user are those of its server, and with
+// `current` as its current context.
+std::string KubeconfigOf(const std::vector<std::pair<std::string, const ApiServer*>>& contexts,
+                         std::string_view current);
+
 // A value that has at least what the YAML has: a map may have further keys, a list has as many items, and
 // null stands for a key that is absent. EXPECT_THAT(Get("clusters", "c1"), Holds("spec: {replicas: 2}")).
 ::testing::Matcher<const Value&> Holds(std::string_view yaml);

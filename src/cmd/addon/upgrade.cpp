@@ -3,6 +3,7 @@
 #include "src/cmd/addon/hand_over.h"
 #include "src/cmd/addon/install.h"
 #include "src/printer/printer.h"
+#include "src/util/command_line.h"
 #include "src/util/completion.h"
 
 namespace quarx::cmd::addon {
@@ -44,8 +45,10 @@ struct UpgradeOptions {
     try {
       current_version = GetAddonVersion(client.Get<Addon>("", install.name));
     } catch (const Error& error) {
+      const util::CommandLine command = util::CommandFor(
+          install.factory.flags(), fmt::format("quarx addon install {}", ShellWord(install.name)));
       const std::string advice =
-          fmt::format("addon {0} not found. please use 'quarx addon install {0}' first", install.name);
+          fmt::format("addon {} not found. please use {} first", install.name, command.Quoted("'"));
       throw kube::IsNotFound(error) ? Error(advice) : error.Wrap(advice);
     }
   }

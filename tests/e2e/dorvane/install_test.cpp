@@ -412,6 +412,27 @@ TEST_F(InstallTest, AMoveWhoseAddonsFailLeavesOnlyTheOldOperatorsToStart) {
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }
 
+// The lines that say how to go on name commands for the cluster of the move, which is not the current one.
+TEST_F(InstallTest, AMoveCutShortNamesCommandsForItsOwnCluster) {
+  Install("--version 0.9.5");
+  const ApiServer other;
+  WriteFile(HomePath(".kube/config"), KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
+  const std::string beside = fmt::format("--context a {}", kBeside);
+  const ProgramResult interrupted =
+      Interrupt(beside, {.verb = "patch", .resource = "storageproviders"}, SIGTERM, "Yes\n");
+  EXPECT_THAT(
+      interrupted.out,
+      EndsWith(fmt::format("\n{}: run \"quarx dorvane install --context=a\" again, with the same flags, "
+                           "to go on; it starts Dorvane 0.9 at its end\n",
+                           kStopped)));
+  LeaveMysql("status: {phase: Failed}");
+  const std::string start = fmt::format("{} --context=a", kStartOld);
+  EXPECT_THAT(Quarx(beside, "Yes\n").out,
+              EndsWith(fmt::format("\n{}: run \"quarx {}\" to start it\n", kStopped, start)));
+  EXPECT_THAT(Quarx(start), Succeeds());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 // The install fails, and so does the record of its failure: the release is left pending-install. The line
 // that tells how the old operators start again must name a command that then goes through.
 TEST_F(InstallTest, AMoveWhoseFailureWasNotRecordedNamesACommandThatGoesOn) {

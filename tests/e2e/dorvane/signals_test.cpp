@@ -30,7 +30,7 @@ TEST_P(SignalTest, ASecondSignalWaitsForTheRecordOfTheFailure) {
   EXPECT_THAT(result, Fails(fmt::format("interrupted by SIG{}", sigabbrev_np(first)), 128 + first));
   EXPECT_THAT(result.out,
               AllOf(HasSubstr(upgrade ? "Upgrade has been cancelled\n" : "Install has been cancelled\n"),
-                    EndsWith(" FAIL\n")));
+                    EndsWith(upgrade ? fmt::format(" FAIL\n{}", kStoppedByUpgrade) : " FAIL\n")));
   EXPECT_THAT(Get("secrets", upgrade ? "sh.helm.release.v1.dorvane.v2" : "sh.helm.release.v1.dorvane.v1",
                   "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));

@@ -121,6 +121,23 @@ TEST_F(UninstallTest, ASignalEndsItWithoutFurtherSteps) {
   EXPECT_THAT(InstalledObjects(), IsEmpty());
 }
 
+// The platform is on both clusters of the kubeconfig, and the command that finishes the uninstall must go
+// to the one that it began on, which is not the current one.
+TEST_F(UninstallTest, TheCommandThatFinishesItGoesToTheClusterThatItBeganOn) {
+  ApiServer other;
+  other.RunControllers();
+  WriteFile(HomePath(".kube/config"), KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
+  ASSERT_THAT(Quarx("dorvane install --force --wait=false"), Succeeds());
+
+  const ProgramResult result = Interrupt(fmt::format("--context a {}", kUninstall),
+                                         {.verb = "delete", .resource = "clusterroles"}, SIGINT);
+  const std::string command = "dorvane uninstall -n dv-system --auto-approve --context=a";
+  ASSERT_THAT(result, Fails(fmt::format("run \"quarx {}\" to finish it\n", command), 130));
+  EXPECT_THAT(Quarx(command), Succeeds("done."));
+  EXPECT_THAT(InstalledObjects(), IsEmpty());
+  EXPECT_THAT(other.Names("deployments"), ElementsAre("dorvane", "dorvane-dataprotection"));
+}
+
 // Objects that were never gathered are left as one step, beside none of their kinds.
 TEST_F(UninstallTest, ASignalWhileTheObjectsAreGatheredLeavesThemAsOneStep) {
   const ProgramResult result = Interrupt(kUninstall, {.verb = "list", .resource = "clusterroles"}, SIGTERM);

@@ -80,6 +80,54 @@ TEST_F(UpgradeTest, CanBeRunAgainAfterARefusalOrASignal) {
               Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 1}}"));
 }
 
+// Once the operators are stopped, whatever ends the upgrade says so and names what goes on, which then starts
+// them. A lost answer is one that the server gave after it had done what was asked.
+TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
+  Install();
+  const std::string upgrade = "dorvane upgrade --version 1.1.0 --auto-approve";
+  const std::string go_on = ": run \"quarx dorvane upgrade\" again, with the same flags, to go on\n";
+  struct Case {
+    RequestFilter filter;
+    std::optional<Fault> fault;
+    std::string error;
+    std::string stopped;
+  };
+  const Case cases[] = {
+      {{.verb = "patch", .resource = "deployments", .name = "dorvane"},
+       Fault::AfterEffect(Fault::Reset()),
+       "failed to patch deployment dv-system/dorvane: ",
+       "Dorvane 1.0.2 in namespace \"dv-system\" is stopped" + go_on},
+      {{.verb = "update", .resource = "customresourcedefinitions"},
+       Fault::AfterEffect(Fault::Reset()),
+       "upgrade crds failed: ",
+       kStoppedByUpgrade},
+      // The record of the new revision.
+      {{.verb = "create", .resource = "secrets"},
+       Fault::Refuse(500, "etcd is away"),
+       "etcd is away",
+       kStoppedByUpgrade},
+      {{.verb = "update", .resource = "customresourcedefinitions"},
+       std::nullopt,
+       "interrupted by SIGINT",
+       kStoppedByUpgrade},
+  };
+  for (const auto& [filter, fault, error, stopped] : cases) {
+    SCOPED_TRACE(error);
+    if (fault) server.Inject(filter, *fault, {.count = 1});
+    const ProgramResult result = fault ? Quarx(upgrade) : Interrupt(upgrade, filter, SIGINT);
+    EXPECT_THAT(result, Fails(error, fault ? 1 : 130));
+    EXPECT_THAT(result.out, EndsWith(" FAIL\n" + stopped));
+    EXPECT_THAT(Manager(), Holds("spec: {replicas: 0}"));
+    server.ClearFaults();
+    EXPECT_THAT(Quarx(upgrade), Succeeds("SUCCESSFULLY"));
+    EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+    ASSERT_THAT(Quarx("dorvane upgrade --version 1.0.2 --auto-approve"), Succeeds("SUCCESSFULLY"));
+  }
+  // Refused, the stop has stopped nothing.
+  server.Forbid({.verb = "patch", .resource = "deployments"});
+  EXPECT_THAT(Quarx(upgrade).out, EndsWith(" FAIL\n"));
+}
+
 // Whatever the upgrade is to change, it must not stop the operators of an operation that may still run.
 TEST_F(UpgradeTest, AReleaseLeftPendingIsRefusedBeforeAnyWrite) {
   Install();
@@ -191,7 +239,8 @@ TEST_F(UpgradeTest, AHangUpWhileWaitingMarksTheRevisionFailed) {
   Install();
   const ProgramResult result = InterruptTheWait("dorvane upgrade --version 1.1.0 --auto-approve", SIGHUP);
   EXPECT_THAT(result, Fails("interrupted by SIGHUP", 129));
-  EXPECT_THAT(result.out, AllOf(HasSubstr("Upgrade has been cancelled\n"), EndsWith(" FAIL\n")));
+  EXPECT_THAT(result.out, AllOf(HasSubstr("Upgrade has been cancelled\n"),
+                                EndsWith(" FAIL\n" + std::string(kStoppedByUpgrade))));
   EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v2", "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));
 }

@@ -1,4 +1,5 @@
 #include "tests/e2e/ops/fixture.h"
+#include "tests/support/server/platform.h"
 
 namespace quarx {
 namespace {
@@ -156,6 +157,30 @@ TEST_F(DescribeOps, ShowsCommandLinesOnlyWhereTheyMeanTheSame) {
     for (std::string& command : commands) command += " --namespace=default";
     EXPECT_EQ(ShownCommands("r1"), commands) << spec;
   }
+}
+
+// Two clusters in one kubeconfig: the line goes to the cluster of the request, which is not the current one,
+// and it names the flag of a secret without giving it.
+TEST_F(DescribeOps, ACommandLineGoesToTheClusterOfTheRequest) {
+  ApiServer other;
+  InstallPlatformKinds(other);
+  const std::string kubeconfig = HomePath("kube configs/two");
+  MakeDirectories(HomePath("kube configs"));
+  WriteFile(kubeconfig, KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
+  AddRequest("r1", "spec: {clusterName: c1, type: Stop}");
+  const std::string stop =
+      fmt::format("quarx cluster stop c1 --namespace=default --kubeconfig='{}' --context=a", kubeconfig);
+  EXPECT_THAT(Quarx(fmt::format("--kubeconfig '{}' --context a cluster describe-ops r1", kubeconfig)),
+              Succeeds(fmt::format("\nCommand:\n  {}\n", stop)));
+  EXPECT_THAT(Quarx(stop.substr(6) + " --auto-approve --name=r2"), Succeeds());
+  EXPECT_NE(Get("opsrequests", "r2"), nullptr);
+  EXPECT_THAT(other.Names("opsrequests"), IsEmpty());
+
+  const std::string flags = fmt::format("--server={} --insecure-skip-tls-verify", server.url());
+  EXPECT_THAT(Quarx(fmt::format("{} --token {} cluster describe-ops r1", flags, server.token())),
+              AllOf(Succeeds(fmt::format(
+                        "\n  quarx cluster stop c1 --namespace=default {}  # add the flag --token\n", flags)),
+                    Not(Succeeds(server.token()))));
 }
 
 }  // namespace

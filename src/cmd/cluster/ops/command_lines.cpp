@@ -1,7 +1,5 @@
 #include "src/cmd/cluster/ops/command_lines.h"
 
-#include <algorithm>
-
 #include <fmt/core.h>
 
 #include "src/cmd/cluster/ops/request_components.h"
@@ -14,13 +12,7 @@ namespace api = operations::v1alpha1;
 // Nothing stands for an entry that no command line expresses.
 using Line = std::optional<std::string>;
 
-// The lines are made to be pasted into a shell, and anybody who may create a request chooses their values.
-std::string ShellWord(std::string_view text) {
-  const auto is_plain = [](char c) { return IsAlnum(c) || Contains("%+,-./:=@_", std::string_view(&c, 1)); };
-  if (std::ranges::all_of(text, is_plain)) return std::string(text);
-  return fmt::format("'{}'", ReplaceAll(text, "'", R"('\'')"));
-}
-
+// The lines are pasted into a shell, and whoever may create a request chooses their values.
 std::string CommandOf(std::string_view verb, std::string_view cluster) {
   return fmt::format("quarx cluster {} {}", verb, ShellWord(cluster));
 }

@@ -6,6 +6,7 @@
 #include "src/printer/events.h"
 #include "src/printer/printer.h"
 #include "src/printer/times.h"
+#include "src/util/command_line.h"
 #include "src/util/completion.h"
 
 namespace quarx::cmd::cluster::ops {
@@ -56,12 +57,15 @@ void PrintLastConfiguration(const api::LastConfiguration& configuration, std::st
   }
 }
 
-void PrintOpsCommand(const api::OpsRequest& request, std::ostream& out) {
+// The lines go to the cluster that the request is on.
+void PrintOpsCommand(const api::OpsRequest& request, const kube::ConnectionFlags& connection,
+                     std::ostream& out) {
   const Strings lines = GetOpsCommands(request.spec);
   if (lines.empty()) return Print(out, "\nCommand: {}\n", printer::kNone);
   printer::PrintTitle(out, "Command");
   for (const std::string& line : lines) {
-    Print(out, "  {} --namespace={}\n", line, request.metadata.namespace_);
+    const std::string words = fmt::format("{} --namespace={}", line, ShellWord(request.metadata.namespace_));
+    Print(out, "  {}\n", util::CommandFor(connection, words).Line());
   }
 }
 
@@ -96,12 +100,13 @@ void PrintOpsRequestStatus(const api::OpsRequestStatus& status, std::ostream& ou
   PrintProgressDetails(status, out);
 }
 
-void PrintOpsRequest(const api::OpsRequest& request, const kube::Client& client, std::ostream& out) {
+void PrintOpsRequest(const api::OpsRequest& request, kube::Factory& factory, std::ostream& out) {
+  const kube::Client& client = factory.client();
   out << "Spec:\n";
   printer::PrintLineWithTabSeparator(
       out, {"  Name: " + request.metadata.name, "NameSpace: " + request.metadata.namespace_,
             "Cluster: " + request.spec.clusterName, "Type: " + request.spec.type});
-  PrintOpsCommand(request, out);
+  PrintOpsCommand(request, factory.flags(), out);
   PrintLastConfiguration(request.status.lastConfiguration, request.spec.type, out);
   PrintOpsRequestStatus(request.status, out);
   printer::PrintConditions(request.status.conditions, out);
@@ -122,9 +127,8 @@ cli::CommandPtr NewDescribeOpsCmd(kube::Factory& factory, const term::Streams& s
   command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kOpsRequests));
   command->OnRun([&factory, streams](const Strings& names) {
     if (names.empty()) throw Error("OpsRequest name should be specified");
-    const kube::Client& client = factory.client();
     for (const std::string& name : names) {
-      PrintOpsRequest(client.Get<api::OpsRequest>(factory.Namespace(), name), client, streams.out);
+      PrintOpsRequest(factory.client().Get<api::OpsRequest>(factory.Namespace(), name), factory, streams.out);
     }
   });
   return command;

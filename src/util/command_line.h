@@ -1,0 +1,28 @@
+// The commands that quarx tells the user to run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lib/kube/connection_flags.h"
+
+namespace quarx::util {
+
+// A command that acts where the running one does: it carries the flags by which that chose its cluster and
+// user. A secret given by flag is not written, and the user is told to add its flag.
+struct CommandLine {
+  std::string text;
+  // Such as "--token".
+  Strings withheld;
+
+  // For a sentence: between the marks, or in double quotes where the text holds the mark, and followed by
+  // what the user must add.
+  std::string Quoted(std::string_view mark = "\"") const;
+  // For a line of its own: what the user must add is a comment of the shell's.
+  std::string Line() const;
+};
+
+// `words` begin with the program's name and are quoted for a shell already.
+CommandLine CommandFor(const kube::ConnectionFlags& connection, std::string_view words);
+
+}  // namespace quarx::util
