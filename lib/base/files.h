@@ -10,6 +10,7 @@
 
 #include "lib/base/error.h"
 #include "lib/base/strings.h"
+#include "lib/base/time.h"
 
 namespace quarx {
 
@@ -112,7 +113,8 @@ class TempDirectory {
   std::string path_;
 };
 
-// Waits for, and then holds, an exclusive lock among processes for as long as the result lives.
-[[nodiscard]] File LockFile(const std::string& path);
+// Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
+// With a patience, gives up after that long; the wait ends at once when the work is cancelled.
+[[nodiscard]] File LockFile(const std::string& path, std::optional<Duration> patience = std::nullopt);
 
 }  // namespace quarx
