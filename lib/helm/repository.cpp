@@ -31,7 +31,7 @@ quarx::File RepositoryFile::Lock(const std::string& path) {
 
 void RepositoryFile::Save(const std::string& path) const {
   MakeDirectories(DirName(path));
-  WriteFileAtomically(path, data::ToYaml(data::Encode(*this)));
+  WriteFileAtomically(path, data::ToYaml(data::Encode(*this)), kPrivateFile);
 }
 
 }  // namespace quarx::helm

@@ -40,7 +40,8 @@ struct RepositoryFile {
   // readers need none. Makes the folder if need be, and gives up after 30 seconds, as helm does.
   [[nodiscard]] static quarx::File Lock(const std::string& path);
 
-  // Makes the folder if need be. A file that exists keeps its permissions, for it may hold passwords.
+  // Makes the folder if need be. The file may hold passwords: a new one is the owner's alone, as helm makes
+  // it, and one that exists keeps its permissions.
   void Save(const std::string& path) const;
 
   static data::FieldTable Fields();

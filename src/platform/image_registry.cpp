@@ -63,7 +63,9 @@ void SaveImageRegistry(std::string_view registry, std::ostream& err) {
       if (kind != FileKind::kRegular) throw Error("it is no plain file");
       before = ReadFile(path);
     }
-    WriteFileAtomically(path, data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored));
+    // The file may name a chart repository with its password.
+    WriteFileAtomically(path, data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored),
+                        kPrivateFile);
   });
   if (!failure) return;
   printer::Warning(err, "the image registry was not saved in {} ({}); to keep it, {}: {}\n", path, *failure,

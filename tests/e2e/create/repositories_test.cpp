@@ -1,6 +1,8 @@
 // Helm's repositories file, which several commands, and the user's own helm, may change at once.
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "lib/helm/repository.h"
 #include "tests/e2e/create/fixture.h"
 #include "tests/support/file_server.h"
@@ -93,6 +95,22 @@ TEST_F(RepositoriesTest, AChangeWaitsForHelmsLock) {
     lock.reset();
     EXPECT_THAT(quarx.Wait(), Succeeds());
     EXPECT_THAT(Entries(), UnorderedElementsAreArray(entries));
+  }
+}
+
+// The file may hold passwords, so a new one is the user's alone, as helm makes it. One that exists keeps its
+// mode, and so does the folder.
+TEST_F(RepositoriesTest, ANewFileIsTheOwnersAlone) {
+  const std::pair<std::optional<mode_t>, mode_t> cases[] = {{std::nullopt, 0600}, {0644, 0644}, {0640, 0640}};
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before ? fmt::format("{:o}", *before) : "missing");
+    RemoveAll(HomePath(".config/helm"));
+    if (before) {
+      Write(".config/helm/repositories.yaml", kSeed);
+      ASSERT_EQ(chmod(RepositoriesPath().c_str(), *before), 0);
+    }
+    ASSERT_THAT(Quarx(kListVersions), Succeeds());
+    EXPECT_EQ(Stat(RepositoriesPath()).permissions, after);
   }
 }
 

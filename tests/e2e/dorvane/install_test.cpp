@@ -204,6 +204,8 @@ TEST_F(InstallTest, TheRegistryOfTheProviderIsSavedInANewFile) {
   env["QUARX_HELM_REPO_URL"] = files.Url();
   Install();
   EXPECT_EQ(ReadFile(HomePath(".quarx/config.yaml")), "image_registry: docker.io\n");
+  // Its other keys may hold a password.
+  EXPECT_EQ(Stat(HomePath(".quarx/config.yaml")).permissions, 0600);
 }
 
 TEST_F(InstallTest, AConfigurationFileThatWasNotLoadedIsNeverLost) {

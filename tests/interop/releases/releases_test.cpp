@@ -74,6 +74,14 @@ TEST_F(RealHelmTest, RepositoriesAreShared) {
   AddRepo({.name = "theirs", .url = files.Url()});
   AddRepo({.name = "ours", .url = files.Url()});
   EXPECT_THAT(Helm("search repo app"), ::testing::AllOf(Succeeds("ours/app"), Succeeds("theirs/app")));
+
+  // Each makes the file, which may hold passwords, the user's alone.
+  const std::string path = HomePath(".config/helm/repositories.yaml");
+  const mode_t by_helm = Stat(path).permissions;
+  RemoveAll(path);
+  AddRepo({.name = "ours", .url = files.Url()});
+  EXPECT_EQ(Stat(path).permissions, by_helm);
+  EXPECT_EQ(by_helm, 0600);
 }
 
 // quarx and helm, each adding an entry while the other is at it, with the indexes served late: whichever
