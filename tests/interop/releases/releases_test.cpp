@@ -118,6 +118,20 @@ TEST_F(RealHelmTest, RepositoriesChangedAtOnceLoseNoEntry) {
   EXPECT_THAT(losses, IsEmpty()) << "of " << kRuns << " runs each way";
 }
 
+TEST_F(RealHelmTest, TheLockOfTheRepositoriesFileIsHelmsOwn) {
+  files.Serve("/index.yaml", "{apiVersion: v1, entries: {}}");
+  for (const char* path : {"a/repositories.yaml", "b/repos", "c.d/repos", "e/a.b.yml", "f/.yaml"}) {
+    SCOPED_TRACE(path);
+    env["HELM_REPOSITORY_CONFIG"] = HomePath(path);
+    ASSERT_THAT(Helm("repo add seed " + files.Url()), Succeeds());
+    Strings made_by_helm = ListDirectory(HomePath(DirName(path)));
+    std::erase(made_by_helm, BaseName(path));
+    RemoveAll(HomePath(DirName(path)));
+    EXPECT_THAT(made_by_helm,
+                ElementsAre(BaseName(quarx::helm::RepositoryFile::Lock(HomePath(path)).path())));
+  }
+}
+
 TEST_F(RealHelmTest, WePullWhatItPushedToARegistry) {
   if (!LookPath("docker-registry")) GTEST_SKIP() << "docker-registry is missing";
   // The password of "me" is "secret".
