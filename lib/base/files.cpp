@@ -11,6 +11,7 @@
 
 #include "lib/base/encoding.h"
 #include "lib/base/process.h"
+#include "lib/base/signals.h"
 
 namespace quarx {
 namespace {
@@ -232,12 +233,18 @@ TempDirectory::~TempDirectory() {
   fs::remove_all(path_, ignored);
 }
 
-File LockFile(const std::string& path) {
-  File file(path, O_RDWR | O_CREAT, 0600);
-  while (flock(file.descriptor(), LOCK_EX) != 0) {
-    if (errno != EINTR) throw Failure("lock", path);
-  }
-  return file;
+File LockFile(const std::string& path, std::optional<Duration> patience) {
+  // Reading is all that a lock needs, so a lock file that we may not write serves too.
+  File file(path, O_RDONLY | O_CREAT, 0600);
+  const auto taken = [&] {
+    if (flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) throw Failure("lock", path);
+    return false;
+  };
+  constexpr Duration kInterval = std::chrono::milliseconds(20);
+  if (PollUntil(kInterval, patience.value_or(Duration::max()), taken)) return file;
+  throw Error("timed out after {} waiting for the lock {}, which another program holds",
+              FormatDuration(*patience), path);
 }
 
 }  // namespace quarx

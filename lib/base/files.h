@@ -10,6 +10,7 @@
 
 #include "lib/base/error.h"
 #include "lib/base/strings.h"
+#include "lib/base/time.h"
 
 namespace quarx {
 
@@ -80,6 +81,10 @@ inline constexpr size_t kMaxFileSize = size_t{1} << 30;
 std::string ReadFile(const std::string& path, size_t limit = kMaxFileSize);
 void WriteFile(const std::string& path, std::string_view content, mode_t permissions = 0644);
 
+// The permissions of a new file that can hold a credential (a password, a token, an address with a password
+// in it): its owner's alone. The writers below keep those of a file that exists.
+inline constexpr mode_t kPrivateFile = 0600;
+
 // For files of state: a reader sees the old content or the new, never a part. A file that exists keeps its
 // permissions, and a link keeps pointing at it.
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t permissions = 0644);
@@ -112,7 +117,8 @@ class TempDirectory {
   std::string path_;
 };
 
-// Waits for, and then holds, an exclusive lock among processes for as long as the result lives.
-[[nodiscard]] File LockFile(const std::string& path);
+// Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
+// With a patience, gives up after that long; the wait ends at once when the work is cancelled.
+[[nodiscard]] File LockFile(const std::string& path, std::optional<Duration> patience = std::nullopt);
 
 }  // namespace quarx

@@ -1,6 +1,5 @@
 #include "lib/helm/repository.h"
 
-#include "lib/base/files.h"
 #include "lib/data/record_fields.h"
 #include "lib/data/yaml.h"
 #include "lib/helm/lenient.h"
@@ -20,9 +19,19 @@ RepositoryFile RepositoryFile::Load(const std::string& path) {
                      [&] { return DecodeLeniently<RepositoryFile>(data::ParseYaml(text)); });
 }
 
+quarx::File RepositoryFile::Lock(const std::string& path) {
+  std::string lock = path;
+  const std::string name = BaseName(path);
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos && name.size() - dot < path.size()) {
+    lock.resize(path.size() - (name.size() - dot));
+  }
+  MakeDirectories(DirName(path));
+  return LockFile(lock + ".lock", std::chrono::seconds(30));
+}
+
 void RepositoryFile::Save(const std::string& path) const {
   MakeDirectories(DirName(path));
-  WriteFileAtomically(path, data::ToYaml(data::Encode(*this)));
+  WriteFileAtomically(path, data::ToYaml(data::Encode(*this)), kPrivateFile);
 }
 
 }  // namespace quarx::helm

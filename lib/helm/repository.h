@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/files.h"
 #include "lib/data/record.h"
 
 namespace quarx::helm {
@@ -34,7 +35,13 @@ struct RepositoryFile {
   // A file that does not exist names no repository.
   static RepositoryFile Load(const std::string& path);
 
-  // Makes the folder if need be. A file that exists keeps its permissions, for it may hold passwords.
+  // Helm's lock for a change of the file: the file's name with ".lock" in place of its extension, beside it.
+  // It is taken before the file is read and held until it has been saved, so that nobody's change is lost;
+  // readers need none. Makes the folder if need be, and gives up after 30 seconds, as helm does.
+  [[nodiscard]] static quarx::File Lock(const std::string& path);
+
+  // Makes the folder if need be. The file may hold passwords: a new one is the owner's alone, as helm makes
+  // it, and one that exists keeps its permissions.
   void Save(const std::string& path) const;
 
   static data::FieldTable Fields();

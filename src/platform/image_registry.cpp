@@ -57,11 +57,15 @@ void SaveImageRegistry(std::string_view registry, std::ostream& err) {
   // read.
   std::string before;
   const auto failure = util::FailureOf([&] {
+    // Another run may be changing the file too, and its change must not be lost.
+    const File lock = LockFile(path + ".lock");
     if (const FileKind kind = Stat(path).kind; kind != FileKind::kMissing) {
       if (kind != FileKind::kRegular) throw Error("it is no plain file");
       before = ReadFile(path);
     }
-    WriteFileAtomically(path, data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored));
+    // The file may name a chart repository with its password.
+    WriteFileAtomically(path, data::SetYamlKey(before, key, Value(registry), data::KeyCase::kIgnored),
+                        kPrivateFile);
   });
   if (!failure) return;
   printer::Warning(err, "the image registry was not saved in {} ({}); to keep it, {}: {}\n", path, *failure,

@@ -1,7 +1,10 @@
 #include "tests/support/program.h"
 
 #include <filesystem>
+#include <memory>
+#include <thread>
 
+#include "lib/base/encoding.h"
 #include "lib/base/format.h"
 
 namespace quarx {
@@ -26,6 +29,19 @@ void PrintTo(const ProgramResult& result, std::ostream* out) {
 std::string SourcePath(std::string_view path) { return JoinPath(BuildFolder(), "../..", path); }
 std::string BuiltProgram(std::string_view name) { return JoinPath(BuildFolder(), "bin", name); }
 std::string PeerPath(std::string_view name) { return JoinPath(BuildFolder(), "../peers", name); }
+
+std::vector<ProgramResult> RunAtOnce(const std::vector<Program>& programs, Duration spread) {
+  std::vector<std::unique_ptr<Process>> running;
+  for (const Program& program : programs) {
+    if (!running.empty()) {
+      std::this_thread::sleep_for(spread * RandomBelow(1001) / 1000);
+    }
+    running.push_back(std::make_unique<Process>(program));
+  }
+  std::vector<ProgramResult> results;
+  for (const auto& process : running) results.push_back(process->Wait());
+  return results;
+}
 
 ::testing::Matcher<const ProgramResult&> Succeeds(std::string output) {
   return AllOf(::testing::Field("status", &ProgramResult::status, 0),

@@ -36,6 +36,10 @@ Strings SplitCommandLine(std::string_view line);
 // The text with every run of blanks made one and none at the ends of lines, to compare tables by content.
 std::string Squeezed(std::string_view text);
 
+// Starts the programs in turn, each a random moment of up to `spread` after the one before, so that runs of a
+// race meet at ever other points, and gives what each ended with.
+std::vector<ProgramResult> RunAtOnce(const std::vector<Program>& programs, Duration spread);
+
 // Programs run in a throw-away home, which is also their working directory, and see only the variables of
 // `env`. Those point every proxy at a closed port of loopback, so nothing can reach the network.
 class ProgramTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "lib/kube/status.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 #include "src/cmd/backuprepo/backuprepo.h"
+#include "src/cmd/backuprepo/defaults.h"
 #include "src/cmd/backuprepo/provider.h"
 #include "src/printer/printer.h"
 #include "src/types/labels.h"
@@ -165,6 +166,14 @@ class CreateOptions {
     }
     const dp::BackupRepo created = CreateRepo();
     if (repo_.spec.credential) SetSecretOwnership(*repo_.spec.credential, created);
+    // Another run may have made a repository default since the check.
+    if (is_default_) {
+      if (const std::optional<std::string> stays = OtherDefaultThatStays(factory_.client(), created)) {
+        const Error refusal = DefaultExists(*stays);
+        TakeBack(refusal, created);
+        throw refusal;
+      }
+    }
     Print(streams_.out, "Successfully create backup repo \"{}\".\n", created.metadata.name);
   }
 
@@ -194,12 +203,27 @@ class CreateOptions {
     }
     if (!is_default_) return;
     for (const dp::BackupRepo& other : client.List<dp::BackupRepo>()) {
-      if (!other.IsMarkedDefault()) continue;
-      throw Error(
-          "there is already a default backup repo \"{0}\", please don't specify the --default flag,\n"
-          "\tor set \"{0}\" as non-default first",
-          other.metadata.name);
+      if (other.IsMarkedDefault()) throw DefaultExists(other.metadata.name);
     }
+  }
+
+  static Error DefaultExists(std::string_view other) {
+    return Error(
+        "there is already a default backup repo \"{0}\", please don't specify the --default flag,\n"
+        "\tor set \"{0}\" as non-default first",
+        other);
+  }
+
+  // Deletes the repository of this run and its Secret. Where that fails, the refusal says what may be left.
+  void TakeBack(const Error& refusal, const dp::BackupRepo& created) const {
+    const std::string& name = created.metadata.name;
+    if (const auto left =
+            util::FailureOf([&] { factory_.client().DeleteIfExists(types::kBackupRepos, "", name); })) {
+      throw WithNote(refusal, fmt::format("the BackupRepo \"{}\" made by this run may be left as a default "
+                                          "(deleting it failed: {})",
+                                          name, *left));
+    }
+    if (const auto& secret = repo_.spec.credential) DeleteSecret(refusal, secret->namespace_, secret->name);
   }
 
   // Beside the platform or, where that cannot be found, in the namespace in effect.

@@ -1,10 +1,12 @@
 #include "lib/kube/secret.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 #include "src/cmd/backuprepo/backuprepo.h"
+#include "src/cmd/backuprepo/defaults.h"
 #include "src/cmd/backuprepo/provider.h"
 #include "src/printer/printer.h"
 #include "src/types/labels.h"
 #include "src/util/completion.h"
+#include "src/util/errors.h"
 
 namespace quarx::cmd::backuprepo {
 namespace {
@@ -73,9 +75,7 @@ class UpdateOptions {
     if (!is_default_) return;
     for (const dp::BackupRepo& other : factory_.client().List<dp::BackupRepo>()) {
       if (other.metadata.name == repo_->metadata.name || !other.IsMarkedDefault()) continue;
-      throw Error(
-          R"(there is already a default backup repository "{0}", please set "{0}" as non-default first)",
-          other.metadata.name);
+      throw DefaultExists(other.metadata.name);
     }
   }
 
@@ -98,14 +98,40 @@ class UpdateOptions {
     client.Patch(kube::kSecrets, reference.namespace_, reference.name, kube::PatchType::kMerge, patch);
   }
 
+  static Error DefaultExists(std::string_view other) {
+    return Error(
+        R"(there is already a default backup repository "{0}", please set "{0}" as non-default first)",
+        other);
+  }
+
   void UpdateDefaultAnnotation() const {
     const bool unchanged = is_default_
                                ? repo_->IsMarkedDefault()
                                : !repo_->metadata.annotations.contains(types::kDefaultBackupRepoAnnotation);
     if (unchanged) return;
+    const kube::Client& client = factory_.client();
+    SetDefaultAnnotation(is_default_ ? Value("true") : Value());
+    if (!is_default_) return;
+
+    // Another run may have made a repository default since the check.
+    const std::optional<std::string> stays = OtherDefaultThatStays(client, *repo_);
+    if (!stays) return;
+    const Error refusal = DefaultExists(*stays);
+    const auto& annotations = repo_->metadata.annotations;
+    const auto before = annotations.find(types::kDefaultBackupRepoAnnotation);
+    if (const auto left = util::FailureOf(
+            [&] { SetDefaultAnnotation(before == annotations.end() ? Value() : Value(before->second)); })) {
+      throw Error("{}; the mark that this run set on \"{}\" may be left (taking it back failed: {})",
+                  refusal.message(), repo_->metadata.name, *left)
+          .CausedBy(refusal);
+    }
+    throw refusal;
+  }
+
+  // A null value removes the annotation.
+  void SetDefaultAnnotation(Value value) const {
     Value patch;
-    data::Set(patch, {"metadata", "annotations", types::kDefaultBackupRepoAnnotation},
-              is_default_ ? Value("true") : Value());
+    data::Set(patch, {"metadata", "annotations", types::kDefaultBackupRepoAnnotation}, std::move(value));
     factory_.client().Patch(types::kBackupRepos, "", repo_->metadata.name, kube::PatchType::kMerge, patch);
   }
 

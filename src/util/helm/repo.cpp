@@ -1,5 +1,6 @@
 #include "src/util/helm/repo.h"
 
+#include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "lib/helm/fetch.h"
@@ -15,6 +16,9 @@ using quarx::helm::Settings;
 void AddRepo(const Repository& entry) {
   if (entry.name == kFakeName) return;
   const Settings settings = Settings::FromEnvironment();
+  // As helm does, the index is downloaded under the lock too: it is cached under the entry's name, and no
+  // other run may store a different entry of that name between the check of the name and the download.
+  const quarx::File lock = RepositoryFile::Lock(settings.repository_config);
   RepositoryFile file = RepositoryFile::Load(settings.repository_config);
   if (Contains(entry.name, "/")) {
     throw Error("repository name ({}) contains '/', please specify a different name without '/'", entry.name);
@@ -38,6 +42,8 @@ void AddRepo(const Repository& entry) {
 
 void RemoveRepo(std::string_view name) {
   const std::string path = Settings::FromEnvironment().repository_config;
+  if (!FileExists(path)) return;
+  const quarx::File lock = RepositoryFile::Lock(path);
   RepositoryFile file = RepositoryFile::Load(path);
   const size_t removed =
       std::erase_if(file.repositories, [&](const Repository& entry) { return entry.name == name; });

@@ -1,5 +1,9 @@
 // The group backuprepo.
 
+#include <array>
+#include <functional>
+#include <thread>
+
 #include "lib/data/yaml.h"
 #include "tests/e2e/backup/fixture.h"
 
@@ -7,6 +11,7 @@ namespace quarx {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::Each;
 
 constexpr char kMarked[] = "metadata: {annotations: {dataprotection.dorvane.io/is-default-repo: 'true'}}";
 
@@ -631,6 +636,80 @@ TEST_F(CreateRepo, NamesTheSecretLeftWhenItsDeletionFails) {
   const Strings left = Names("secrets");
   ASSERT_EQ(left.size(), 1u);
   EXPECT_THAT(result.err, HasSubstr("the Secret default/" + left.front() + " may be left"));
+}
+
+// Two commands that each make a repository default, started together over a slow connection: as when run one
+// after the other, exactly one repository is default, the other command fails with the usual message, and
+// what it made or marked is gone.
+class DefaultRace : public CreateRepo {
+ protected:
+  DefaultRace() {
+    server.OnRequest({}, [](const ApiRequest&) -> std::optional<HttpResponse> {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return std::nullopt;
+    });
+  }
+
+  // Runs the pair many times, and gives what went wrong in each run that left other than one default.
+  Strings Race(const std::array<std::string, 2>& commands, std::string_view message,
+               const std::function<void()>& reset) {
+    Strings faults;
+    for (int run = 0; run < 10; ++run) {
+      reset();
+      const std::vector<ProgramResult> results =
+          RunAtOnce({InHome(BuiltProgram("quarx"), commands[0]), InHome(BuiltProgram("quarx"), commands[1])},
+                    std::chrono::milliseconds(300));
+      Strings defaults;
+      for (const Value& repo : server.List("backuprepos")) {
+        if (data::GetString(repo, {"metadata", "annotations", "dataprotection.dorvane.io/is-default-repo"}) ==
+            "true") {
+          defaults.push_back(data::GetString(repo, {"metadata", "name"}));
+        }
+      }
+      const int lost = results[0].ok() ? 1 : 0;
+      const bool refused = !results[lost].ok() && Contains(results[lost].err, message);
+      if (defaults.size() != 1 || results[1 - lost].status != 0 || !refused || results[lost].status != 1) {
+        faults.push_back(fmt::format("defaults [{}], statuses {} and {}: {}{}", Join(defaults, " "),
+                                     results[0].status, results[1].status, results[0].err, results[1].err));
+      }
+      left.push_back(Names("backuprepos").size() + Names("secrets").size());
+    }
+    return faults;
+  }
+
+  std::vector<size_t> left;
+};
+
+TEST_F(DefaultRace, OfTwoCreatesOneIsTakenBack) {
+  const auto create = [](std::string_view name) {
+    return fmt::format(
+        "backuprepo create {} --provider s3 --bucket b --access-key-id K --secret-access-key S "
+        "--default",
+        name);
+  };
+  const auto reset = [&] {
+    for (const std::string& name : Names("backuprepos")) server.Remove("backuprepos", name);
+    for (const Value& secret : server.List("secrets")) {
+      server.Remove("secrets", data::GetString(secret, {"metadata", "name"}));
+    }
+  };
+  EXPECT_THAT(Race({create("rb"), create("ra")}, "there is already a default backup repo", reset), IsEmpty());
+  // The repository that stays, and its Secret.
+  EXPECT_THAT(left, Each(2));
+}
+
+TEST_F(DefaultRace, OfTwoUpdatesOneMarkIsTakenBack) {
+  Add("BackupRepo", "metadata: {name: ra}, spec: {storageProviderRef: pvc}");
+  Add("BackupRepo", "metadata: {name: rb}, spec: {storageProviderRef: pvc}");
+  const auto reset = [&] {
+    for (const char* name : {"main", "ra", "rb"}) {
+      server.Patch("backuprepos", name,
+                   "metadata: {annotations: {dataprotection.dorvane.io/is-default-repo: null}}");
+    }
+  };
+  EXPECT_THAT(Race({"backuprepo update rb --default", "backuprepo update ra --default"},
+                   "there is already a default backup repository", reset),
+              IsEmpty());
 }
 
 }  // namespace

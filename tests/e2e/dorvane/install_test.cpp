@@ -2,7 +2,9 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 
+#include "lib/base/signals.h"
 #include "lib/data/yaml.h"
 #include "tests/support/platform.h"
 
@@ -221,6 +223,8 @@ TEST_F(InstallTest, TheRegistryOfTheProviderIsSavedInANewFile) {
   env["QUARX_HELM_REPO_URL"] = files.Url();
   Install();
   EXPECT_EQ(ReadFile(HomePath(".quarx/config.yaml")), "image_registry: docker.io\n");
+  // Its other keys may hold a password.
+  EXPECT_EQ(Stat(HomePath(".quarx/config.yaml")).permissions, 0600);
 }
 
 TEST_F(InstallTest, AConfigurationFileThatWasNotLoadedIsNeverLost) {
@@ -270,6 +274,21 @@ TEST_F(InstallTest, TheRegistryIsSavedOnlyWhereTheRestOfTheFileReadsAsBefore) {
     }
     ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
   }
+}
+
+// Another run that changes the file meanwhile, holding its lock, is waited for, and its change is kept.
+TEST_F(InstallTest, TheRegistryIsSavedBesideAChangeMadeMeanwhile) {
+  env["QUARX_HELM_REPO_URL"] = files.Url();
+  Write(".quarx/config.yaml", "mine: 1\n");
+  std::optional<File> lock = LockFile(HomePath(".quarx/config.yaml.lock"));
+  Process install(InHome(BuiltProgram("quarx"), "dorvane install --force --set image.registry=reg.local"));
+  ASSERT_TRUE(PollUntil(std::chrono::milliseconds(10), std::chrono::minutes(1),
+                        [&] { return !Manager().is_null(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Write(".quarx/config.yaml", "mine: 2\n");
+  lock.reset();
+  EXPECT_THAT(install.Wait(), Succeeds("SUCCESSFULLY"));
+  EXPECT_EQ(ReadFile(HomePath(".quarx/config.yaml")), "mine: 2\nimage_registry: reg.local\n");
 }
 
 // Once the chart is in, a file that cannot be written, or that is no plain file, fails nothing.

@@ -1,4 +1,7 @@
 // Releases, repositories and registries are shared with the real helm.
+#include <map>
+#include <thread>
+
 #include "lib/base/regex.h"
 #include "lib/base/signals.h"
 #include "src/util/helm/install.h"
@@ -71,6 +74,62 @@ TEST_F(RealHelmTest, RepositoriesAreShared) {
   AddRepo({.name = "theirs", .url = files.Url()});
   AddRepo({.name = "ours", .url = files.Url()});
   EXPECT_THAT(Helm("search repo app"), ::testing::AllOf(Succeeds("ours/app"), Succeeds("theirs/app")));
+
+  // Each makes the file, which may hold passwords, the user's alone.
+  const std::string path = HomePath(".config/helm/repositories.yaml");
+  const mode_t by_helm = Stat(path).permissions;
+  RemoveAll(path);
+  AddRepo({.name = "ours", .url = files.Url()});
+  EXPECT_EQ(Stat(path).permissions, by_helm);
+  EXPECT_EQ(by_helm, 0600);
+}
+
+// quarx and helm, each adding an entry while the other is at it, with the indexes served late: whichever
+// starts first, neither loses the other's entry, as two helm never do.
+TEST_F(RealHelmTest, RepositoriesChangedAtOnceLoseNoEntry) {
+  files.Handle("/late/", [](const HttpRequest& request) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (request.path != "/late/index.yaml") return HttpResponse{.status = 404};
+    return HttpResponse{.body = "{apiVersion: v1, entries: {}}"};
+  });
+  env["QUARX_HELM_REPO_URL"] = files.Url("/late");
+  const std::string path = HomePath("repositories.yaml");
+  env["HELM_REPOSITORY_CONFIG"] = path;
+  const Program quarx = InHome(BuiltProgram("quarx"), "dorvane list-versions");
+  const Program helm = InHome(PeerPath("helm"), "repo add other " + files.Url("/late"));
+
+  constexpr int kRuns = 8;
+  std::map<std::string, int> losses;
+  for (int run = 0; run < 2 * kRuns; ++run) {
+    const bool helm_first = run % 2 == 1;
+    Write("repositories.yaml", "apiVersion: v1\nrepositories: [{name: seed, url: 'http://127.0.0.1:1/'}]\n");
+    const std::vector<ProgramResult> results = RunAtOnce(
+        helm_first ? std::vector{helm, quarx} : std::vector{quarx, helm}, std::chrono::milliseconds(300));
+    ASSERT_THAT(results[0], Succeeds());
+    ASSERT_THAT(results[1], Succeeds());
+    Strings names;
+    for (const Repository& entry : quarx::helm::RepositoryFile::Load(path).repositories) {
+      names.push_back(entry.name);
+    }
+    for (const char* name : {"seed", "dorvane", "other"}) {
+      if (!Contains(names, name)) ++losses[fmt::format("{} ({} first)", name, helm_first ? "helm" : "quarx")];
+    }
+  }
+  EXPECT_THAT(losses, IsEmpty()) << "of " << kRuns << " runs each way";
+}
+
+TEST_F(RealHelmTest, TheLockOfTheRepositoriesFileIsHelmsOwn) {
+  files.Serve("/index.yaml", "{apiVersion: v1, entries: {}}");
+  for (const char* path : {"a/repositories.yaml", "b/repos", "c.d/repos", "e/a.b.yml", "f/.yaml"}) {
+    SCOPED_TRACE(path);
+    env["HELM_REPOSITORY_CONFIG"] = HomePath(path);
+    ASSERT_THAT(Helm("repo add seed " + files.Url()), Succeeds());
+    Strings made_by_helm = ListDirectory(HomePath(DirName(path)));
+    std::erase(made_by_helm, BaseName(path));
+    RemoveAll(HomePath(DirName(path)));
+    EXPECT_THAT(made_by_helm,
+                ElementsAre(BaseName(quarx::helm::RepositoryFile::Lock(HomePath(path)).path())));
+  }
 }
 
 TEST_F(RealHelmTest, WePullWhatItPushedToARegistry) {
