@@ -120,24 +120,35 @@ class FlagBuilder {
  private:
   enum class Taken { kFree, kOwn, kInherited };
 
+  // Holds a property's key at the end of the path while it is built, and takes it off however the building
+  // ends: an error from a field deep inside it may be caught above, and the properties after it are built on.
+  class Step {
+   public:
+    Step(Strings& path, std::string_view key) : path_(path) { path_.emplace_back(key); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    ~Step() { path_.pop_back(); }
+
+   private:
+    Strings& path_;
+  };
+
   // A property's own name comes before another's fork of it: the properties that keep their names take
   // them first.
   void BuildProperties(std::string_view prefix, const Value& schema, Place place) {
     std::vector<std::pair<const Object::value_type*, std::string>> forked;
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
       std::string name = KebabCase(std::string(prefix).append(property->key()));
-      path_.emplace_back(property->key());
+      const Step step(path_, property->key());
       if (IsTaken(name)) {
         forked.emplace_back(property, std::move(name));
       } else {
         BuildProperty(name, property->value(), place);
       }
-      path_.pop_back();
     }
     for (const auto& [property, name] : forked) {
-      path_.emplace_back(property->key());
+      const Step step(path_, property->key());
       BuildProperty(name, property->value(), place);
-      path_.pop_back();
     }
   }
 
