@@ -4,6 +4,7 @@
 
 #include "lib/base/error.h"
 #include "lib/base/format.h"
+#include "lib/base/runes.h"
 
 namespace quarx::cli {
 namespace {
@@ -108,7 +109,8 @@ Strings SplitBooleans(std::string_view text) {
   return {};
 }
 
-bool ReadTrimmedBoolean(std::string_view text) { return Read<bool>(Trim(text)); }
+// Trimmed of Unicode white space, as Go's strings.TrimSpace trims.
+bool ReadTrimmedBoolean(std::string_view text) { return Read<bool>(TrimSpace(text)); }
 
 template <class T>
 FlagValue List(const char* type, std::vector<T>& variable, Strings (*split)(std::string_view),

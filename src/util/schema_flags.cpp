@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/base/format.h"
+#include "lib/data/json.h"
 #include "src/util/names.h"
 
 namespace quarx::util {
@@ -65,6 +66,16 @@ std::optional<std::string_view> FlagTypeOf(const Value& schema, Place place) {
   return std::nullopt;
 }
 
+// An enum is a set: the order of its values, and a value given twice, change nothing that it takes. They go
+// in the order of their JSON, which tells 1 from "1", where Go's %v writes the two alike.
+Array AsSet(const Array& values) {
+  Map<const Value*> by_json;
+  for (const Value& value : values) by_json.try_emplace(data::ToJson(value), &value);
+  Array set;
+  for (const auto& [json, value] : by_json) set.push_back(*value);
+  return set;
+}
+
 // The part of a schema that says which values it takes: not what only describes them, such as a default, and
 // not the order of an enum.
 Value AcceptedValues(const Value& schema) {
@@ -77,7 +88,7 @@ Value AcceptedValues(const Value& schema) {
   // A schema without a type gives a flag of text, as one of type string does.
   if (!accepted.contains("type")) accepted["type"] = "string";
   if (Value* values = accepted.if_contains("enum"); values != nullptr && values->is_array()) {
-    std::ranges::sort(values->get_array(), std::less<>(), data::FormatValue);
+    *values = AsSet(values->get_array());
   }
   if (Value* items = accepted.if_contains("items")) *items = AcceptedValues(*items);
   return accepted;
@@ -120,24 +131,35 @@ class FlagBuilder {
  private:
   enum class Taken { kFree, kOwn, kInherited };
 
+  // Holds a property's key at the end of the path while it is built, and takes it off however the building
+  // ends: an error from a field deep inside it may be caught above, and the properties after it are built on.
+  class Step {
+   public:
+    Step(Strings& path, std::string_view key) : path_(path) { path_.emplace_back(key); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    ~Step() { path_.pop_back(); }
+
+   private:
+    Strings& path_;
+  };
+
   // A property's own name comes before another's fork of it: the properties that keep their names take
   // them first.
   void BuildProperties(std::string_view prefix, const Value& schema, Place place) {
     std::vector<std::pair<const Object::value_type*, std::string>> forked;
     for (const auto* property : data::SortedEntries(data::GetObject(schema, {"properties"}))) {
       std::string name = KebabCase(std::string(prefix).append(property->key()));
-      path_.emplace_back(property->key());
+      const Step step(path_, property->key());
       if (IsTaken(name)) {
         forked.emplace_back(property, std::move(name));
       } else {
         BuildProperty(name, property->value(), place);
       }
-      path_.pop_back();
     }
     for (const auto& [property, name] : forked) {
-      path_.emplace_back(property->key());
+      const Step step(path_, property->key());
       BuildProperty(name, property->value(), place);
-      path_.pop_back();
     }
   }
 

@@ -516,6 +516,21 @@ TEST_F(UpdateRepo, NeverTakesALaterArgumentForTheName) {
   ExpectRefused({{"backuprepo update --insecure other main", "please specify the name"}});
 }
 
+// A plain parameter that no flag can fill, here an object with a list of lists, takes no flag from the
+// credentials after it in update; create refuses such a schema as before.
+TEST_F(UpdateRepo, KeepsTheCredentialsFlagsBesideAParameterThatNoFlagFills) {
+  server.Patch("storageproviders", "s3",
+               "spec: {parametersSchema: {openAPIV3Schema: {properties: {archive: {type: object, properties: "
+               "{x: {type: array, items: {type: array, items: {type: string}}}}}}}}}");
+  EXPECT_THAT(Quarx("backuprepo update main --help").out,
+              AllOf(HasSubstr("--access-key-id=''"), HasSubstr("--secret-access-key=''")));
+  EXPECT_THAT(Quarx("backuprepo update main --secret-access-key N3w"), Succeeds("Updated."));
+  EXPECT_THAT(Get("secrets", "keys"), Holds("data: {accessKeyId: b2xk, secretAccessKey: TjN3}"));
+  ExpectRefused({{"backuprepo update main --archive.x=a", "unknown flag: --archive.x"},
+                 {"backuprepo create r1 --provider s3 --bucket b",
+                  "unsupported build flags for object with array nested within an array"}});
+}
+
 TEST_F(UpdateRepo, MovesTheDefaultMark) {
   Add("BackupRepo", "metadata: {name: second}, spec: {storageProviderRef: pvc}");
   ExpectRefused(

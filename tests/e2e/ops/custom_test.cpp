@@ -264,6 +264,14 @@ TEST_F(CustomOps, AFlagThatCannotFillAParameterIsNotShared) {
       {"{properties: {mode: {type: string, enum: [a, b], description: one, default: a}, "
        "Mode: {type: string, enum: [b, a], description: other}}}",
        "", "--mode=b", "[{name: Mode, value: b}, {name: mode, value: b}]"},
+      // An enum is a set of JSON values: 1 is not "1", whose texts are alike, and a value given twice is
+      // one.
+      {"{properties: {a: {type: string, enum: [1, '1', b]}, A: {type: string, enum: ['1', 1, b]}}}", "",
+       "--a=b", "[{name: A, value: b}, {name: a, value: b}]"},
+      {"{properties: {m: {type: string, enum: [a, a, b]}, M: {type: string, enum: [b, a]}}}", "", "--m=a",
+       "[{name: M, value: a}, {name: m, value: a}]"},
+      {"{properties: {k: {type: string, enum: [1, b]}, K: {type: string, enum: ['1', b]}}}", "",
+       "--k=b --k-fork=b", "[{name: K, value: b}, {name: k, value: b}]"},
   };
   for (const auto& [schema, example, flags, parameters] : cases) {
     SCOPED_TRACE(schema);

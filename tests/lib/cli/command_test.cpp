@@ -109,6 +109,8 @@ const Case kParsing[] = {
     {R"(kinds --bools "'true',false" --bools=' T, 0' --bools '`1`')",
      "bools=[true,false,true,false,true] []"},
     {"kinds --bools=", "bools=[] []"},
+    // Trimmed of Unicode white space, as Go trims.
+    {"kinds --bools '\u00A0true\u3000,\u2003F\u0085,\u2028\u00A01\t'", "bools=[true,false,true] []"},
     {R"(kinds --bools '"t"
 ,0')",
      "bools=[true] []"},
@@ -140,6 +142,9 @@ const Case kMistakes[] = {
     {"kinds --floats 1,",
      R"(error: invalid argument "1," for "--floats" flag: strconv.ParseFloat: parsing "")"},
     {"kinds --bools ' '", R"(error: invalid argument " " for "--bools" flag: strconv.ParseBool: parsing "")"},
+    // A zero-width space is none.
+    {"kinds --bools '\u200Btrue'",
+     R"(error: invalid argument "\u200btrue" for "--bools" flag: strconv.ParseBool: parsing "\u200btrue": invalid syntax)"},
     {"kinds --int -0x8000000000000001",
      R"(error: invalid argument "-0x8000000000000001" for "--int" flag: strconv.ParseInt: parsing "-0x8000000000000001": value out of range)"},
     {"kinds --int 99999999999999999999",
