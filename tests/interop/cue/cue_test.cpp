@@ -282,7 +282,7 @@ TEST_F(CueInterop, ReadsTheSameLiterals) {
   ExpectSameVerdicts(table);
 }
 
-// A float that a builtin computes is written with the digits and exponent that Go gives it.
+// A number that cue computes is written with the digits, exponent and sign that Go gives it.
 TEST_F(CueInterop, WritesComputedFloatsAsCueDoes) {
   const Verdict table[] = {
       {R"c(import "strconv", a: [for x in ["1e6", "1000000", "1.5e6", "1234567", "100", "1234.5"] {
@@ -302,6 +302,22 @@ TEST_F(CueInterop, WritesComputedFloatsAsCueDoes) {
       {R"c(a: 0 * -1, b: [a == 0, a < 0, a > 0, a < 1, a > -1, a & 0])c", nullptr},
       {R"c(z: 0 * -1, a: [0 / -1, 0.0 / -2.0, z - 0, z + z, z * z, -z, div(0, -1), 0.0 * -1 * 5, z - z],
         b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5]) \(a[6]) \(a[7]) \(a[8])")c",
+       nullptr},
+      // An absolute value has no sign; a whole number that rounding or division makes has none either.
+      {R"c(import "math", a: [math.Abs(0 * -1.0), math.Abs(0 * -1), math.Abs(-0.0), math.Abs(-1.50)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3])")c",
+       nullptr},
+      {R"c(import "math", z: 0 * -1, a: [math.Floor(z), math.Ceil(z), math.Round(z), math.Trunc(z)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3])")c",
+       nullptr},
+      {R"c(import "math", z: 0.0 * -1, a: [math.Floor(z), math.Ceil(-0.5), math.Round(-0.4), math.Trunc(z)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3])")c",
+       nullptr},
+      {R"c(z: 0 * -1, a: [div(z, 1), mod(z, 1), quo(z, 1), rem(z, 1), z mod -3, z rem -3, mod(-4, 2), rem(-4, -2)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5]) \(a[6]) \(a[7])")c",
+       nullptr},
+      {R"c(import "list", z: 0 * -1, a: [list.Max([z]), list.Sum([z, z]), int & >=z & <=z],
+        b: "\(a[0]) \(a[1]) \(a[2])")c",
        nullptr},
   };
   ExpectSameVerdicts(table);
