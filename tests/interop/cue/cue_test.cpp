@@ -323,6 +323,30 @@ TEST_F(CueInterop, WritesComputedFloatsAsCueDoes) {
   ExpectSameVerdicts(table);
 }
 
+// Of values that are equal but written apart, such as 0 and -0, the one that comes first stays, wherever
+// either comes from.
+TEST_F(CueInterop, KeepsTheFirstOfEqualValuesAsCueDoes) {
+  const Verdict table[] = {
+      {R"c(z: 0 * -1, a: [z & 0, 0 & z, (z) & 0, z & (0), -z & z, z & int & >=0],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5])")c",
+       nullptr},
+      {R"c(z: 0.0 * -1, a: [z & 0.0, 0.0 & z, z & 0.00, 0.00 & z, 1.50 & 1.5, 1.5 & 1.50],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5])")c",
+       nullptr},
+      {R"c(z: 0 * -1, p: 0 + 0, f: 1.5 * 1, x: z, x: 0, y: 0, y: z, v: p & z, w: f & 1.50, u: 1.50 & f,
+        b: "\(x) \(y) \(v) \(w) \(u)")c",
+       nullptr},
+      {R"c(z: 0 * -1, s: {v: z} & {v: 0}, t: {v: 0} & {v: z}, #D: {v: z}, d: #D & {v: 0},
+        b: "\(s.v) \(t.v) \(d.v)")c",
+       nullptr},
+      {R"c(z: 0 * -1, a: [(z | 1) & 0, 0 & (z | 1), (*z | 1) & 0, (0 | 1) & z, z & (0 | 1)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4])")c",
+       nullptr},
+      {R"c(z: 0 * -1, a: *z | 1, a: 0, c: *0 | 1, c: z, b: "\(a) \(c)")c", nullptr},
+  };
+  ExpectSameVerdicts(table);
+}
+
 TEST_F(CueInterop, LargeParameterSchemasEvaluateTheSame) {
   constexpr int kFields = 2000;
   const std::vector<Case> exports = {{"configuration", ParameterConfiguration(kFields)}};
