@@ -15,9 +15,10 @@ Datum Operation(Arguments args) {
   return Apply(op, args[0], args[1]);
 }
 
+// As an integer division by one: cue rounds to a big integer, which has no negative zero.
 template <Rounding rounding>
 Datum Round(Arguments args) {
-  return Datum::Int(args[0].number.Round(rounding));
+  return Datum::Int(args[0].number.WholeQuotient(Number(1), rounding));
 }
 
 // What is computed with doubles counts as an integer when it has no fraction.
@@ -91,8 +92,7 @@ constexpr Builtin kBuiltins[] = {
     {"quo", "ii", Operation<Op::kQuo>},
     {"rem", "ii", Operation<Op::kRem>},
 
-    {"math.Abs", "n",
-     [](Arguments a) { return a[0].number.is_negative() ? Apply(Op::kSubtract, a[0]) : a[0]; }},
+    {"math.Abs", "n", [](Arguments a) { return Datum{.kind = a[0].kind, .number = a[0].number.Abs()}; }},
     {"math.Ceil", "n", Round<Rounding::kUp>},
     {"math.E", "",
      [](Arguments) { return Datum::Float(*Number::Parse("2.718281828459045235360287471352662")); }},

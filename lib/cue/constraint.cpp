@@ -68,14 +68,21 @@ std::optional<Conflict> Constraint::Meet(Kinds kinds) {
   return std::nullopt;
 }
 
-std::optional<Conflict> Constraint::Meet(const Datum& atom) {
+std::optional<Conflict> Constraint::Meet(const Datum& atom, size_t order) {
   if (!(kinds_ & atom.kind)) return Mismatch(cue::Describe(atom), atom.kind);
   if (atom_ != nullptr) {
-    if (Equal(*atom_, atom)) return std::nullopt;
-    return Conflict{fmt::format("conflicting values {} and {}", cue::Describe(atom), Describe())};
+    if (!Equal(*atom_, atom)) {
+      return Conflict{fmt::format("conflicting values {} and {}", cue::Describe(atom), Describe())};
+    }
+    if (order < atom_order_) {
+      atom_ = &atom;
+      atom_order_ = order;
+    }
+    return std::nullopt;
   }
   kinds_ = atom.kind;
   atom_ = &atom;
+  atom_order_ = order;
   return CheckRules(atom);
 }
 

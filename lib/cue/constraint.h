@@ -1,6 +1,7 @@
 // What is known of a value apart from its fields and elements.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ class Constraint {
 
   // The arguments must outlive the constraint.
   [[nodiscard]] std::optional<Conflict> Meet(Kinds kinds);
-  [[nodiscard]] std::optional<Conflict> Meet(const Datum& atom);
+  // Of equal values that are not the same, such as 0 and -0 or 1.5 and 1.50, the one of the lowest order
+  // stays: cue keeps the one that it met first.
+  [[nodiscard]] std::optional<Conflict> Meet(const Datum& atom, size_t order = SIZE_MAX);
   [[nodiscard]] std::optional<Conflict> Meet(const Rule& rule);
 
   // The one value that the bounds leave, if so. Throws when they leave none.
@@ -63,6 +66,7 @@ class Constraint {
 
   Kinds kinds_ = kAnyKind;
   const Datum* atom_ = nullptr;
+  size_t atom_order_ = 0;
   std::vector<Rule> rules_;
 };
 

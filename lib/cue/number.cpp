@@ -164,6 +164,8 @@ Number Number::Reduce() const {
 
 Number Number::operator-() const { return {!negative_, digits_, exponent_}; }
 
+Number Number::Abs() const { return {false, digits_, exponent_}; }
+
 Number Number::operator+(const Number& other) const {
   const int exponent = std::min(exponent_, other.exponent_);
   Number sum =
@@ -202,6 +204,13 @@ Number Number::WholeQuotient(const Number& divisor, Rounding rounding) const {
   const int exponent = std::min(exponent_, divisor.exponent_);
   return Arithmetic::Make(
       Divide(Arithmetic::Scale(*this, exponent), Arithmetic::Scale(divisor, exponent), rounding), 0);
+}
+
+Number Number::WholeRemainder(const Number& divisor, Rounding rounding) const {
+  const int exponent = std::min(exponent_, divisor.exponent_);
+  const Integer dividend = Arithmetic::Scale(*this, exponent);
+  const Integer units = Arithmetic::Scale(divisor, exponent);
+  return Arithmetic::Make(dividend - Divide(dividend, units, rounding) * units, exponent);
 }
 
 std::strong_ordering Number::operator<=>(const Number& other) const {

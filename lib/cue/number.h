@@ -44,17 +44,23 @@ class Number {
   // The whole part in a base from 2 to 36.
   std::string ToText(int base) const;
 
+  // Decimal rounding, which keeps the sign of a zero.
   Number Round(Rounding rounding) const;
   // Without the zeros that end the digits: equal numbers have one text.
   Number Reduce() const;
 
   Number operator-() const;
+  // Without a sign, which a negative zero loses too.
+  Number Abs() const;
   Number operator+(const Number& other) const;
   Number operator-(const Number& other) const;
   Number operator*(const Number& other) const;
-  // To 34 digits. Both divisions throw when the divisor is zero.
+  // To 34 digits. All divisions throw when the divisor is zero.
   Number operator/(const Number& divisor) const;
+  // Division of whole numbers as big integers do it: neither the quotient nor the remainder that it leaves
+  // (this - quotient * divisor) is ever a negative zero, as neither is in cue.
   Number WholeQuotient(const Number& divisor, Rounding rounding) const;
+  Number WholeRemainder(const Number& divisor, Rounding rounding) const;
 
   std::strong_ordering operator<=>(const Number& other) const;
   bool operator==(const Number& other) const { return (*this <=> other) == 0; }

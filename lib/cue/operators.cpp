@@ -11,8 +11,8 @@ constexpr Kinds kSequence = kString | kBytes | kList;
 Number DivideIntegers(Op op, const Number& dividend, const Number& divisor) {
   Rounding rounding = Rounding::kTowardZero;
   if (op == Op::kDiv || op == Op::kMod) rounding = divisor.is_negative() ? Rounding::kUp : Rounding::kDown;
-  const Number quotient = dividend.WholeQuotient(divisor, rounding);
-  return op == Op::kDiv || op == Op::kQuo ? quotient : dividend - quotient * divisor;
+  return op == Op::kDiv || op == Op::kQuo ? dividend.WholeQuotient(divisor, rounding)
+                                          : dividend.WholeRemainder(divisor, rounding);
 }
 
 std::optional<Datum> ApplyToNumbers(Op op, const Datum& left, const Datum& right) {

@@ -67,7 +67,13 @@ class Unifier {
   struct Task {
     void (Unifier::*action)(const Conjunct&);
     Conjunct conjunct;
+    // Of the conjunct that asked for it, so that what a task yields ranks where that conjunct stands.
+    size_t order;
   };
+
+  Task Do(void (Unifier::*action)(const Conjunct&), const Conjunct& conjunct) const {
+    return {action, conjunct, order_};
+  }
 
   struct Disjunction {
     Fork fork() const {
@@ -95,6 +101,7 @@ class Unifier {
 
   void Attempt(const Task& task) {
     NotePosition(task.conjunct);
+    order_ = task.order;
     try {
       (this->*task.action)(task.conjunct);
       progressed_ = !stalled_.empty();
@@ -116,7 +123,7 @@ class Unifier {
 
   void Finish() {
     if (ran_late_tasks_) members_.ForgetEarlyResults();
-    Attempt({&Unifier::Complete, {}});
+    Attempt(Do(&Unifier::Complete, {}));
     if (vertex_.problem == nullptr && !stalled_.empty()) vertex_.problem = first_stall_;
   }
 
@@ -130,6 +137,7 @@ class Unifier {
 
   void Add(const Conjunct& conjunct) {
     if (vertex_.problem != nullptr) return;
+    order_ = ++added_;
     const Context::Descent descent(context_);
     NotePosition(conjunct);
     if (conjunct.datum != nullptr) return AddDatum(conjunct);
@@ -139,7 +147,7 @@ class Unifier {
       case Form::kType: return Report(vertex_.constraint.Meet(expr.kinds));
       case Form::kBottom: return Report(Conflict{"explicit error (_|_ literal) in source"});
       case Form::kBound:
-      case Form::kValidator: return Attempt({&Unifier::AddRule, conjunct});
+      case Form::kValidator: return Attempt(Do(&Unifier::AddRule, conjunct));
       case Form::kConjunction:
         for (const Expr* term : expr.operands) Add(conjunct.With(*term));
         return;
@@ -152,14 +160,14 @@ class Unifier {
         Report(vertex_.constraint.Meet(kStruct));
         return Add(Beneath(Closure::Type::kCloseCall, conjunct).With(*expr.operands[0]));
       case Form::kAndOfList:
-      case Form::kOrOfList: return early_.Push({&Unifier::AddListedTerms, conjunct});
+      case Form::kOrOfList: return early_.Push(Do(&Unifier::AddListedTerms, conjunct));
       case Form::kFieldReference:
       case Form::kValueReference:
       case Form::kLetReference:
       case Form::kDynamicReference:
       case Form::kSelector:
-      case Form::kIndex: return Attempt({&Unifier::AddReference, conjunct});
-      default: return early_.Push({&Unifier::AddComputed, conjunct});
+      case Form::kIndex: return Attempt(Do(&Unifier::AddReference, conjunct));
+      default: return early_.Push(Do(&Unifier::AddComputed, conjunct));
     }
   }
 
@@ -186,7 +194,7 @@ class Unifier {
   void AddDatum(Conjunct conjunct) {
     const Datum& datum = *conjunct.datum;
     conjunct.declaration = nullptr;
-    if (!(datum.kind & (kList | kStruct))) return Report(vertex_.constraint.Meet(datum));
+    if (!(datum.kind & (kList | kStruct))) return Report(vertex_.constraint.Meet(datum, order_));
     Report(vertex_.constraint.Meet(datum.kind));
     if (datum.kind == kStruct) {
       members_.AddLiteral(conjunct.closure);
@@ -279,11 +287,11 @@ class Unifier {
     const Declaration& declaration = *value.declaration;
     switch (declaration.type) {
       case Type::kField: return AddField(declaration.label, value);
-      case Type::kDynamicField: return late_.Push({&Unifier::AddDynamicField, value});
-      case Type::kPattern: return early_.Push({&Unifier::AddPattern, value});
-      case Type::kEmbedding: return early_.Push({&Unifier::Add, Beneath(Closure::Type::kEmbedding, value)});
+      case Type::kDynamicField: return late_.Push(Do(&Unifier::AddDynamicField, value));
+      case Type::kPattern: return early_.Push(Do(&Unifier::AddPattern, value));
+      case Type::kEmbedding: return early_.Push(Do(&Unifier::Add, Beneath(Closure::Type::kEmbedding, value)));
       case Type::kComprehension:
-        return late_.Push({&Unifier::AddComprehension, Beneath(Closure::Type::kEmbedding, value)});
+        return late_.Push(Do(&Unifier::AddComprehension, Beneath(Closure::Type::kEmbedding, value)));
       case Type::kEllipsis: return members_.AddEllipsis(value.closure);
       case Type::kLet: return;
     }
@@ -312,7 +320,7 @@ class Unifier {
   void AddList(const Conjunct& conjunct) {
     Report(vertex_.constraint.Meet(kList));
     if (std::ranges::none_of(conjunct.expr->operands, &Expr::is_comprehension)) return AddElements(conjunct);
-    late_.Push({&Unifier::AddElements, conjunct});
+    late_.Push(Do(&Unifier::AddElements, conjunct));
   }
 
   void AddElements(const Conjunct& conjunct) {
@@ -340,6 +348,9 @@ class Unifier {
   const Problem* first_stall_ = nullptr;
   // Of the latest expression, for a problem that has none of its own.
   Position position_;
+  // Conjuncts are numbered as they are added, written order first; of equal values the earliest stays.
+  size_t added_ = 0;
+  size_t order_ = 0;
   bool progressed_ = false;
   bool ran_late_tasks_ = false;
   bool struct_by_default_ = false;

@@ -22,7 +22,7 @@ bool IsIdentifier(std::string_view word) {
 
 // HCL's own forms: "-" at most in front of a digit, then hexadecimal digits after 0x, or digits with a point
 // or an exponent, where a whole number that begins with 0 is octal; no "_", nor the other prefixes of Go's.
-bool IsHclNumber(std::string_view word) {
+bool IsHclForm(std::string_view word) {
   if (word.starts_with('-')) {
     // HCL reads "-.5" as a minus before a number, which no value may be.
     word.remove_prefix(1);
@@ -54,6 +54,18 @@ bool IsHclNumber(std::string_view word) {
     if (!digits(kDecimal)) return false;
   }
   return word.empty();
+}
+
+// HCL reads a whole number into 64 bits with a sign and a float into a double, and refuses what does not
+// fit: neither becomes the other.
+std::optional<Value> ReadHclNumber(std::string_view word) {
+  if (!IsHclForm(word)) return std::nullopt;
+  if (Contains(word, "x") || Contains(word, "X") || word.find_first_of(".eE") == std::string_view::npos) {
+    const std::optional<int64_t> integer = ParseInt(word, 0);
+    return integer ? std::optional<Value>(*integer) : std::nullopt;
+  }
+  const std::optional<double> number = ParseFloat(word);
+  return number && std::isfinite(*number) ? std::optional<Value>(*number) : std::nullopt;
 }
 
 // What "<<-" asks for: the indentation that all the lines share goes.
@@ -144,11 +156,7 @@ class Reader {
     const std::string_view word = scanner_.TakeWhile(kWordCharacters);
     if (word == "true" || word == "false") return word == "true";
     if (word == "null") return nullptr;
-    if (IsHclNumber(word)) {
-      if (const auto integer = ParseInt(word, 0)) return *integer;
-      if (const auto integer = ParseUint(word, 0)) return *integer;
-      if (const auto number = ParseFloat(word); number && std::isfinite(*number)) return *number;
-    }
+    if (std::optional<Value> number = ReadHclNumber(word)) return *std::move(number);
     throw scanner_.Malformed("expected a value");
   }
 
@@ -232,6 +240,10 @@ void AppendValue(std::string& out, const Value& value, const std::string& margin
     out += ']';
   } else if (value.is_string()) {
     out += EncodeString(value.get_string());
+  } else if (value.is_uint64() && value.get_uint64() > INT64_MAX) {
+    // No text reads back as this number: HCL refuses a whole number past 64 bits with a sign, and a float
+    // is another value.
+    throw Error("hcl: cannot encode {}, beyond the integers of 64 bits with a sign", value.get_uint64());
   } else {
     const std::string text = value.is_null() ? "null" : TextForm(value);
     if (value.is_double() && !std::isfinite(value.get_double())) {

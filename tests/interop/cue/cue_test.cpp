@@ -282,7 +282,7 @@ TEST_F(CueInterop, ReadsTheSameLiterals) {
   ExpectSameVerdicts(table);
 }
 
-// A float that a builtin computes is written with the digits and exponent that Go gives it.
+// A number that cue computes is written with the digits, exponent and sign that Go gives it.
 TEST_F(CueInterop, WritesComputedFloatsAsCueDoes) {
   const Verdict table[] = {
       {R"c(import "strconv", a: [for x in ["1e6", "1000000", "1.5e6", "1234567", "100", "1234.5"] {
@@ -303,6 +303,46 @@ TEST_F(CueInterop, WritesComputedFloatsAsCueDoes) {
       {R"c(z: 0 * -1, a: [0 / -1, 0.0 / -2.0, z - 0, z + z, z * z, -z, div(0, -1), 0.0 * -1 * 5, z - z],
         b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5]) \(a[6]) \(a[7]) \(a[8])")c",
        nullptr},
+      // An absolute value has no sign; a whole number that rounding or division makes has none either.
+      {R"c(import "math", a: [math.Abs(0 * -1.0), math.Abs(0 * -1), math.Abs(-0.0), math.Abs(-1.50)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3])")c",
+       nullptr},
+      {R"c(import "math", z: 0 * -1, a: [math.Floor(z), math.Ceil(z), math.Round(z), math.Trunc(z)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3])")c",
+       nullptr},
+      {R"c(import "math", z: 0.0 * -1, a: [math.Floor(z), math.Ceil(-0.5), math.Round(-0.4), math.Trunc(z)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3])")c",
+       nullptr},
+      {R"c(z: 0 * -1, a: [div(z, 1), mod(z, 1), quo(z, 1), rem(z, 1), z mod -3, z rem -3, mod(-4, 2), rem(-4, -2)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5]) \(a[6]) \(a[7])")c",
+       nullptr},
+      {R"c(import "list", z: 0 * -1, a: [list.Max([z]), list.Sum([z, z]), int & >=z & <=z],
+        b: "\(a[0]) \(a[1]) \(a[2])")c",
+       nullptr},
+  };
+  ExpectSameVerdicts(table);
+}
+
+// Of values that are equal but written apart, such as 0 and -0, the one that comes first stays, wherever
+// either comes from.
+TEST_F(CueInterop, KeepsTheFirstOfEqualValuesAsCueDoes) {
+  const Verdict table[] = {
+      {R"c(z: 0 * -1, a: [z & 0, 0 & z, (z) & 0, z & (0), -z & z, z & int & >=0],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5])")c",
+       nullptr},
+      {R"c(z: 0.0 * -1, a: [z & 0.0, 0.0 & z, z & 0.00, 0.00 & z, 1.50 & 1.5, 1.5 & 1.50],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4]) \(a[5])")c",
+       nullptr},
+      {R"c(z: 0 * -1, p: 0 + 0, f: 1.5 * 1, x: z, x: 0, y: 0, y: z, v: p & z, w: f & 1.50, u: 1.50 & f,
+        b: "\(x) \(y) \(v) \(w) \(u)")c",
+       nullptr},
+      {R"c(z: 0 * -1, s: {v: z} & {v: 0}, t: {v: 0} & {v: z}, #D: {v: z}, d: #D & {v: 0},
+        b: "\(s.v) \(t.v) \(d.v)")c",
+       nullptr},
+      {R"c(z: 0 * -1, a: [(z | 1) & 0, 0 & (z | 1), (*z | 1) & 0, (0 | 1) & z, z & (0 | 1)],
+        b: "\(a[0]) \(a[1]) \(a[2]) \(a[3]) \(a[4])")c",
+       nullptr},
+      {R"c(z: 0 * -1, a: *z | 1, a: 0, c: *0 | 1, c: z, b: "\(a) \(c)")c", nullptr},
   };
   ExpectSameVerdicts(table);
 }

@@ -154,6 +154,7 @@ TEST(Formats, WhatAFormatCannotExpressIsRefused) {
       {"hcl", "a", -std::numeric_limits<double>::infinity(), "hcl: cannot encode the number -Inf"},
       {"hcl", "a", std::numeric_limits<double>::quiet_NaN(), "hcl: cannot encode the number NaN"},
       {"toml", "a", uint64_t{1} << 63, "toml: cannot encode 9223372036854775808, beyond the integers"},
+      {"hcl", "a", uint64_t{1} << 63, "hcl: cannot encode 9223372036854775808, beyond the integers"},
   };
   for (const auto& [format, key, value, message] : cases) {
     const auto object = GetConfigObject(format);
@@ -190,6 +191,15 @@ TEST(Formats, MalformedTextsAreRefused) {
       {"hcl", "a = -09", "expected a value"},
       {"hcl", "a = -.5", "expected a value"},
       {"hcl", "a = -", "expected a value"},
+      // A whole number holds 64 bits with a sign and never becomes a float; a float fits a double.
+      {"hcl", "a = 9223372036854775808", "expected a value"},
+      {"hcl", "a = -9223372036854775809", "expected a value"},
+      {"hcl", "a = 99999999999999999999999", "expected a value"},
+      {"hcl", "a = 0xFFFFFFFFFFFFFFFF", "expected a value"},
+      {"hcl", "a = 01000000000000000000000", "expected a value"},
+      {"hcl", "a = 02000000000000000000000", "expected a value"},
+      {"hcl", "a = [1, 0777777777777777777777777]", "expected a value"},
+      {"hcl", "a = 1e309", "expected a value"},
       {"hcl", "a = " + Repeat("[", 100'000), "levels deep"},
       {"hcl", Repeat("a ", 100'000), "levels deep"},
       {"toml", "a = ", "toml: line 1: "},
@@ -221,10 +231,15 @@ TEST(Formats, MalformedTextsAreRefused) {
 
 TEST(Formats, HclNumbersAreReadInHclsOwnForms) {
   // A whole number that begins with 0 is octal, but not one with a point or an exponent.
-  const auto object =
-      LoadConfig("a = [017, -017, 0, 00, 08.5, 08e1, 0.5, .5, -0.5, 0x1F, -0x10, 1e3]", "hcl");
+  const auto object = LoadConfig(
+      "a = [017, -017, 0, 00, 08.5, 08e1, 0.5, .5, -0.5, 0x1F, -0x10, 1e3]\n"
+      "b = [9223372036854775807, -9223372036854775808, 0777777777777777777777, 0x7FFFFFFFFFFFFFFF,"
+      " -0x8000000000000000, 99999999999999999999999.0, 1e22]",
+      "hcl");
   EXPECT_EQ(data::ToJson(object->GetAllParameters()),
-            R"({"a":[15,-15,0,0,8.5,80,0.5,0.5,-0.5,31,-16,1000]})");
+            R"({"a":[15,-15,0,0,8.5,80,0.5,0.5,-0.5,31,-16,1000],)"
+            R"("b":[9223372036854775807,-9223372036854775808,9223372036854775807,9223372036854775807,)"
+            R"(-9223372036854775808,1e+23,1e+22]})");
 }
 
 TEST(Formats, EveryFormatReadsAnEmptyFileButNoBinaryOrHugeOne) {
