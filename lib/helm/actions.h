@@ -51,7 +51,9 @@ struct InstallOptions : ReleaseOptions {
 Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options);
 
 // Without any values, those of the current revision are used. The files of crds/ are not applied. A revision
-// that cannot be decoded is left out, as Helm's storage leaves it out, unless it is the last.
+// that cannot be decoded is left out, as Helm's storage leaves out every record that it cannot decode. That a
+// last revision which cannot be decoded is refused is a rule of this program: left out, it would have the new
+// revision's number clash with its record.
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
 
 // These two do what Install and Upgrade do before their first change, and throw what they would throw there:
