@@ -70,7 +70,7 @@ void StopDeployment(const Options& options, std::string_view title, DeploymentsG
   });
 }
 
-void UpgradeDefinitions(const InstallOptions& options, const std::string& current) {
+void UpgradeDefinitions(const InstallOptions& options, const std::string& current, const CrdsFile& crds) {
   std::ostream& out = options.streams.out;
   const auto step = [&](std::string_view title, std::string_view failure,
                         const std::function<void()>& action) {
@@ -83,9 +83,7 @@ void UpgradeDefinitions(const InstallOptions& options, const std::string& curren
     step(fmt::format("Conversion old version[{}] CRs to new version[{}]", current, options.version),
          "conversion crs failed", [&] { constraints = conversion.FetchAndConversionResources(); });
   }
-  step("Upgrade CRDs", "upgrade crds failed", [&] {
-    CreateOrUpdateCRDS(options.client(), options.version.empty() ? current : options.version, out);
-  });
+  step("Upgrade CRDs", "upgrade crds failed", [&] { CreateOrUpdateCRDS(options.client(), crds, out); });
   if (conversion.NeedConversion()) {
     step("update new version CRs", "update new crs failed",
          [&] { conversion.UpdateNewVersionResources(constraints); });
@@ -128,14 +126,17 @@ void Upgrade(InstallOptions& options) {
   AddRepoStep(out);
   // Whatever the chart's upgrade would refuse must not leave the operators stopped or the definitions
   // changed.
+  const CrdsFile crds = WithContext("upgrade crds failed",
+                                    [&] { return CrdsFile::Download(target.empty() ? current : target); });
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
+  chart.crds_first = crds.crds.value_or(std::vector<Value>());
   chart.CheckUpgrade(options.helm_cfg);
   if (!target.empty()) {
     RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
     StopDeployment(options, "Stop Dorvane " + current, util::GetDorvaneDeploys);
     StopDeployment(options, "Stop DataProtection", util::GetDataProtectionDeploys);
   }
-  UpgradeDefinitions(options, current);
+  UpgradeDefinitions(options, current, crds);
 
   const std::string phrase = target.empty() ? "" : "to " + target;
   RunStep(out, "Upgrading Dorvane " + phrase, [&] { chart.Upgrade(options.helm_cfg); });
