@@ -168,9 +168,9 @@ Error UndoInstall(ActionConfig& config, ReleaseOptions options, const Error& fai
   return failure.Wrap("release {} failed, and has been uninstalled due to atomic being set", options.name);
 }
 
-// As Helm's storage, which leaves out what it cannot decode: the newest deployed revision that can be read;
-// without one, the last, if that failed or was superseded. A last revision that cannot be read stays an
-// error.
+// As Helm's storage, which leaves out every revision that it cannot decode: the newest deployed revision that
+// can be read; without one, the last, if that failed or was superseded. A last revision that cannot be read is
+// refused, which Helm does not do: left out, it would have the new revision's number clash with its record.
 Release RevisionToUpgrade(const std::vector<Revision>& history, std::string_view name) {
   if (!history.empty() && IsPending(history.back().status())) {
     throw Error("another operation (install/upgrade/rollback) is in progress");
@@ -200,35 +200,64 @@ void CheckInstallable(ActionConfig& config, Chart& chart, const Object& values,
   ProcessDependencies(chart, values);
 }
 
-Release RenderInstall(ActionConfig& config, Chart chart, const Object& values,
-                      const InstallOptions& options) {
-  RenderOptions rendering =
-      config.cluster.RenderOptionsFor({.name = options.name, .namespace_ = options.namespace_});
-  rendering.include_crds = options.include_crds;
-  return RenderRelease(std::move(chart), values, rendering);
+const Capabilities* KnownCapabilities(const ReleaseOptions& options) {
+  return options.capabilities ? &*options.capabilities : nullptr;
 }
 
-// The revision that an upgrade would record, and the one that it replaces.
+RenderOptions InstallRendering(const ActionConfig& config, const InstallOptions& options) {
+  RenderOptions rendering = config.cluster.RenderOptionsFor(
+      {.name = options.name, .namespace_ = options.namespace_}, KnownCapabilities(options));
+  rendering.include_crds = options.include_crds;
+  return rendering;
+}
+
+// What an install puts in place before it renders: the caller's definitions, then those files of crds/ that
+// define what is neither among them nor in the cluster.
+std::vector<Value> CrdsBeforeInstall(const Cluster& cluster, const Chart& chart,
+                                     const InstallOptions& options) {
+  std::vector<Value> crds = options.crds_first;
+  if (options.dry_run) return crds;
+  const auto is_first = [&](const Resource& resource) {
+    return std::ranges::any_of(options.crds_first, [&](const Value& crd) {
+      return data::GetString(crd, {"metadata", "name"}) == resource.name;
+    });
+  };
+  for (const CrdFile& crd : CrdFiles(chart)) {
+    WithContext("failed to install CRD " + crd.file->name, [&] {
+      for (Resource& resource : cluster.Build(crd.file->data)) {
+        if (!is_first(resource) && !cluster.Find(resource)) crds.push_back(std::move(resource.object));
+      }
+    });
+  }
+  return crds;
+}
+
+// The revision that an upgrade would record, the one that it replaces, and what it was rendered with.
 struct UpgradePlan {
   Release current;
   Release release;
+  Capabilities capabilities;
 };
 
-UpgradePlan PlanUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
+// Renders as it will be once the definitions `foreseen` are in place.
+UpgradePlan PlanUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options,
+                        std::span<const Value> foreseen) {
   config.cluster.CheckReachable();
   const std::vector<Revision> history = config.storage->History(options.name);
   Release current = RevisionToUpgrade(history, options.name);
   if (values.empty()) values = current.config;
   ProcessDependencies(chart, values);
 
-  Release release = RenderRelease(std::move(chart), std::move(values),
-                                  config.cluster.RenderOptionsFor({.name = options.name,
-                                                                   .namespace_ = current.namespace_,
-                                                                   .revision = history.back().number() + 1,
-                                                                   .operation = Operation::kUpgrade}));
+  RenderOptions rendering = config.cluster.RenderOptionsFor({.name = options.name,
+                                                             .namespace_ = current.namespace_,
+                                                             .revision = history.back().number() + 1,
+                                                             .operation = Operation::kUpgrade},
+                                                            KnownCapabilities(options));
+  Foresee(rendering, foreseen);
+  Release release = RenderRelease(std::move(chart), std::move(values), rendering);
   release.info.first_deployed = current.info.first_deployed;
   release.labels = history.back().labels;
-  return {std::move(current), std::move(release)};
+  return {std::move(current), std::move(release), std::move(rendering.capabilities)};
 }
 
 Resources ResourcesToDelete(const Cluster& cluster, const Release& release) {
@@ -266,7 +295,7 @@ ActionConfig::ActionConfig(Capabilities capabilities)
 Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options) {
   CheckInstallable(config, chart, values, options);
   if (!options.dry_run) InstallCrds(config.cluster, chart);
-  Release release = RenderInstall(config, std::move(chart), values, options);
+  Release release = RenderRelease(std::move(chart), values, InstallRendering(config, options));
 
   ReleaseOptions effective = options;
   effective.wait = options.wait || options.atomic;
@@ -286,13 +315,17 @@ Release Install(ActionConfig& config, Chart chart, const Object& values, const I
   return release;
 }
 
-void CheckInstall(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options) {
+Capabilities CheckInstall(ActionConfig& config, Chart chart, const Object& values,
+                          const InstallOptions& options) {
   CheckInstallable(config, chart, values, options);
-  RenderInstall(config, std::move(chart), values, options);
+  RenderOptions rendering = InstallRendering(config, options);
+  Foresee(rendering, CrdsBeforeInstall(config.cluster, chart, options));
+  RenderRelease(std::move(chart), values, rendering);
+  return std::move(rendering.capabilities);
 }
 
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
-  UpgradePlan plan = PlanUpgrade(config, std::move(chart), std::move(values), options);
+  UpgradePlan plan = PlanUpgrade(config, std::move(chart), std::move(values), options, {});
   Release& current = plan.current;
   Rollout rollout(config, options, kUpgrade, plan.release);
   rollout.Plan(WithContext("unable to build kubernetes objects from current release manifest",
@@ -303,8 +336,8 @@ Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseO
   return std::move(plan.release);
 }
 
-void CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
-  PlanUpgrade(config, std::move(chart), std::move(values), options);
+Capabilities CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
+  return PlanUpgrade(config, std::move(chart), std::move(values), options, options.crds_first).capabilities;
 }
 
 void UpdateCrds(const Cluster& cluster, const Chart& chart) {
@@ -315,6 +348,16 @@ void UpdateCrds(const Cluster& cluster, const Chart& chart) {
       cluster.WaitUntilReady(resources, kCrdTimeout);
     });
   }
+}
+
+std::vector<Value> ChartCrds(const Cluster& cluster, const Chart& chart) {
+  std::vector<Value> crds;
+  for (const CrdFile& crd : CrdFiles(chart)) {
+    WithContext("failed to update CRD " + crd.file->name, [&] {
+      for (Resource& resource : cluster.Build(crd.file->data)) crds.push_back(std::move(resource.object));
+    });
+  }
+  return crds;
 }
 
 void Uninstall(ActionConfig& config, const ReleaseOptions& options) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/helm/cluster.h"
 #include "lib/helm/storage.h"
@@ -35,6 +37,12 @@ struct ReleaseOptions {
   // For the wait, and for each hook.
   Duration timeout = std::chrono::minutes(5);
   bool disable_hooks = false;
+  // The definitions that the caller puts in place before the action, in this order, each in place of the one
+  // of its name. The checks render as the action will render once they are served.
+  std::vector<Value> crds_first;
+  // What a check has rendered with, for the action that follows it, in place of the server's version and
+  // APIs. Only while nothing but `crds_first` has changed the APIs since the check.
+  std::optional<Capabilities> capabilities;
 };
 
 struct InstallOptions : ReleaseOptions {
@@ -51,18 +59,24 @@ struct InstallOptions : ReleaseOptions {
 Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options);
 
 // Without any values, those of the current revision are used. The files of crds/ are not applied. A revision
-// that cannot be decoded is left out, as Helm's storage leaves it out, unless it is the last.
+// that cannot be decoded is left out, as Helm's storage leaves out every record that it cannot decode. That a
+// last revision which cannot be decoded is refused is a rule of this program: left out, it would have the new
+// revision's number clash with its record.
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
 
 // These two do what Install and Upgrade do before their first change, and throw what they would throw there:
 // they choose the revisions, process the dependencies, check kubeVersion and the values against the schemas,
-// and render. Neither applies the files of crds/, so the templates see the server's APIs without them, nor
-// looks at the objects in the cluster.
-void CheckInstall(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options);
-void CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
+// and render. They apply neither `crds_first` nor the files of crds/, but render as if the server served
+// them: for an install, `crds_first` and then those files of crds/ that are not in the cluster. Neither
+// looks at the objects that the release would change. They give the capabilities that they rendered with.
+Capabilities CheckInstall(ActionConfig& config, Chart chart, const Object& values,
+                          const InstallOptions& options);
+Capabilities CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
 
 // Creates or patches what the files of crds/ define, and waits until the server serves it.
 void UpdateCrds(const Cluster& cluster, const Chart& chart);
+// The definitions that UpdateCrds puts in place.
+std::vector<Value> ChartCrds(const Cluster& cluster, const Chart& chart);
 
 // Deletes the objects, but for those to be kept, and then the release's history.
 void Uninstall(ActionConfig& config, const ReleaseOptions& options);

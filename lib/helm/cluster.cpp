@@ -1,6 +1,8 @@
 #include "lib/helm/cluster.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "lib/base/format.h"
 #include "lib/base/log.h"
@@ -51,6 +53,14 @@ Strings DiscoverApiVersions(const kube::Discovery& discovery) {
   return versions;
 }
 
+// What `lookup` gives for a list.
+Object ListOf(const std::string& api_version, const std::string& kind, Array items) {
+  return {{"apiVersion", api_version},
+          {"kind", kind + "List"},
+          {"metadata", Object()},
+          {"items", std::move(items)}};
+}
+
 Object LookUp(kube::Factory& factory, const std::string& api_version, const std::string& kind,
               const std::string& namespace_, const std::string& name) {
   const kube::RestMapping mapping = WithContext("unable to get apiresource from unstructured", [&] {
@@ -60,10 +70,50 @@ Object LookUp(kube::Factory& factory, const std::string& api_version, const std:
   if (!name.empty()) {
     return data::GetObject(factory.client().Find(mapping.resource, place, name).value_or(Value()));
   }
-  return {{"apiVersion", api_version},
-          {"kind", kind + "List"},
-          {"metadata", Object()},
-          {"items", factory.client().List(mapping.resource, place)}};
+  return ListOf(api_version, kind, factory.client().List(mapping.resource, place));
+}
+
+// A kind of a group, and the versions at which a definition serves it.
+struct ServedKind {
+  std::string group;
+  std::string kind;
+  Strings versions;
+};
+
+ServedKind ServedBy(const Value& crd) {
+  ServedKind served{
+      data::GetString(crd, {"spec", "group"}), data::GetString(crd, {"spec", "names", "kind"}), {}};
+  for (const Value& version : data::GetArray(crd, {"spec", "versions"})) {
+    if (data::GetBool(version, {"served"})) served.versions.push_back(data::GetString(version, {"name"}));
+  }
+  return served;
+}
+
+// The API versions of discovery name a group's versions, "group/version", and their kinds,
+// "group/version/Kind". A version that serves no kind once the definition is in place is no longer listed.
+void Serve(Strings& api_versions, const ServedKind& served) {
+  const std::string prefix = served.group + "/";
+  std::set<std::string> left;
+  std::erase_if(api_versions, [&](const std::string& api) {
+    if (!api.starts_with(prefix)) return false;
+    const std::string_view rest = std::string_view(api).substr(prefix.size());
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos || rest.substr(slash + 1) != served.kind) return false;
+    const std::string version(rest.substr(0, slash));
+    if (Contains(served.versions, version)) return false;
+    left.insert(prefix + version);
+    return true;
+  });
+  for (const std::string& version : left) {
+    const bool empty = std::ranges::none_of(
+        api_versions, [&](const std::string& api) { return api.starts_with(version + "/"); });
+    if (empty) std::erase(api_versions, version);
+  }
+  for (const std::string& version : served.versions) {
+    for (std::string api : {prefix + version, prefix + version + "/" + served.kind}) {
+      if (!Contains(api_versions, api)) api_versions.push_back(std::move(api));
+    }
+  }
 }
 
 // In a namespace with a quota, a creation is refused when it races with another update of the quota.
@@ -112,15 +162,21 @@ void Cluster::CheckReachable() const {
   }
 }
 
-RenderOptions Cluster::RenderOptionsFor(ReleaseInfo release) const {
-  if (factory_ == nullptr) return {.release = std::move(release), .capabilities = capabilities_};
+RenderOptions Cluster::RenderOptionsFor(ReleaseInfo release, const Capabilities* known) const {
+  if (factory_ == nullptr)
+    return {.release = std::move(release), .capabilities = known ? *known : capabilities_};
+  RenderOptions options{.release = std::move(release),
+                        .lookup = std::bind_front(LookUp, std::ref(*factory_))};
+  if (known != nullptr) {
+    options.capabilities = *known;
+    return options;
+  }
   const kube::ServerVersion& version = factory_->client().Version();
-  return {.release = std::move(release),
-          .capabilities = {.kube_version = {version.gitVersion, version.major, version.minor},
-                           .api_versions =
-                               WithContext("could not get apiVersions from Kubernetes",
-                                           [&] { return DiscoverApiVersions(factory_->discovery()); })},
-          .lookup = std::bind_front(LookUp, std::ref(*factory_))};
+  options.capabilities = {.kube_version = {version.gitVersion, version.major, version.minor},
+                          .api_versions = WithContext("could not get apiVersions from Kubernetes", [&] {
+                            return DiscoverApiVersions(factory_->discovery());
+                          })};
+  return options;
 }
 
 Resources Cluster::Build(std::string_view manifest) const {
@@ -325,6 +381,35 @@ bool Cluster::HasReached(const Resource& resource, const Goal& goal, std::option
 
 void Cluster::Log(std::string_view line) const {
   if (log_) log_(line);
+}
+
+void Foresee(RenderOptions& options, std::span<const Value> crds) {
+  if (crds.empty()) return;
+  Strings& api_versions = options.capabilities.api_versions;
+  const std::set<std::string> before(api_versions.begin(), api_versions.end());
+  // By group and kind, as the last of their definitions serves them.
+  std::map<std::pair<std::string, std::string>, Strings> served;
+  for (const Value& crd : crds) {
+    ServedKind kind = ServedBy(crd);
+    Serve(api_versions, kind);
+    served[{kind.group, kind.kind}] = std::move(kind.versions);
+  }
+  if (!options.lookup) return;
+  options.lookup = [served = std::move(served), before, server = std::move(options.lookup)](
+                       const std::string& api_version, const std::string& kind, const std::string& namespace_,
+                       const std::string& name) -> Object {
+    const kube::GroupVersion group_version = kube::GroupVersion::Parse(api_version);
+    const auto found = served.find({group_version.group, kind});
+    if (found != served.end()) {
+      if (!Contains(found->second, group_version.version)) {
+        throw kube::NoKindMatchError({group_version.group, group_version.version, kind})
+            .Wrap("unable to get apiresource from unstructured");
+      }
+      if (!before.contains(api_version + "/" + kind))
+        return name.empty() ? ListOf(api_version, kind, {}) : Object();
+    }
+    return server(api_version, kind, namespace_, name);
+  };
 }
 
 }  // namespace quarx::helm

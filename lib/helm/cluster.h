@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,9 @@ class Cluster {
 
   void CheckReachable() const;
 
-  // The server's version and APIs, and its objects for `lookup`.
-  RenderOptions RenderOptionsFor(ReleaseInfo release) const;
+  // The server's version and APIs, and its objects for `lookup`. With `known`, those capabilities in place of
+  // the server's version and APIs.
+  RenderOptions RenderOptionsFor(ReleaseInfo release, const Capabilities* known = nullptr) const;
 
   // Objects that name no namespace get the factory's. Throws on a kind that the server does not have.
   Resources Build(std::string_view manifest) const;
@@ -69,5 +71,10 @@ class Cluster {
   LogFunction log_;
   Capabilities capabilities_;
 };
+
+// Makes `options` what they will be once these definitions are in place, in this order, each in place of the
+// one of its name: the templates see the APIs that they serve and no longer those that they stop serving,
+// and `lookup` finds no object of a kind that the server did not serve before.
+void Foresee(RenderOptions& options, std::span<const Value> crds);
 
 }  // namespace quarx::helm

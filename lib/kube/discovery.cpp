@@ -72,8 +72,7 @@ RestMapping Discovery::MappingFor(const GroupVersionKind& kind) {
   if (std::optional<RestMapping> mapping = Find({kind.group, kind.version}, matches)) {
     return std::move(*mapping);
   }
-  throw Error("no matches for kind {} in version {}", Quote(kind.kind), Quote(kind.ApiVersion()))
-      .With(NoKindMatch{});
+  throw NoKindMatchError(kind);
 }
 
 RestMapping Discovery::MappingFor(const GroupVersionResource& resource) {

@@ -167,6 +167,11 @@ Error NoResourceMatchError(const GroupVersionResource& resource) {
   return Error(NoResourceMessage(resource)).With(NoResourceMatch{resource});
 }
 
+Error NoKindMatchError(const GroupVersionKind& kind) {
+  return Error("no matches for kind {} in version {}", Quote(kind.kind), Quote(kind.ApiVersion()))
+      .With(NoKindMatch{});
+}
+
 bool IsNotFound(const Error& error) { return HasReason(error, "NotFound", 404); }
 bool IsConflict(const Error& error) { return HasReason(error, "Conflict", 409); }
 bool IsInvalid(const Error& error) { return HasReason(error, "Invalid", 422); }

@@ -61,6 +61,7 @@ Error ResponseError(int code, std::string_view content_type, std::string_view bo
 Error NotFoundError(const GroupVersionResource& resource, std::string_view name);
 Error InvalidConfigurationError(Strings problems);
 Error NoResourceMatchError(const GroupVersionResource& resource);
+Error NoKindMatchError(const GroupVersionKind& kind);
 
 // These look through wrapping.
 bool IsNotFound(const Error& error);

@@ -60,19 +60,24 @@ std::string GetVersionFromCRD(const Value& crd) {
 
 }  // namespace
 
-void CreateOrUpdateCRDS(const kube::Client& client, std::string_view version, std::ostream& out) {
-  const std::string url = util::GetDorvaneCRDsURL(version.empty() ? util::kVersion : version);
-  const net::Response response = net::HttpClient().Send({.url = url});
-  if (response.status == 404) {
-    Print(out, "not found CRDs from {}, please specify the right version\n", net::RedactedUrl(url));
+CrdsFile CrdsFile::Download(std::string_view version) {
+  CrdsFile file{.url = util::GetDorvaneCRDsURL(version.empty() ? util::kVersion : version)};
+  const net::Response response = net::HttpClient().Send({.url = file.url});
+  if (response.status == 404) return file;
+  if (response.status != 200) throw Error("failed to download CRDs from {}", net::RedactedUrl(file.url));
+  file.crds = ParseCrds(response.body);
+  return file;
+}
+
+void CreateOrUpdateCRDS(const kube::Client& client, const CrdsFile& file, std::ostream& out) {
+  if (!file.crds) {
+    Print(out, "not found CRDs from {}, please specify the right version\n", net::RedactedUrl(file.url));
     return;
   }
-  if (response.status != 200) throw Error("failed to download CRDs from {}", net::RedactedUrl(url));
-
   Strings pending;
-  for (Value& crd : ParseCrds(response.body)) {
+  for (const Value& crd : *file.crds) {
     pending.push_back(NameOf(crd));
-    CreateOrUpdate(client, std::move(crd));
+    CreateOrUpdate(client, crd);
   }
 
   log::V(1, "wait for CRDs to be ready");

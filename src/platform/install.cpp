@@ -48,10 +48,11 @@ void CheckRemainedResource(const InstallOptions& options) {
 }
 
 // The chart's options, with the image registry among the values, checked as far as the Helm layer goes
-// without a change.
+// without a change, and the definitions that go before it.
 struct CheckedChart {
   util::helm::InstallOpts chart;
   std::string registry;
+  CrdsFile crds;
 };
 
 CheckedChart CheckChart(InstallOptions& options) {
@@ -61,7 +62,10 @@ CheckedChart CheckChart(InstallOptions& options) {
     log::V(1, "Use image registry {}", registry);
     options.value_opts.values.push_back(fmt::format("{}={}", kImageRegistryValue, registry));
   }
-  CheckedChart checked{options.ChartOptions(), std::move(registry)};
+  CheckedChart checked{options.ChartOptions(), std::move(registry), WithContext("install crds failed", [&] {
+                         return CrdsFile::Download(options.version);
+                       })};
+  checked.chart.crds_first = checked.crds.crds.value_or(std::vector<Value>());
   checked.chart.CheckInstall(options.helm_cfg);
   return checked;
 }
@@ -87,7 +91,7 @@ void PrintOutcome(const InstallOptions& options) {
 void InstallRelease(InstallOptions& options, const CheckedChart& chart) {
   std::ostream& out = options.streams.out;
   RunStep(out, "Create CRDs", [&] {
-    WithContext("install crds failed", [&] { CreateOrUpdateCRDS(options.client(), options.version, out); });
+    WithContext("install crds failed", [&] { CreateOrUpdateCRDS(options.client(), chart.crds, out); });
   });
   RunStep(out, "Install Dorvane " + options.version, [&] { InstallChart(options, chart); });
   try {

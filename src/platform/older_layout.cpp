@@ -73,6 +73,15 @@ InstallOptions SharingRelease(const Options& options, std::string_view ns) {
   return old;
 }
 
+// The definitions have changed since the check, and the server is asked again what it serves.
+std::shared_ptr<const util::helm::Checked> WithoutCapabilities(
+    const std::shared_ptr<const util::helm::Checked>& checked) {
+  if (!checked) return nullptr;
+  auto copy = std::make_shared<util::helm::Checked>(*checked);
+  copy->capabilities.reset();
+  return copy;
+}
+
 // Stops the old operators. `ns` becomes their namespace before the first of them is touched.
 void StopOldOperators(const InstallOptions& options, std::string& ns) {
   const kube::Client& client = options.client();
@@ -166,7 +175,7 @@ void InstallBeside09(InstallOptions& options, const std::function<void()>& check
     install();
     options.streams.out << "Start Dorvane 0.9\n";
     InstallOptions again = SharingRelease(options, old_ns);
-    ConfigDVRelease(again, sharing);
+    ConfigDVRelease(again, WithoutCapabilities(sharing));
   } catch (const Error&) {
     if (!old_ns.empty()) AdviseOnStoppedOperators(options, old_ns);
     throw;

@@ -108,7 +108,7 @@ void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<S
         options.Command("quarx dorvane upgrade").Quoted());
 }
 
-void UpgradeDefinitions(const InstallOptions& options, const std::string& current) {
+void UpgradeDefinitions(const InstallOptions& options, const std::string& current, const CrdsFile& crds) {
   std::ostream& out = options.streams.out;
   const auto step = [&](std::string_view title, std::string_view failure,
                         const std::function<void()>& action) {
@@ -121,9 +121,7 @@ void UpgradeDefinitions(const InstallOptions& options, const std::string& curren
     step(fmt::format("Conversion old version[{}] CRs to new version[{}]", current, options.version),
          "conversion crs failed", [&] { constraints = conversion.FetchAndConversionResources(); });
   }
-  step("Upgrade CRDs", "upgrade crds failed", [&] {
-    CreateOrUpdateCRDS(options.client(), options.version.empty() ? current : options.version, out);
-  });
+  step("Upgrade CRDs", "upgrade crds failed", [&] { CreateOrUpdateCRDS(options.client(), crds, out); });
   if (conversion.NeedConversion()) {
     step("update new version CRs", "update new crs failed",
          [&] { conversion.UpdateNewVersionResources(constraints); });
@@ -169,7 +167,10 @@ void Upgrade(InstallOptions& options) {
   AddRepoStep(out);
   // Whatever the chart's upgrade would refuse must not leave the operators stopped or the definitions
   // changed.
+  const CrdsFile crds = WithContext("upgrade crds failed",
+                                    [&] { return CrdsFile::Download(target.empty() ? current : target); });
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
+  chart.crds_first = crds.crds.value_or(std::vector<Value>());
   chart.CheckUpgrade(options.helm_cfg);
   std::vector<Stopping> stopping;
   // A signal from here on cancels the work, so that the user hears of what it has stopped.
@@ -181,7 +182,7 @@ void Upgrade(InstallOptions& options) {
       StopDeployment(options, "Dorvane " + current, util::GetDorvaneDeploys, stopping);
       StopDeployment(options, "DataProtection", util::GetDataProtectionDeploys, stopping);
     }
-    UpgradeDefinitions(options, current);
+    UpgradeDefinitions(options, current, crds);
     RunStep(out, "Upgrading Dorvane " + phrase, [&] { chart.Upgrade(options.helm_cfg); });
   } catch (const Error&) {
     AdviseOnStoppedOperators(options, stopping);

@@ -16,11 +16,14 @@ namespace engine = quarx::helm;
 
 constexpr Duration kDefaultTimeout = std::chrono::seconds(600);
 
-engine::ReleaseOptions ReleaseOptionsOf(const InstallOpts& opts) {
+// With the capabilities that a check has found, if any.
+engine::ReleaseOptions ReleaseOptionsOf(const InstallOpts& opts, const Checked& found) {
   return {.name = opts.name,
           .namespace_ = opts.namespace_,
           .wait = opts.wait,
-          .timeout = opts.timeout == Duration::zero() ? kDefaultTimeout : opts.timeout};
+          .timeout = opts.timeout == Duration::zero() ? kDefaultTimeout : opts.timeout,
+          .crds_first = opts.crds_first,
+          .capabilities = found.capabilities};
 }
 
 engine::Chart LocateChart(std::string_view reference, std::string_view version) {
@@ -86,11 +89,11 @@ Release InstallOpts::TryInstall(ActionConfig& config, std::optional<Checked>* ch
     }
   }
   Checked found = Find(version);
-  engine::InstallOptions options{ReleaseOptionsOf(*this)};
+  engine::InstallOptions options{ReleaseOptionsOf(*this, found)};
   options.create_namespace = create_namespace;
   options.atomic = atomic;
   if (check != nullptr) {
-    engine::CheckInstall(config, found.chart, found.values, options);
+    found.capabilities = engine::CheckInstall(config, found.chart, found.values, options);
     *check = std::move(found);
     return {};
   }
@@ -125,15 +128,17 @@ void InstallOpts::TryUpgrade(ActionConfig& config, std::optional<Checked>* check
   Checked found = Find(version.empty() ? installed.chart.metadata.appVersion : version);
   installed.chart.values = installed.AllValues();
   Object values = CoalesceValues(installed.chart, found.values);
+  engine::ReleaseOptions options = ReleaseOptionsOf(*this, found);
   if (check != nullptr) {
-    engine::CheckUpgrade(config, found.chart, std::move(values), ReleaseOptionsOf(*this));
+    std::ranges::move(engine::ChartCrds(config.cluster, found.chart), std::back_inserter(options.crds_first));
+    found.capabilities = engine::CheckUpgrade(config, found.chart, std::move(values), options);
     *check = std::move(found);
     return;
   }
 
   const SignalGuard guard = CancelOnSignal("Upgrade has been cancelled");
   engine::UpdateCrds(config.cluster, found.chart);
-  engine::Upgrade(config, std::move(found.chart), std::move(values), ReleaseOptionsOf(*this));
+  engine::Upgrade(config, std::move(found.chart), std::move(values), options);
 }
 
 std::optional<Error> InstallOpts::Uninstall(Config& config) const {

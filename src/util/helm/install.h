@@ -25,6 +25,9 @@ struct Checked {
   quarx::helm::Chart chart;
   // The user's, merged.
   Object values;
+  // What the chart was rendered with, for the action to take over rather than ask the server again. It holds
+  // only while nothing but the definitions that the check foresaw changes the server's APIs.
+  std::optional<quarx::helm::Capabilities> capabilities;
 };
 
 struct InstallOpts {
@@ -51,6 +54,9 @@ struct InstallOpts {
   std::optional<bool> dry_run;
   std::string output_dir;
   bool include_crd = false;
+  // The definitions that the caller puts in place before Install or Upgrade, each in place of the one of its
+  // name: the checks render as the action will once the server serves them.
+  std::vector<Value> crds_first;
 
   // Set by the checks below.
   std::shared_ptr<const Checked> checked;
@@ -64,8 +70,9 @@ struct InstallOpts {
   // Do all that Install and Upgrade do short of a change, by the same steps and with their retries, and throw
   // what those would throw: they choose the release and apply the rule of its status, find and load the
   // chart, merge the values, check them and the chart's kubeVersion, and render. They keep the chart and the
-  // merged values in `checked`, for the Install or Upgrade that follows, which chooses the release and
-  // renders again.
+  // merged values in `checked`, and the capabilities that they rendered with, for the Install or Upgrade
+  // that follows, which chooses the release and renders again. An upgrade's check foresees the chart's
+  // files of crds/ too, which Upgrade puts in place before it renders.
   void CheckInstall(const Config& config);
   void CheckUpgrade(const Config& config);
 

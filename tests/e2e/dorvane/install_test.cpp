@@ -116,7 +116,8 @@ TEST_F(InstallTest, ABadDefinitionsFileIsNotAppliedInPart) {
     files.Answer(CrdsPath("1.0.2"), response);
     const ProgramResult result = Quarx("dorvane install --force");
     EXPECT_THAT(result, Fails(message));
-    EXPECT_THAT(result.out, EndsWith(" FAIL\n"));
+    // It is read before the chart is checked against it.
+    EXPECT_THAT(result.out, Not(HasSubstr("Create CRDs")));
   }
   EXPECT_THAT(Writes(), IsEmpty());
 }
