@@ -49,7 +49,8 @@ AddonStatus CheckAddons(const Addons& addons, AddonGoal goal) {
     if (failed || phase == api::kAddonPhaseEnabled || phase == api::kAddonPhaseDisabling) {
       status.all_disabled = false;
     }
-    lines.push_back(fmt::format("{:<48} {}", name, phase == reached ? printer::BoldGreen("OK") : phase));
+    lines.push_back(
+        fmt::format("{:<48} {}", name, phase == reached ? printer::BoldGreen("OK") : term::CellText(phase)));
   }
   status.output_msg = Join(lines, "\n  ");
   return status;

@@ -22,8 +22,8 @@ void PrintPairStringToLine(std::ostream& out, std::string_view name, std::string
         term::CellText(value));
 }
 
-void PrintLineWithTabSeparator(std::ostream& out, const Strings& fields) {
-  for (const std::string& field : fields) Print(out, "{}\t", term::CellText(field));
+void PrintLineWithTabSeparator(std::ostream& out, const term::Row& fields) {
+  for (const term::Cell& field : fields) Print(out, "{}\t", field.Shown());
   out << '\n';
 }
 

@@ -33,8 +33,8 @@ void PrintTable(std::ostream& out, const Strings& header, const std::function<vo
 void PrintPairStringToLine(std::ostream& out, std::string_view name, std::string_view value,
                            size_t indent = 2);
 
-// Every field, as a table's cell shows it, is followed by a tab.
-void PrintLineWithTabSeparator(std::ostream& out, const Strings& fields);
+// Every field, as a table shows the cell, is followed by a tab.
+void PrintLineWithTabSeparator(std::ostream& out, const term::Row& fields);
 
 // An empty line, then "Title:".
 void PrintTitle(std::ostream& out, std::string_view title);

@@ -20,6 +20,17 @@ TEST_F(DescribeConfig, ListsTheSelectedFilesOfEachComponent) {
   EXPECT_THAT(Quarx("cluster describe-config"), Fails("cluster name should be specified, using --help."));
 }
 
+// The names are coloured on a terminal, and cleaned before: the codes of the colours are the program's own.
+TEST_F(DescribeConfig, ColoursTheNamesOnATerminalOnceTheyAreClean) {
+  server.Patch("paramconfigrenderers", "mysql",
+               R"(spec: {configs: [{name: "my\e]0;t\a.cnf", templateName: server}]})");
+  const ProgramResult result = QuarxOnTerminal("cluster describe-config mycluster --components=mysql");
+  EXPECT_THAT(result, Succeeds("\x1b[33;1mserver\x1b[0;22m "));
+  EXPECT_THAT(result.out,
+              HasSubstr("   \x1b[33;1mmy^[]0;t\a.cnf\x1b[0;22m   \x1b[33;1mserver-template\x1b[0;22m   "));
+  EXPECT_THAT(result.out, Not(HasSubstr("^[[")));
+}
+
 TEST_F(ExplainConfig, WorksFromCueAlone) {
   server.Patch("parametersdefinitions", "server", "spec: {parametersSchema: {schemaInJSON: null}}");
   const std::string out = Squeezed(Quarx("cluster explain-config mycluster --config-specs=server").out);

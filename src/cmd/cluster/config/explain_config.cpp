@@ -81,7 +81,7 @@ struct ExplainConfigOptions {
       Print(out(),
             "\nThe config template[{}] is not defined in schema and parameter explanation info cannot be "
             "generated.\n",
-            printer::BoldYellow(spec.fileName));
+            term::StyledCellText(term::kBoldYellow, spec.fileName));
       return;
     }
     const Map<const Value*> parameters = configuration::FlattenParameters(schema);
