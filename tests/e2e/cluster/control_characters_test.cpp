@@ -41,7 +41,8 @@ TEST_F(ControlCharactersTest, NoTableOrDescriptionPrintsThem) {
       {"cluster describe shop", {kShownPhase}},
       {"cluster list-events shop", {"^[[2J", "wiped..."}},
       {"cluster list-ops shop --status all", {"^[[31mRestart", "shop\\u009b2J", "Running..."}},
-      {"cluster describe-ops o1", {"^[[31mRestart", "shop\\u009b2J", "Running..."}},
+      {"cluster describe-ops o1",
+       {"^[[31mRestart", "shop\\u009b2J", "  Status:             Running\n  Progress:"}},
   };
   for (const auto& [command, shown] : kCases) {
     const ProgramResult result = Quarx(command);

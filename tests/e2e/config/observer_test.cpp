@@ -61,6 +61,28 @@ Configure Constraint:
 )");
 }
 
+// A description is read in full, each of its lines cleaned, also where the long ones are cut.
+TEST_F(ExplainConfig, ShowsEveryLineOfADescription) {
+  server.Patch("parametersdefinitions", "server",
+               R"(spec: {parametersSchema: {schemaInJSON: null, cue: "#Server: {\n)"
+               R"(// How many clients may be connected:\n// \u001b[2Jat most 10000.\n)"
+               R"(max_connections: int & <=10000\n}\n[Section=_]: #Server"}})");
+  const std::string table =
+      "| max_connections | [-10000] | | Global | true | integer | How many clients may be connected: |\n"
+      "| | | | | | | ^[[2Jat most 10000. |\n";
+  for (const char* flags : {"", " --trunc-document"}) {
+    const ProgramResult result =
+        Quarx(fmt::format("cluster explain-config mycluster --config-specs=server{}", flags));
+    EXPECT_THAT(Squeezed(result.out), HasSubstr(table)) << flags << result.err;
+  }
+  server.Patch("parametersdefinitions", "proxy",
+               R"(spec: {parametersSchema: {schemaInJSON: {properties: {spec:
+      {properties: {pool: {properties: {size: {type: integer, description: "Of the pool,\n\u009b2J in all.\n"}}}}}}}}})");
+  EXPECT_THAT(Quarx("cluster explain-config mycluster --components=mysql --param=pool.size").out,
+              HasSubstr("  Description:        Of the pool,\n"
+                        "                      \\u009b2J in all.\n"));
+}
+
 TEST_F(ExplainConfig, CutsALongDescriptionBetweenCharacters) {
   server.Patch(
       "parametersdefinitions", "server",

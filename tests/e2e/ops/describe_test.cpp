@@ -158,5 +158,21 @@ TEST_F(DescribeOps, ShowsCommandLinesOnlyWhereTheyMeanTheSame) {
   }
 }
 
+// A message is there to be read in full: each of its lines, cleaned, in the column of the message.
+TEST_F(DescribeOps, ShowsMessagesOfSeveralLinesWhole) {
+  AddRequest("r1", R"(
+    spec: {clusterName: c1, type: Restart},
+    status: {
+      phase: Failed, progress: 0/1,
+      components: {mysql: {progressDetails: [{objectKey: Pod/m, status: Failed, message: "no room\non n1"}]}},
+      conditions: [{type: Failed, status: "False", reason: Full, message: "pod m failed:\n\e[2J exit 1\n",
+                    lastTransitionTime: "2024-03-05T14:03:20Z"}]})");
+  const std::string out = Cluster("describe-ops r1").out;
+  EXPECT_THAT(out, HasSubstr("Pod/m        Failed   <Unknown>   no room   \n" + std::string(56, ' ') +
+                             "on n1     \n"));
+  EXPECT_THAT(out, HasSubstr("Failed   Full     False    pod m failed:   \n" + std::string(56, ' ') +
+                             "^[[2J exit 1    \n\n"));
+}
+
 }  // namespace
 }  // namespace quarx

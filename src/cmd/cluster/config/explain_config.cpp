@@ -101,7 +101,7 @@ struct ExplainConfigOptions {
     for (const auto& [name, schema] : parameters) {
       table.AddRow({name, AllowedValues(*schema, trunc_enum ? kEnumLimit : kNoLimit),
                     JsonOf(*schema, "default"), kScope, IsDynamicType(name, spec), ValueType(*schema),
-                    Description(*schema, trunc_document ? kDocumentLimit : kNoLimit)});
+                    term::Cell::Whole(Description(*schema, trunc_document ? kDocumentLimit : kNoLimit))});
     }
     printer::PrintTitle(out(), "Parameter Explain");
     table.Print();
