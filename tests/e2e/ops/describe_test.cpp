@@ -136,6 +136,10 @@ TEST_F(DescribeOps, ShowsCommandLinesOnlyWhereTheyMeanTheSame) {
        {"configure c1 --components=a,c --set k=v"}},
       {R"x(type: Reconfiguring, reconfigures: [{componentName: a;b, parameters: [{key: k, value: "it's $(id)"}]}])x",
        {R"(configure c1 --components='a;b' --set 'k=it'\''s $(id)')"}},
+      // Shown as a table's cell shows them, and then quoted: no line break ends a line inside the quotes.
+      {R"x(type: Reconfiguring, reconfigures: [{componentName: "a\e[2J",
+          parameters: [{key: k, value: "it's\e]0;t\a\u009b\nrm -rf ~"}]}])x",
+       {"configure c1 --components='a^[[2J' --set 'k=it'\\''s^[]0;t\a\\u009b...'"}},
       {"type: Reconfiguring, reconfigures: [{componentName: a}]", {}},
       {"type: Restart", {}},
       {"type: Upgrade", {}},

@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "lib/term/table.h"
 #include "src/cmd/cluster/ops/request_components.h"
 
 namespace quarx::cmd::cluster::ops {
@@ -14,12 +15,19 @@ namespace api = operations::v1alpha1;
 // Nothing stands for an entry that no command line expresses.
 using Line = std::optional<std::string>;
 
+}  // namespace
+
 // The lines are made to be pasted into a shell, and anybody who may create a request chooses their values.
+// They are shown on a terminal too, so a value is cleaned as a table's cell is before it is quoted: the
+// quotes then hold what is shown, and no line break ends the line inside them.
 std::string ShellWord(std::string_view text) {
+  const std::string shown = term::CellText(text);
   const auto is_plain = [](char c) { return IsAlnum(c) || Contains("%+,-./:=@_", std::string_view(&c, 1)); };
-  if (std::ranges::all_of(text, is_plain)) return std::string(text);
-  return fmt::format("'{}'", ReplaceAll(text, "'", R"('\'')"));
+  if (std::ranges::all_of(shown, is_plain)) return shown;
+  return fmt::format("'{}'", ReplaceAll(shown, "'", R"('\'')"));
 }
+
+namespace {
 
 std::string CommandOf(std::string_view verb, std::string_view cluster) {
   return fmt::format("quarx cluster {} {}", verb, ShellWord(cluster));

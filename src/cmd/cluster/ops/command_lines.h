@@ -9,4 +9,8 @@ namespace quarx::cmd::cluster::ops {
 // a request that the commands' flags cannot express.
 Strings GetOpsCommands(const operations::v1alpha1::OpsRequestSpec& spec);
 
+// A word that a shell takes as the text, quoted where it needs to be, with the text cleaned as a table's
+// cell.
+std::string ShellWord(std::string_view text);
+
 }  // namespace quarx::cmd::cluster::ops

@@ -61,7 +61,7 @@ void PrintOpsCommand(const api::OpsRequest& request, std::ostream& out) {
   if (lines.empty()) return Print(out, "\nCommand: {}\n", printer::kNone);
   printer::PrintTitle(out, "Command");
   for (const std::string& line : lines) {
-    Print(out, "  {} --namespace={}\n", line, request.metadata.namespace_);
+    Print(out, "  {} --namespace={}\n", line, ShellWord(request.metadata.namespace_));
   }
 }
 
