@@ -12,21 +12,6 @@ struct Layout {
   bool align_right = false;
 };
 
-// A tab would throw the columns out of line.
-void Normalize(Cell& cell) {
-  switch (cell.form) {
-    case Cell::Form::kText: cell.text = CellText(cell.text); break;
-    case Cell::Form::kLines: {
-      Strings lines = Split(cell.text, "\n");
-      for (std::string& line : lines) line = CellText(line);
-      cell.text = Join(lines, "\n");
-      break;
-    }
-    case Cell::Form::kVerbatim: cell.text = ReplaceAll(cell.text, "\r", ""); break;
-  }
-  cell.text = ReplaceAll(cell.text, "\t", "    ");
-}
-
 std::string UpperCaseOutsideEscapes(std::string_view text) {
   std::string upper;
   while (!text.empty()) {
@@ -96,8 +81,32 @@ std::string CellText(std::string_view text) {
   return end == std::string_view::npos ? shown : shown + "...";
 }
 
-Cell Cell::Lines(std::string text) {
-  Cell cell(std::move(text));
+Strings CellLines(std::string_view text) {
+  Strings lines;
+  while (true) {
+    const size_t end = text.find_first_of("\f\n\r");
+    lines.push_back(CellText(text.substr(0, end)));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+  }
+}
+
+std::string StyledCellText(const Style& style, std::string_view text) {
+  return Styled(style, CellText(text));
+}
+
+Cell Cell::Lines(const Strings& items) {
+  Strings lines;
+  for (const std::string& item : items) lines.push_back(CellText(item));
+  Cell cell(Join(lines, "\n"));
+  cell.form = Form::kLines;
+  return cell;
+}
+
+Cell Cell::Whole(std::string_view text) {
+  Strings lines = CellLines(text);
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  Cell cell(Join(lines, "\n"));
   cell.form = Form::kLines;
   return cell;
 }
@@ -108,6 +117,17 @@ Cell Cell::Verbatim(std::string text) {
   return cell;
 }
 
+Cell Cell::Styled(const Style& style, std::string_view text) { return Verbatim(StyledCellText(style, text)); }
+
+std::string Cell::Shown() const {
+  switch (form) {
+    case Form::kText: return ReplaceAll(CellText(text), "\t", "    ");
+    case Form::kLines: return ReplaceAll(text, "\t", "    ");
+    case Form::kVerbatim: return ReplaceAll(ReplaceAll(text, "\r", ""), "\t", "    ");
+  }
+  return text;
+}
+
 void Table::SetHeader(const Strings& titles) {
   header_.clear();
   for (const std::string& title : titles) {
@@ -116,7 +136,7 @@ void Table::SetHeader(const Strings& titles) {
 }
 
 void Table::AddRow(Row row) {
-  for (Cell& cell : row) Normalize(cell);
+  for (Cell& cell : row) cell.text = cell.Shown();
   rows_.push_back(std::move(row));
 }
 

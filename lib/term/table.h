@@ -9,17 +9,27 @@
 #include <vector>
 
 #include "lib/base/format.h"
+#include "lib/term/color.h"
 
 namespace quarx::term {
 
-// A text from elsewhere as one line with nothing in it that a terminal would obey, the way kubectl shows the
-// cells of a server's table: cut at the first "\f", "\n" or "\r", which then ends in "...", and ESC shown as
-// "^[". Unlike kubectl it also shows the 8-bit controls U+0080 to U+009F as "\u0080" to "\u009f", for a
-// terminal takes U+009B for ESC "[".
+// A text from elsewhere as one line in which no escape sequence begins, the way kubectl shows the cells of a
+// server's table: cut at the first "\f", "\n" or "\r", which then ends in "...", and ESC shown as "^[".
+// Unlike kubectl it also shows the 8-bit controls U+0080 to U+009F as "\u0080" to "\u009f", for a terminal
+// takes U+009B for ESC "[". The other controls pass, as kubectl lets them: a terminal obeys BS, BEL, VT and
+// DEL, but none of them begins a sequence, and a table shows a tab as blanks.
 std::string CellText(std::string_view text);
 
+// A text from elsewhere whole, split at "\r\n", "\n", "\r" and "\f", each line cleaned as CellText cleans it.
+// The empty text is one empty line, and a final line break leaves an empty line after it.
+Strings CellLines(std::string_view text);
+
+// A text from elsewhere as CellText cleans it, in the style when colour is on. This is how the program
+// colours a server's text: the codes are its own.
+std::string StyledCellText(const Style& style, std::string_view text);
+
 // A column that holds only numbers is aligned to the right. A table shows a cell's text as CellText makes it,
-// unless the cell was made by one of the two functions below.
+// unless the cell was made by one of the functions below.
 struct Cell {
   Cell() = default;
   Cell(std::string text) : text(std::move(text)) {}
@@ -30,10 +40,19 @@ struct Cell {
   template <std::integral Integer>
   requires(!std::same_as<Integer, bool>) Cell(Integer number) : text(std::to_string(number)), numeric(true) {}
 
-  // A cell of several lines, each shown as CellText makes it.
-  static Cell Lines(std::string text);
-  // Text that the program made, such as colours around a text that has been through CellText, shown as it is.
+  // A line for each item, which CellText makes of it: the lines are the program's, never the items' own.
+  static Cell Lines(const Strings& items);
+  // A text from elsewhere shown whole, a line for each of its CellLines, without the empty lines at its end:
+  // for a message that the user reads in full. Only a table's last column should hold one, where the further
+  // lines cannot pass for a row of their own.
+  static Cell Whole(std::string_view text);
+  // Text that the program made, such as StyledCellText, shown as it is.
   static Cell Verbatim(std::string text);
+  // A text from elsewhere as StyledCellText makes it.
+  static Cell Styled(const Style& style, std::string_view text);
+
+  // The text as a table shows it: a tab would throw the columns out of line.
+  std::string Shown() const;
 
   std::string text;
   bool numeric = false;

@@ -67,12 +67,12 @@ std::vector<StorageInfo> GetStorageInfo(const ClusterObjects& objects, const Clu
   return storage;
 }
 
-std::string ImagesOf(const kube::Pod& pod) {
+Strings ImagesOf(const kube::Pod& pod) {
   Strings images;
   for (const kube::Container& container : pod.spec.containers) {
     if (!Contains(images, container.image)) images.push_back(container.image);
   }
-  return Join(images, "\n");
+  return images;
 }
 
 // A component or a sharding.
@@ -131,7 +131,7 @@ void AddComponentInfo(const ClusterObjects& objects, const Workload& workload,
                      .replicas = fmt::format("{} / {}", group.replicas, pods.size()),
                      .cpu = ResourceText(group.resources, kube::kResourceCpu),
                      .memory = ResourceText(group.resources, kube::kResourceMemory),
-                     .image = ImagesOf(pods.front()),
+                     .images = ImagesOf(pods.front()),
                      .storage = GetStorageInfo(objects, workload.spec, pods.back())});
   }
 }
@@ -224,16 +224,16 @@ std::vector<InstanceInfo> GetInstanceInfo(const ClusterObjects& objects) {
   return infos;
 }
 
-std::string BuildStorageSize(const std::vector<StorageInfo>& storage) {
+Strings BuildStorageSize(const std::vector<StorageInfo>& storage) {
   Strings lines;
   for (const StorageInfo& volume : storage) lines.push_back(volume.name + ":" + volume.size);
-  return OrNone(Join(lines, "\n"));
+  return lines.empty() ? Strings{printer::kNone} : lines;
 }
 
-std::string BuildStorageClass(const std::vector<StorageInfo>& storage) {
+Strings BuildStorageClass(const std::vector<StorageInfo>& storage) {
   Strings lines;
   for (const StorageInfo& volume : storage) lines.push_back(volume.storage_class);
-  return OrNone(Join(lines, "\n"));
+  return lines.empty() ? Strings{printer::kNone} : lines;
 }
 
 }  // namespace quarx::cluster

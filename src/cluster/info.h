@@ -42,8 +42,8 @@ struct ComponentInfo {
   // Request and limit: "500m / 1".
   std::string cpu;
   std::string memory;
-  // One a line.
-  std::string image;
+  // Of the containers of the first pod, without repeats.
+  Strings images;
   std::vector<StorageInfo> storage;
 };
 
@@ -79,8 +79,8 @@ std::vector<ComponentInfo> GetComponentInfo(const ClusterObjects& objects);
 // version.
 std::vector<InstanceInfo> GetInstanceInfo(const ClusterObjects& objects);
 
-// One line for each volume: "data:20Gi", and the name of its class.
-std::string BuildStorageSize(const std::vector<StorageInfo>& storage);
-std::string BuildStorageClass(const std::vector<StorageInfo>& storage);
+// One line for each volume, "data:20Gi", and the name of its class; "<none>" for no volume.
+Strings BuildStorageSize(const std::vector<StorageInfo>& storage);
+Strings BuildStorageClass(const std::vector<StorageInfo>& storage);
 
 }  // namespace quarx::cluster

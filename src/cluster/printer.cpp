@@ -39,7 +39,7 @@ void AddInstanceRow(const ClusterObjects& objects, const PrinterOptions& /*optio
 void AddComponentRow(const ClusterObjects& objects, const PrinterOptions& /*options*/, Rows& rows) {
   for (const ComponentInfo& info : GetComponentInfo(objects)) {
     rows.push_back(
-        {info.name, info.namespace_, info.cluster, info.component_def, term::Cell::Lines(info.image)});
+        {info.name, info.namespace_, info.cluster, info.component_def, term::Cell::Lines(info.images)});
   }
 }
 
@@ -53,7 +53,7 @@ void AddEventRow(const ClusterObjects& objects, const PrinterOptions& /*options*
 void AddLabelRow(const ClusterObjects& objects, const PrinterOptions& options, Rows& rows) {
   const ClusterInfo info = GetClusterInfo(objects);
   rows.push_back({info.name, info.namespace_});
-  if (options.show_labels) rows.back().push_back(term::Cell::Lines(ReplaceAll(info.labels, ",", "\n")));
+  if (options.show_labels) rows.back().push_back(term::Cell::Lines(Split(info.labels, ",")));
 }
 
 struct View {

@@ -22,9 +22,11 @@ void PrintFailedAddonMsg(std::ostream& out, const Addons& addons) {
       reasons.push_back(condition.reason);
       messages.push_back(condition.message);
     }
-    if (!times.empty())
-      table.AddRow({name, term::Cell::Lines(Join(times, "\n")), term::Cell::Lines(Join(reasons, "\n")),
-                    term::Cell::Lines(Join(messages, "\n"))});
+    // The messages are read in full, as long as they are, and end the row.
+    if (!times.empty()) {
+      table.AddRow({name, term::Cell::Lines(times), term::Cell::Lines(reasons),
+                    term::Cell::Whole(Join(messages, "\n"))});
+    }
   }
   if (table.row_count() == 0) return;
   out << "\nFailed addons:\n";
@@ -47,7 +49,8 @@ AddonStatus CheckAddons(const Addons& addons, AddonGoal goal) {
     if (failed || phase == api::kAddonPhaseEnabled || phase == api::kAddonPhaseDisabling) {
       status.all_disabled = false;
     }
-    lines.push_back(fmt::format("{:<48} {}", name, phase == reached ? printer::BoldGreen("OK") : phase));
+    lines.push_back(
+        fmt::format("{:<48} {}", name, phase == reached ? printer::BoldGreen("OK") : term::CellText(phase)));
   }
   status.output_msg = Join(lines, "\n  ");
   return status;

@@ -25,7 +25,7 @@ void PrintConditions(const std::vector<kube::Condition>& conditions, std::ostrea
   TablePrinter table(out, {"LAST-TRANSITION-TIME", "TYPE", "REASON", "STATUS", "MESSAGE"});
   for (const kube::Condition& condition : conditions) {
     table.AddRow({TimeFormat(condition.lastTransitionTime), condition.type, condition.reason,
-                  condition.status, condition.message});
+                  condition.status, term::Cell::Whole(condition.message)});
   }
   table.Print();
 }

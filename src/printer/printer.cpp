@@ -18,12 +18,17 @@ void PrintTable(std::ostream& out, const Strings& header, const std::function<vo
 
 void PrintPairStringToLine(std::ostream& out, std::string_view name, std::string_view value, size_t indent) {
   constexpr size_t kNameWidth = 20;
-  Print(out, "{}{}{}\n", std::string(indent, ' '), term::PadRight(fmt::format("{}:", name), kNameWidth),
-        term::CellText(value));
+  Strings lines = term::CellLines(value);
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  Print(out, "{}{}{}\n", std::string(indent, ' '),
+        term::PadRight(fmt::format("{}:", term::CellText(name)), kNameWidth), lines.front());
+  for (size_t i = 1; i < lines.size(); ++i) {
+    Print(out, "{}\n", lines[i].empty() ? "" : std::string(indent + kNameWidth, ' ') + lines[i]);
+  }
 }
 
-void PrintLineWithTabSeparator(std::ostream& out, const Strings& fields) {
-  for (const std::string& field : fields) Print(out, "{}\t", term::CellText(field));
+void PrintLineWithTabSeparator(std::ostream& out, const term::Row& fields) {
+  for (const term::Cell& field : fields) Print(out, "{}\t", field.Shown());
   out << '\n';
 }
 

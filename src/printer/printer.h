@@ -29,12 +29,13 @@ class TablePrinter : public term::Table {
 // Prints the table that `fill` makes; nothing at all when that throws.
 void PrintTable(std::ostream& out, const Strings& header, const std::function<void(TablePrinter&)>& fill);
 
-// "  Name:               value", the value as a table's cell shows it.
+// "  Name:               value", the name as a table's cell shows it, the value whole: each of its CellLines
+// but the empty ones at its end, the further ones in the column of the first.
 void PrintPairStringToLine(std::ostream& out, std::string_view name, std::string_view value,
                            size_t indent = 2);
 
-// Every field, as a table's cell shows it, is followed by a tab.
-void PrintLineWithTabSeparator(std::ostream& out, const Strings& fields);
+// Every field, as a table shows the cell, is followed by a tab.
+void PrintLineWithTabSeparator(std::ostream& out, const term::Row& fields);
 
 // An empty line, then "Title:".
 void PrintTitle(std::ostream& out, std::string_view title);

@@ -99,6 +99,11 @@ ProgramResult ProgramTest::Quarx(std::string_view arguments, std::string_view in
   return result;
 }
 
+ProgramResult ProgramTest::QuarxOnTerminal(std::string_view arguments) const {
+  return RunProgram(
+      InHome("script", fmt::format("-qec '{} {}' /dev/null", BuiltProgram("quarx"), arguments)));
+}
+
 ProgramResult ProgramTest::Kubectl(std::string_view arguments, std::string_view input) const {
   return RunProgram(InHome(PeerPath("kubectl"), arguments, input));
 }

@@ -48,6 +48,8 @@ class ProgramTest : public ::testing::Test {
 
   // Quarx("cluster list -o yaml"). `input` is its standard input.
   ProgramResult Quarx(std::string_view arguments, std::string_view input = "") const;
+  // The same with a terminal for its input and output, which `script` keeps: both streams come in `out`.
+  ProgramResult QuarxOnTerminal(std::string_view arguments) const;
   ProgramResult Kubectl(std::string_view arguments, std::string_view input = "") const;
   ProgramResult Helm(std::string_view arguments, std::string_view input = "") const;
 

@@ -90,7 +90,8 @@ void ShowFailures(const Addon& addon, std::ostream& out) {
   table.SetMaxWidth(table.Column("MESSAGE"), kMaxMessageWidth);
   for (const kube::Condition& condition : addon.status.conditions) {
     if (condition.status == kube::kConditionTrue) continue;
-    table.AddRow({printer::TimeFormat(condition.lastTransitionTime), condition.reason, condition.message});
+    table.AddRow({printer::TimeFormat(condition.lastTransitionTime), condition.reason,
+                  term::Cell::Whole(condition.message)});
   }
   if (table.row_count() == 0) return;
   Print(out, "Failed Message\n");

@@ -33,11 +33,11 @@ void PrintSpec(const dp::BackupRepoSpec& spec, std::ostream& out) {
 
 // The blanks belong to the names, which keeps the values in the column of those above.
 void PrintCondition(const kube::Condition& condition, std::ostream& out) {
-  Print(out, "    {}:\n", condition.type);
+  Print(out, "    {}:\n", term::CellText(condition.type));
   PrintPairStringToLine(out, "    Status", condition.status);
   PrintPairStringToLine(out, "    Reason", condition.reason);
   if (Contains(condition.message, "\n")) {
-    Print(out, "      Message:\n{}\n", PrependSpaces(condition.message, 8));
+    Print(out, "      Message:\n{}\n", PrependSpaces(Join(term::CellLines(condition.message), "\n"), 8));
   } else if (!condition.message.empty()) {
     PrintPairStringToLine(out, "    Message", condition.message);
   }

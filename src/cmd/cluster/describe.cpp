@@ -48,8 +48,8 @@ void ShowEndpoints(const kube::Client& client, const ClusterObjects& objects, st
         quarx::cluster::GetComponentEndpoints(objects.nodes, objects.services, pair.component_name);
     if (internal.empty() && external.empty()) continue;
     table.AddRow({quarx::cluster::ComponentDisplayName(pair.component_name, pair.sharding_name),
-                  term::Cell::Lines(printer::OrNone(Join(internal, "\n"))),
-                  term::Cell::Lines(printer::OrNone(Join(external, "\n")))});
+                  term::Cell::Lines(internal.empty() ? Strings{printer::kNone} : internal),
+                  term::Cell::Lines(external.empty() ? Strings{printer::kNone} : external)});
   }
   table.Print();
 }
@@ -80,7 +80,7 @@ void ShowResource(const std::vector<ComponentInfo>& components, std::ostream& ou
 void ShowImages(const std::vector<ComponentInfo>& components, std::ostream& out) {
   TablePrinter table = NewTitledTable(out, "\nImages:", {"COMPONENT", "COMPONENT-DEFINITION", "IMAGE"});
   for (const ComponentInfo& component : components) {
-    table.AddRow({component.name, component.component_def, term::Cell::Lines(component.image)});
+    table.AddRow({component.name, component.component_def, term::Cell::Lines(component.images)});
   }
   table.Print();
 }

@@ -28,7 +28,7 @@ void ShowPreConditions(const ops::OpsDefinitionSpec& spec, std::ostream& out) {
   IndentedTable table({"EXPRESSION", "MESSAGE"});
   for (const ops::PreCondition& condition : spec.preConditions) {
     const ops::Rule rule = condition.rule.value_or(ops::Rule());
-    table.AddRow({rule.expression, rule.message});
+    table.AddRow({rule.expression, term::Cell::Whole(rule.message)});
   }
   table.PrintSection(out, "PreConditions");
 }

@@ -131,7 +131,7 @@ class SchemaComparison {
 }  // namespace
 
 void OutputCrdDiff(const Object& before, const Object& after, std::string_view name, std::ostream& out) {
-  out << printer::BoldYellow(name) << '\n';
+  out << term::StyledCellText(term::kBoldYellow, name) << '\n';
   printer::TablePrinter table(out, {"API", "IS-REQUIRED", "MODE", "DETAILS"});
   table.SortBy({3, 1});
   SchemaComparison(table).Run(before, after);

@@ -65,6 +65,16 @@ TEST_F(ViewTest, DescribesWhyAnAddonFailed) {
   EXPECT_THAT(Squeezed(Quarx("addon describe loki").out),
               EndsWith("\n\nFailed Message\nTIME REASON MESSAGE\n"
                        "Mar 05,2024 14:03 UTC+0000 InstallationFailed no room\n"));
+  // Helm's errors have several lines, and each is read; a long one continues on the next line.
+  server.Patch("addons", "loki",
+               R"(status: {conditions: [{type: Succeed, status: "False", reason: Failed,
+      lastTransitionTime: "2024-03-05T14:03:20Z", message: "helm: failed:\n\e[2J* pod \u009b\n* )" +
+                   Repeat("x", 130) + R"(\n"}]})");
+  EXPECT_THAT(
+      Squeezed(Quarx("addon describe loki").out),
+      EndsWith(
+          "\nTIME REASON MESSAGE\nMar 05,2024 14:03 UTC+0000 Failed helm: failed:\n^[[2J* pod \\u009b\n* " +
+          Repeat("x", 118) + "\n" + Repeat("x", 12) + "\n"));
   server.Patch("addons", "loki", "status: {conditions: [{type: Checked, status: 'True'}]}");
   EXPECT_THAT(Quarx("addon describe loki"), AllOf(Succeeds(), Not(Succeeds("Failed Message"))));
 }

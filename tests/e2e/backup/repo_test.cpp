@@ -611,6 +611,31 @@ Status:
 )");
 }
 
+// The names are the server's too, and a message of several lines is shown line by line in either form.
+TEST_F(Repos, DescribeCleansNamesAndEveryLineOfAMessage) {
+  server.Patch("backuprepos", "main", R"(
+    spec: {config: {"key\e]0;t\a\nfake": "v\e[1m"}}
+    status: {conditions: [{type: "Checked\e[2J", status: "False", reason: Denied,
+                           message: "first\n\e[2Jsecond\u009b"},
+                          {type: Found, status: "True", reason: Ok, message: "one\rtwo"}]})");
+  const std::string out = Quarx("backuprepo describe main").out;
+  EXPECT_THAT(out, HasSubstr("    bucket:             b\n"
+                             "    key^[]0;t\a...:       v^[[1m\n"
+                             "    region:             west\n"));
+  EXPECT_THAT(out, HasSubstr("    Checked^[[2J:\n"
+                             "      Status:         False\n"
+                             "      Reason:         Denied\n"
+                             "      Message:\n"
+                             "        first\n"
+                             "        ^[[2Jsecond\\u009b\n"
+                             "    Found:\n"
+                             "      Status:         True\n"
+                             "      Reason:         Ok\n"
+                             "      Message:        one\n"
+                             "                      two\n"));
+  EXPECT_THAT(out, Not(HasSubstr("\x1b")));
+}
+
 TEST_F(Repos, DeleteSparesARepositoryThatHoldsBackups) {
   ExpectRefused({
       {"backuprepo delete", "missing backup repository name"},

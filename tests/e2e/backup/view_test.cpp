@@ -136,6 +136,28 @@ Warning Events: <none>
 )");
 }
 
+// Names and values both come from the server; a value of several lines is read in full.
+TEST_F(Views, DescriptionsCleanNamesAndShowEveryLineOfAValue) {
+  server.Patch("backups", "full", R"(status: {failureReason: "quota\ne\e[2Jxceeded",
+      actions: [{name: "copy\e]0;t\a", actionType: Job}], extras: [{"log\e[1mFile": "bin.1\u009b"}]})");
+  const std::string backup = Quarx("dp describe-backup full").out;
+  EXPECT_THAT(backup, HasSubstr("  copy^[]0;t\a:         \n    ActionType:         Job\n"));
+  EXPECT_THAT(backup, HasSubstr("  FailureReason:      quota\n                      e^[[2Jxceeded\n"));
+  EXPECT_THAT(backup, HasSubstr("^[[1mFile:"));
+  EXPECT_THAT(backup, HasSubstr("bin.1\\u009b\n"));
+
+  server.Patch("restores", "r1",
+               R"({spec: {env: [{name: "MODE\e[2J", value: "fast\nslow\n"}]},
+                   status: {actions: {prepareData: [{name: fetch, message: "no room\r\non \u009bn1"}]}}})");
+  const std::string restore = Quarx("cluster describe-restore c2").out;
+  EXPECT_THAT(restore, HasSubstr("  MODE^[[2J:          fast\n                      slow\n\nPrepareData"));
+  EXPECT_THAT(restore, HasSubstr("  Message:            no room\n                      on \\u009bn1\n"));
+  for (const std::string& out : {backup, restore}) {
+    EXPECT_THAT(out, Not(HasSubstr("\x1b")));
+    EXPECT_THAT(out, Not(HasSubstr("\u009b")));
+  }
+}
+
 TEST_F(Views, DescribesPoliciesWhoseMethodsSayNothingOfSnapshots) {
   EXPECT_EQ(Squeezed(Quarx("cluster desc-bp c1").out), Squeezed(R"(Summary:
   Name: p1

@@ -41,7 +41,8 @@ TEST_F(ControlCharactersTest, NoTableOrDescriptionPrintsThem) {
       {"cluster describe shop", {kShownPhase}},
       {"cluster list-events shop", {"^[[2J", "wiped..."}},
       {"cluster list-ops shop --status all", {"^[[31mRestart", "shop\\u009b2J", "Running..."}},
-      {"cluster describe-ops o1", {"^[[31mRestart", "shop\\u009b2J", "Running..."}},
+      {"cluster describe-ops o1",
+       {"^[[31mRestart", "shop\\u009b2J", "  Status:             Running\n  Progress:"}},
   };
   for (const auto& [command, shown] : kCases) {
     const ProgramResult result = Quarx(command);
@@ -54,6 +55,19 @@ TEST_F(ControlCharactersTest, NoTableOrDescriptionPrintsThem) {
   }
   // The header and the one row.
   EXPECT_THAT(SplitLines(Quarx("cluster list").out), ::testing::SizeIs(2));
+}
+
+// The lines of a cell are the program's own: a line break in one image does not start a line that could
+// pass for a row.
+TEST_F(ControlCharactersTest, AnImageMakesNoRowOfItsOwn) {
+  server.Patch("pods", "shop-db-0",
+               R"(spec: {containers: [{name: db, image: "mysql:8"},
+                                      {name: exporter, image: "exporter:1\ncache  redis-7  evil:latest"}]})");
+  for (const char* command : {"cluster list-components shop", "cluster describe shop"}) {
+    const std::string out = Squeezed(Quarx(command).out);
+    EXPECT_THAT(out, HasSubstr(" mysql:8\nexporter:1...\n")) << command;
+    EXPECT_THAT(out, Not(HasSubstr("evil"))) << command;
+  }
 }
 
 TEST_F(ControlCharactersTest, JsonAndYamlKeepThem) {

@@ -19,6 +19,14 @@ TEST_F(Configure, SubmitsValidParametersAsTyped) {
   parameters: [{key: buffer_size, value: 2GB}, {key: max_connections, value: "2000"}])"));
 }
 
+TEST_F(Configure, ColoursTheNamesOnATerminalOnceTheyAreClean) {
+  const ProgramResult result =
+      QuarxOnTerminal("cluster configure mycluster --set max_connections=1 --dry-run");
+  EXPECT_THAT(
+      result,
+      Succeeds("  ConfigSpec: \x1b[33;1mserver\x1b[0;22m\t  ConfigFile: \x1b[33;1mmy.cnf\x1b[0;22m\t"));
+}
+
 // The file in which a change is checked is written and read again, in every format and with numbers whose
 // digits alone would be hundreds.
 TEST_F(Configure, NumbersOfEveryMagnitudeAreWrittenSoThatTheyReadBack) {

@@ -20,6 +20,17 @@ TEST_F(DescribeConfig, ListsTheSelectedFilesOfEachComponent) {
   EXPECT_THAT(Quarx("cluster describe-config"), Fails("cluster name should be specified, using --help."));
 }
 
+// The names are coloured on a terminal, and cleaned before: the codes of the colours are the program's own.
+TEST_F(DescribeConfig, ColoursTheNamesOnATerminalOnceTheyAreClean) {
+  server.Patch("paramconfigrenderers", "mysql",
+               R"(spec: {configs: [{name: "my\e]0;t\a.cnf", templateName: server}]})");
+  const ProgramResult result = QuarxOnTerminal("cluster describe-config mycluster --components=mysql");
+  EXPECT_THAT(result, Succeeds("\x1b[33;1mserver\x1b[0;22m "));
+  EXPECT_THAT(result.out,
+              HasSubstr("   \x1b[33;1mmy^[]0;t\a.cnf\x1b[0;22m   \x1b[33;1mserver-template\x1b[0;22m   "));
+  EXPECT_THAT(result.out, Not(HasSubstr("^[[")));
+}
+
 TEST_F(ExplainConfig, WorksFromCueAlone) {
   server.Patch("parametersdefinitions", "server", "spec: {parametersSchema: {schemaInJSON: null}}");
   const std::string out = Squeezed(Quarx("cluster explain-config mycluster --config-specs=server").out);
@@ -48,6 +59,28 @@ Configure Constraint:
   Type:               int32
   Description:        Of the pool.
 )");
+}
+
+// A description is read in full, each of its lines cleaned, also where the long ones are cut.
+TEST_F(ExplainConfig, ShowsEveryLineOfADescription) {
+  server.Patch("parametersdefinitions", "server",
+               R"(spec: {parametersSchema: {schemaInJSON: null, cue: "#Server: {\n)"
+               R"(// How many clients may be connected:\n// \u001b[2Jat most 10000.\n)"
+               R"(max_connections: int & <=10000\n}\n[Section=_]: #Server"}})");
+  const std::string table =
+      "| max_connections | [-10000] | | Global | true | integer | How many clients may be connected: |\n"
+      "| | | | | | | ^[[2Jat most 10000. |\n";
+  for (const char* flags : {"", " --trunc-document"}) {
+    const ProgramResult result =
+        Quarx(fmt::format("cluster explain-config mycluster --config-specs=server{}", flags));
+    EXPECT_THAT(Squeezed(result.out), HasSubstr(table)) << flags << result.err;
+  }
+  server.Patch("parametersdefinitions", "proxy",
+               R"(spec: {parametersSchema: {schemaInJSON: {properties: {spec:
+      {properties: {pool: {properties: {size: {type: integer, description: "Of the pool,\n\u009b2J in all.\n"}}}}}}}}})");
+  EXPECT_THAT(Quarx("cluster explain-config mycluster --components=mysql --param=pool.size").out,
+              HasSubstr("  Description:        Of the pool,\n"
+                        "                      \\u009b2J in all.\n"));
 }
 
 TEST_F(ExplainConfig, CutsALongDescriptionBetweenCharacters) {

@@ -160,6 +160,24 @@ Status:
 )");
 }
 
+// A message is read in full, each of its lines cleaned; the expression of a row is its one line.
+TEST_F(DefinitionTest, DescribesEveryLineOfAMessage) {
+  Apply(R"(
+apiVersion: operations.dorvane.io/v1alpha1
+kind: OpsDefinition
+metadata: {name: repair}
+spec: {preConditions: [{rule: {expression: "ready\nfake   row", message: "not ready:\n\e[1m wait"}}]}
+status: {phase: Available, message: "one\ntwo\e]0;t\a"})");
+  const std::string out = Output("ops-def describe repair");
+  EXPECT_THAT(out, HasSubstr("PreConditions:\n"
+                             "    EXPRESSION   MESSAGE\n"
+                             "    ready...     not ready:\n"
+                             "                 ^[[1m wait\n"));
+  EXPECT_THAT(out, EndsWith("Status:             Available\n"
+                            "Message:            one\n"
+                            "                    two^[]0;t\a\n"));
+}
+
 TEST_F(DefinitionTest, DescribeStopsAtTheFirstFailure) {
   const std::array<std::string, 3> groups[] = {
       {"cd", "cluster definition", "clusterDefinitions 'gone': "},

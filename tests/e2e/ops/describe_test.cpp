@@ -137,6 +137,10 @@ TEST_F(DescribeOps, ShowsCommandLinesOnlyWhereTheyMeanTheSame) {
        {"configure c1 --components=a,c --set k=v"}},
       {R"x(type: Reconfiguring, reconfigures: [{componentName: a;b, parameters: [{key: k, value: "it's $(id)"}]}])x",
        {R"(configure c1 --components='a;b' --set 'k=it'\''s $(id)')"}},
+      // Shown as a table's cell shows them, and then quoted: no line break ends a line inside the quotes.
+      {R"x(type: Reconfiguring, reconfigures: [{componentName: "a\e[2J",
+          parameters: [{key: k, value: "it's\e]0;t\a\u009b\nrm -rf ~"}]}])x",
+       {"configure c1 --components='a^[[2J' --set 'k=it'\\''s^[]0;t\a\\u009b...'"}},
       {"type: Reconfiguring, reconfigures: [{componentName: a}]", {}},
       {"type: Restart", {}},
       {"type: Upgrade", {}},
@@ -181,6 +185,22 @@ TEST_F(DescribeOps, ACommandLineGoesToTheClusterOfTheRequest) {
               AllOf(Succeeds(fmt::format(
                         "\n  quarx cluster stop c1 --namespace=default {}  # add the flag --token\n", flags)),
                     Not(Succeeds(server.token()))));
+}
+
+// A message is there to be read in full: each of its lines, cleaned, in the column of the message.
+TEST_F(DescribeOps, ShowsMessagesOfSeveralLinesWhole) {
+  AddRequest("r1", R"(
+    spec: {clusterName: c1, type: Restart},
+    status: {
+      phase: Failed, progress: 0/1,
+      components: {mysql: {progressDetails: [{objectKey: Pod/m, status: Failed, message: "no room\non n1"}]}},
+      conditions: [{type: Failed, status: "False", reason: Full, message: "pod m failed:\n\e[2J exit 1\n",
+                    lastTransitionTime: "2024-03-05T14:03:20Z"}]})");
+  const std::string out = Cluster("describe-ops r1").out;
+  EXPECT_THAT(out, HasSubstr("Pod/m        Failed   <Unknown>   no room   \n" + std::string(56, ' ') +
+                             "on n1     \n"));
+  EXPECT_THAT(out, HasSubstr("Failed   Full     False    pod m failed:   \n" + std::string(56, ' ') +
+                             "^[[2J exit 1    \n\n"));
 }
 
 }  // namespace

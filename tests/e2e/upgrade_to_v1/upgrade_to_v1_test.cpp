@@ -182,8 +182,7 @@ TEST_F(UpgradeToV1Test, ShowsBothFormsAndWritesNothingUnconfirmed) {
 
 TEST_F(UpgradeToV1Test, ColoursTheChangesOnATerminalWithoutMovingTheBoxes) {
   const std::string arguments = "cluster upgrade-to-v1 m --dry-run";
-  const ProgramResult terminal =
-      RunProgram(InHome("script", fmt::format("-qec '{} {}' /dev/null", BuiltProgram("quarx"), arguments)));
+  const ProgramResult terminal = QuarxOnTerminal(arguments);
   ASSERT_THAT(terminal, Succeeds("/v1\x1b[31malpha1\x1b[0m"));
   EXPECT_THAT(terminal.out, HasSubstr("\x1b[32m"));
   EXPECT_THAT(terminal.out, StartsWith("\x1b[38;5;63m┌"));

@@ -21,7 +21,7 @@ TEST(Table, AlignsNumbersRightAndSortsByBytes) {
 
 TEST(Table, MeasuresCellsAsTheTerminalShowsThem) {
   Table table;
-  table.AddRow({"数据", Cell::Lines("x\ny"), true});
+  table.AddRow({"数据", Cell::Lines({"x", "y"}), true});
   table.AddRow({Cell::Verbatim("\x1b[31mab\x1b[0m"), "\t"});
   EXPECT_EQ(table.Render(),
             "数据   x      true   \n"
@@ -47,11 +47,55 @@ TEST(Table, ShowsATextAsOneLineThatNoTerminalObeys) {
   for (const auto& [text, shown] : kCases) EXPECT_EQ(CellText(text), shown) << text;
 
   Table table;
-  table.AddRow({"a\x1b[2Jb\nc", Cell::Lines("x\x1b\ny\fz\n\u009b"), Cell::Verbatim("\x1b[1mv\x1b[0m\r")});
+  table.AddRow(
+      {"a\x1b[2Jb\nc", Cell::Lines({"x\x1b", "y\fz", "\u009b"}), Cell::Verbatim("\x1b[1mv\x1b[0m\r")});
   EXPECT_EQ(table.Render(),
             "a^[[2Jb...   x^[      \x1b[1mv\x1b[0m   \n"
             "             y...         \n"
             "             \\u009b       \n");
+}
+
+// An item of a cell of lines is cut as any cell, so that its line breaks make no line that could pass for a
+// row.
+TEST(Table, GivesEachItemOfACellOfLinesOneLine) {
+  Table table;
+  table.SetHeader({"name", "image"});
+  table.AddRow({"db", Cell::Lines({"exporter:1\ncache    redis-7:latest", "\x1b[2Jdb:8"})});
+  EXPECT_EQ(table.Render(),
+            "NAME   IMAGE           \n"
+            "db     exporter:1...   \n"
+            "       ^[[2Jdb:8       \n");
+}
+
+TEST(Table, ShowsAWholeTextLineByLine) {
+  constexpr std::pair<const char*, const char*> kCases[] = {
+      {"", ""},
+      {"one", "one"},
+      {"a\nb", "a|b"},
+      {"a\r\nb\rc\fd", "a|b|c|d"},
+      {"a\n\nb\n", "a||b|"},
+      {"\n", "|"},
+      {"\x1b]0;t\x07\n\u009b2J", "^[]0;t\x07|\\u009b2J"},
+  };
+  for (const auto& [text, lines] : kCases) EXPECT_EQ(Join(CellLines(text), "|"), lines) << text;
+
+  Table table;
+  table.SetMaxWidth(2, 6);
+  table.AddRow({"x", Cell::Whole("helm failed:\n\x1b[1m bad\r\n\n")});
+  table.AddRow({"y", Cell::Whole("")});
+  EXPECT_EQ(table.Render(),
+            "x   helm f   \n"
+            "    ailed:   \n"
+            "    ^[[1m    \n"
+            "    bad      \n"
+            "y            \n");
+}
+
+TEST(Table, ColoursATextOnlyOnceItIsClean) {
+  EXPECT_EQ(StyledCellText(kBoldYellow, "a\x1b[2J\nb"), Styled(kBoldYellow, "a^[[2J..."));
+  Table table;
+  table.AddRow({Cell::Styled(kBoldYellow, "\x1b]0;t\x07\u009bx"), "\t"});
+  EXPECT_EQ(table.Render(), Styled(kBoldYellow, "^[]0;t\x07\\u009bx") + "          \n");
 }
 
 TEST(Table, BorderedWithColumnOptions) {

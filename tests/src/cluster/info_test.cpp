@@ -36,10 +36,10 @@ TEST(Info, GroupsTheInstancesOfAComponentByTemplate) {
 
   Strings views;
   for (const ComponentInfo& info : GetComponentInfo(objects)) {
-    views.push_back(Join(
-        {info.instance_template_name, info.status, info.replicas, info.cpu, info.memory,
-         BuildStorageSize(info.storage), BuildStorageClass(info.storage), info.storage.at(0).access_mode},
-        "|"));
+    views.push_back(Join({info.instance_template_name, info.status, info.replicas, info.cpu, info.memory,
+                          Join(BuildStorageSize(info.storage), "\n"),
+                          Join(BuildStorageClass(info.storage), "\n"), info.storage.at(0).access_mode},
+                         "|"));
   }
   EXPECT_THAT(views, ElementsAre("big|0 / 0 / 0 / 1 |1 / 1|4 / 4|<none>|data:0|<none>|RWO,RWX",
                                  "|2 / 1 / 0 / 0 |5 / 4|500m / 0|1Gi / 1Gi|data:0|<none>|RWO,RWX"));
@@ -56,7 +56,7 @@ TEST(Info, ShowsAPodThatTheClusterDoesNotAccountFor) {
     const std::vector<InstanceInfo> instances = GetInstanceInfo(objects);
     ASSERT_EQ(instances.size(), 1);
     EXPECT_EQ(instances[0].name, "stray");
-    EXPECT_EQ(BuildStorageSize(instances[0].storage), "<none>");
+    EXPECT_THAT(BuildStorageSize(instances[0].storage), ElementsAre("<none>"));
     EXPECT_EQ(instances[0].service_version, "");
   }
 }

@@ -44,6 +44,21 @@ TEST(Lines, PadNamesAndMarkTitles) {
   EXPECT_EQ(out.str(), "  Name:               demo\nName:               demo\n\nConditions:\na\tb\t\n");
 }
 
+// A described value is there to be read in full; the name, often a key of the server's, is one line.
+TEST(Lines, ShowEveryLineOfAValueAndNothingThatATerminalObeys) {
+  std::ostringstream out;
+  PrintPairStringToLine(out, "Message", "helm: failed\r\n\x1b[2J at\n\n  line 3\n", 4);
+  PrintPairStringToLine(out, "key\x1b]0;t\x07\nfake:", "\u009b2J");
+  PrintLineWithTabSeparator(out, {"a\x1b\nb", term::Cell::Verbatim("\x1b[1mc\x1b[0m")});
+  EXPECT_EQ(out.str(),
+            "    Message:            helm: failed\n"
+            "                        ^[[2J at\n"
+            "\n"
+            "                          line 3\n"
+            "  key^[]0;t\x07...:       \\u009b2J\n"
+            "a^[...\t\x1b[1mc\x1b[0m\t\n");
+}
+
 TEST(Colors, AreLeftOutUnderNoColor) {
   const ScopedVariable no_color("NO_COLOR", "1");
   EXPECT_FALSE(term::ColorEnabled());

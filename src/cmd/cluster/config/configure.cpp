@@ -114,9 +114,10 @@ struct ConfigureOptions : ConfigOpsOptions {
     for (const auto& [config_template, files] : classified) {
       for (const std::string& file : Keys(files)) {
         printer::PrintLineWithTabSeparator(
-            out, {"  ConfigSpec: " + printer::BoldYellow(config_template),
-                  "  ConfigFile: " + printer::BoldYellow(file), "ComponentName: " + component_name,
-                  "ClusterName: " + context.cluster_name});
+            out, {term::Cell::Verbatim("  ConfigSpec: " +
+                                       term::StyledCellText(term::kBoldYellow, config_template)),
+                  term::Cell::Verbatim("  ConfigFile: " + term::StyledCellText(term::kBoldYellow, file)),
+                  "ComponentName: " + component_name, "ClusterName: " + context.cluster_name});
       }
     }
   }

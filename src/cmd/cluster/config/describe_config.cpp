@@ -10,14 +10,14 @@ struct DescribeConfigOptions {
   Strings files;
 
   void PrintComponentConfigSpecs(const ReconfigureContext& context) const {
-    using printer::BoldYellow;
+    const auto bold = [](std::string_view text) { return term::Cell::Styled(term::kBoldYellow, text); };
     printer::TablePrinter table(observer.streams.out,
                                 {"CONFIG-SPEC-NAME", "FILE", "TEMPLATE-NAME", "COMPONENT", "CLUSTER"});
     for (const auto& file : context.configs) {
       if (!Selects(observer.config_specs, file.templateName) || !Selects(files, file.name)) continue;
       const auto* source = FindByName(context.cmpd.spec.configs, file.templateName);
-      table.AddRow({BoldYellow(file.templateName), BoldYellow(file.name),
-                    source != nullptr ? BoldYellow(source->template_) : "", context.comp_name,
+      table.AddRow({bold(file.templateName), bold(file.name),
+                    source != nullptr ? bold(source->template_) : "", context.comp_name,
                     context.cluster_name});
     }
     if (table.row_count() == 0) return;

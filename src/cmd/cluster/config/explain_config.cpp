@@ -81,7 +81,7 @@ struct ExplainConfigOptions {
       Print(out(),
             "\nThe config template[{}] is not defined in schema and parameter explanation info cannot be "
             "generated.\n",
-            printer::BoldYellow(spec.fileName));
+            term::StyledCellText(term::kBoldYellow, spec.fileName));
       return;
     }
     const Map<const Value*> parameters = configuration::FlattenParameters(schema);
@@ -101,7 +101,7 @@ struct ExplainConfigOptions {
     for (const auto& [name, schema] : parameters) {
       table.AddRow({name, AllowedValues(*schema, trunc_enum ? kEnumLimit : kNoLimit),
                     JsonOf(*schema, "default"), kScope, IsDynamicType(name, spec), ValueType(*schema),
-                    Description(*schema, trunc_document ? kDocumentLimit : kNoLimit)});
+                    term::Cell::Whole(Description(*schema, trunc_document ? kDocumentLimit : kNoLimit))});
     }
     printer::PrintTitle(out(), "Parameter Explain");
     table.Print();

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "lib/term/table.h"
 #include "src/cmd/cluster/ops/request_components.h"
 
 namespace quarx::cmd::cluster::ops {
@@ -12,15 +13,19 @@ namespace api = operations::v1alpha1;
 // Nothing stands for an entry that no command line expresses.
 using Line = std::optional<std::string>;
 
-// The lines are pasted into a shell, and whoever may create a request chooses their values.
+// The lines are pasted into a shell, and whoever may create a request chooses their values. They are shown on
+// a terminal too, so a value is cleaned as a table's cell is before it is quoted: the quotes then hold what is
+// shown, and no line break ends the line inside them.
+std::string ShownWord(std::string_view text) { return ShellWord(term::CellText(text)); }
+
 std::string CommandOf(std::string_view verb, std::string_view cluster) {
-  return fmt::format("quarx cluster {} {}", verb, ShellWord(cluster));
+  return fmt::format("quarx cluster {} {}", verb, ShownWord(cluster));
 }
 
 // These give the empty text for a flag that need not be written.
 
 std::string Flag(std::string_view name, std::string_view value) {
-  return value.empty() ? "" : fmt::format(" --{}={}", name, ShellWord(value));
+  return value.empty() ? "" : fmt::format(" --{}={}", name, ShownWord(value));
 }
 
 std::string SliceFlag(std::string_view name, const Strings& items) { return Flag(name, Join(items, ",")); }
@@ -85,7 +90,7 @@ std::string GetLifecycleCommand(const api::OpsRequestSpec& spec,
 std::string SetFlags(const api::Reconfigure& entry) {
   std::string flags;
   for (const api::ParameterPair& parameter : entry.parameters) {
-    if (parameter.value) flags += " --set " + ShellWord(parameter.key + "=" + *parameter.value);
+    if (parameter.value) flags += " --set " + ShownWord(parameter.key + "=" + *parameter.value);
   }
   return flags;
 }

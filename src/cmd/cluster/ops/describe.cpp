@@ -79,7 +79,8 @@ void PrintProgressDetails(const api::OpsRequestStatus& status, std::ostream& out
     for (const api::ProgressStatusDetail& detail : component.progressDetails) {
       const std::string group = detail.group.empty() ? "" : fmt::format("({})", detail.group);
       table.AddRow({indent + detail.objectKey + group, detail.status,
-                    printer::GetHumanReadableDuration(detail.startTime, detail.endTime), detail.message});
+                    printer::GetHumanReadableDuration(detail.startTime, detail.endTime),
+                    term::Cell::Whole(detail.message)});
     }
   }
   table.Print();
