@@ -169,8 +169,9 @@ Error UndoInstall(ActionConfig& config, ReleaseOptions options, const Error& fai
 }
 
 // As Helm's storage, which leaves out every revision that it cannot decode: the newest deployed revision that
-// can be read; without one, the last, if that failed or was superseded. A last revision that cannot be read is
-// refused, which Helm does not do: left out, it would have the new revision's number clash with its record.
+// can be read; without one, the last, if that failed or was superseded. A last revision that cannot be read
+// is refused, which Helm does not do: left out, it would have the new revision's number clash with its
+// record.
 Release RevisionToUpgrade(const std::vector<Revision>& history, std::string_view name) {
   if (!history.empty() && IsPending(history.back().status())) {
     throw Error("another operation (install/upgrade/rollback) is in progress");

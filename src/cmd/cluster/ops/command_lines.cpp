@@ -14,8 +14,8 @@ namespace api = operations::v1alpha1;
 using Line = std::optional<std::string>;
 
 // The lines are pasted into a shell, and whoever may create a request chooses their values. They are shown on
-// a terminal too, so a value is cleaned as a table's cell is before it is quoted: the quotes then hold what is
-// shown, and no line break ends the line inside them.
+// a terminal too, so a value is cleaned as a table's cell is before it is quoted: the quotes then hold what
+// is shown, and no line break ends the line inside them.
 std::string ShownWord(std::string_view text) { return ShellWord(term::CellText(text)); }
 
 std::string CommandOf(std::string_view verb, std::string_view cluster) {
