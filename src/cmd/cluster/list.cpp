@@ -29,15 +29,7 @@ struct ListOptions {
       table.AddRows(cluster);
     };
     // A name that is missing is told of after the clusters that are found, as kubectl get does.
-    std::vector<Error> failures;
-    if (table.NeedsRelatedObjects()) {
-      // The list is finished first, since the server would not keep its next page through that many requests.
-      Array clusters;
-      failures = list.VisitFound([&](Value cluster) { clusters.push_back(std::move(cluster)); });
-      for (const Value& cluster : clusters) add_rows(cluster);
-    } else {
-      failures = list.VisitFound(add_rows);
-    }
+    const std::vector<Error> failures = list.VisitFound(add_rows);
 
     if (found) {
       std::move(table).Print(list.streams.out);
