@@ -66,8 +66,8 @@ class Batch {
   template <kube::Kind T>
   void ListEach(const kube::Client& client, const kube::ListOptions& options,
                 const std::function<void(T object)>& take) const {
-    client.ListPages(T::kResource, scope_, options, [&](const Array& items) {
-      for (const Value& item : items) take(data::Decode<T>(item, data::kShown));
+    client.ListPages(T::kResource, scope_, options, [&](Array items) {
+      for (Value& item : items) take(ReadShown<T>(std::move(item)));
     });
   }
 
@@ -171,7 +171,7 @@ std::vector<ComponentDefinition> UsedBy(const Cluster& cluster, const std::vecto
 }  // namespace
 
 ClusterObjects ObjectsGetter::Get(std::string_view ns, std::string_view name) {
-  return Get(data::Decode<Cluster>(client_.Get(Cluster::kResource, ns, name), data::kShown));
+  return Get(ReadShown<Cluster>(client_.Get(Cluster::kResource, ns, name)));
 }
 
 ClusterObjects ObjectsGetter::Get(Cluster cluster) {
@@ -224,8 +224,8 @@ const apps::v1::ClusterDefinition& ObjectsGetter::ClusterDefinitionNamed(const s
   if (!cluster_definitions_.contains(name)) {
     apps::v1::ClusterDefinition definition;
     Fetch(options_.with_cluster_def, [&] {
-      definition = data::Decode<apps::v1::ClusterDefinition>(
-          client_.Get(apps::v1::ClusterDefinition::kResource, "", name), data::kShown);
+      definition = ReadShown<apps::v1::ClusterDefinition>(
+          client_.Get(apps::v1::ClusterDefinition::kResource, "", name));
     });
     cluster_definitions_.emplace(name, std::move(definition));
   }
@@ -239,8 +239,7 @@ std::vector<kube::Node> ObjectsGetter::NodesOf(const std::vector<kube::Pod>& pod
     if (name.empty() || util::GetNodeByName(nodes, name) != nullptr) continue;
     if (!nodes_.contains(name)) {
       const std::optional<Value> found = client_.Find(kube::Node::kResource, "", name);
-      nodes_.emplace(name,
-                     found ? std::optional(data::Decode<kube::Node>(*found, data::kShown)) : std::nullopt);
+      nodes_.emplace(name, found ? std::optional(ReadShown<kube::Node>(*found)) : std::nullopt);
     }
     if (const std::optional<kube::Node>& node = nodes_[name]) nodes.push_back(*node);
   }

@@ -73,6 +73,16 @@ struct ClusterObjects {
   std::vector<apps::v1::Component> components;
 };
 
+// As the views read an object of the server: with data::kShown, and without the managed fields, which no view
+// shows and which are much of an object.
+template <data::Record T>
+T ReadShown(Value object) {
+  if (Value* meta = data::Find(object, {"metadata"}); meta != nullptr && meta->is_object()) {
+    meta->get_object().erase("managedFields");
+  }
+  return data::Decode<T>(object, data::kShown);
+}
+
 // One getter serves all clusters of a run, and reads each cluster definition and node only once. The first
 // failure of a required kind is thrown unchanged. Objects are read as views read them (data::kShown): a
 // field that does not fit fails nothing.

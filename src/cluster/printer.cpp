@@ -108,9 +108,9 @@ Printer::Printer(const kube::Client& client, PrintType type, PrinterOptions opti
 
 bool Printer::NeedsRelatedObjects() const { return ViewOf(type_).needs != GetOptions{}; }
 
-void Printer::AddRows(const Value& cluster) {
+void Printer::AddRows(Value cluster) {
   if (NeedsRelatedObjects()) {
-    pending_.push_back(data::Decode<apps::v1::Cluster>(cluster, data::kShown));
+    pending_.push_back(ReadShown<apps::v1::Cluster>(std::move(cluster)));
   } else {
     ViewOf(type_).add_rows(getter_.Get(DecodeClusterSummary(cluster)), options_, rows_);
   }

@@ -28,7 +28,7 @@ class Printer {
 
   // Adds the rows of a cluster as the server has sent it. What belongs to the clusters is fetched for all of
   // them together when they are printed.
-  void AddRows(const Value& cluster);
+  void AddRows(Value cluster);
 
   // kClusters and kWide are sorted by namespace, definition, status and name; the others keep their order.
   // Nothing is printed when the related objects cannot be fetched.

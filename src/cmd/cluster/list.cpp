@@ -24,9 +24,9 @@ struct ListOptions {
                   list.format == printer::Format::kWide ? PrintType::kWide : print_type,
                   {.show_labels = list.show_labels, .status_filter = status});
     bool found = false;
-    const auto add_rows = [&](const Value& cluster) {
+    const auto add_rows = [&](Value cluster) {
       found = true;
-      table.AddRows(cluster);
+      table.AddRows(std::move(cluster));
     };
     // A name that is missing is told of after the clusters that are found, as kubectl get does.
     const std::vector<Error> failures = list.VisitFound(add_rows);
