@@ -14,20 +14,45 @@ enter_sandbox() {
   export HOME=$sandbox PATH=$root/build/release/bin:$root/build/peers:$PATH
 }
 
-# Prints a file of bench/data COUNT times, with the number of the copy for each @N@.
+# repeat_data FILE COUNT [NAMESPACES]
+#
+# Prints the file COUNT times, with the number of the copy for each @N@ and, of NAMESPACES (one if not given),
+# the number of its namespace for each @NS@.
 repeat_data() {
-  awk -v count="$2" '{ text = text $0 "\n" }
-    END { for (n = 1; n <= count; n++) { copy = text; gsub(/@N@/, n, copy); printf "%s", copy } }' \
-    "$root/bench/data/$1"
+  awk -v count="$2" -v namespaces="${3:-1}" '{ text = text $0 "\n" }
+    END {
+      for (n = 1; n <= count; n++) {
+        copy = text
+        gsub(/@N@/, n, copy)
+        gsub(/@NS@/, n % namespaces + 1, copy)
+        printf "%s", copy
+      }
+    }' "$1"
 }
 
-# Starts the test API server, which speaks TLS, with the clusters db-1 to db-COUNT.
+# serve_clusters COUNT [NAMESPACES]
+#
+# Starts the test API server, which speaks TLS, with the clusters db-1 to db-COUNT in the default namespace, or
+# spread over NAMESPACES namespaces (shop-1, shop-2, ...) and each with an instance. A server that an earlier
+# group started is stopped first.
 serve_clusters() {
-  repeat_data cluster.yaml "$1" >clusters.yaml
-  mkdir .kube
+  if [[ -n ${server_pid:-} ]]; then
+    kill "$server_pid"
+    wait "$server_pid" || true
+    rm .kube/config
+  fi
+  if (($# > 1)); then
+    sed 's/^  name: db-@N@$/&\n  namespace: shop-@NS@/' "$root/bench/data/cluster.yaml" >cluster.yaml
+    cat "$root/bench/data/instance.yaml" >>cluster.yaml
+    repeat_data cluster.yaml "$1" "$2" >clusters.yaml
+  else
+    repeat_data "$root/bench/data/cluster.yaml" "$1" >clusters.yaml
+  fi
+  mkdir -p .kube
   test-api-server --kubeconfig .kube/config --platform --verbose clusters.yaml 2>server.log &
+  server_pid=$!
   until grep -qs '^Serving' server.log; do
-    kill -0 $! 2>/dev/null || fail "the server did not start: $(<server.log)"
+    kill -0 "$server_pid" 2>/dev/null || fail "the server did not start: $(<server.log)"
     sleep 0.2
   done
 }
@@ -42,7 +67,7 @@ make_charts() {
   cp -r starter umbrella
   for part in umbrella/charts/part{1..30}; do
     helm create "$part" >/dev/null
-    repeat_data setting.yaml 60 >>"$part/values.yaml"
+    repeat_data "$root/bench/data/setting.yaml" 60 >>"$part/values.yaml"
     cp "$root/bench/data/settings.tpl" "$part/templates/settings.yaml"
   done
 }

@@ -82,7 +82,10 @@ std::string HumanDuration(std::chrono::seconds age) {
     return fmt::format("{}{}", large, large_unit) +
            (small == 0 ? "" : fmt::format("{}{}", small, small_unit));
   };
-  const int64_t seconds = age.count(), minutes = seconds / 60, hours = minutes / 60, days = hours / 24;
+  // Go measures a span in 64 bits of nanoseconds, so kubectl's ages end a little past 292 years.
+  constexpr int64_t kLongest = INT64_MAX / 1'000'000'000;
+  const int64_t seconds = std::min(age.count(), kLongest), minutes = seconds / 60, hours = minutes / 60,
+                days = hours / 24;
   // Clocks differ a little, so a moment up to a second ahead still counts as now.
   if (seconds < -1) return "<invalid>";
   if (seconds < 120) return fmt::format("{}s", std::max<int64_t>(seconds, 0));

@@ -19,7 +19,8 @@ Duration ParseDuration(std::string_view text);
 // "1h30m0s", "1.5s", "0s".
 std::string FormatDuration(Duration duration);
 
-// An age as kubectl shows it, with two or three significant digits: "45s", "5m10s", "3h", "2d4h", "3y".
+// An age as kubectl shows it, with two or three significant digits: "45s", "5m10s", "3h", "2d4h", "3y", and
+// at most "292y".
 std::string HumanDuration(std::chrono::seconds age);
 
 // A time zone at one moment.

@@ -128,7 +128,14 @@ class Decoder {
       if (options_.wrong_types == WrongTypes::kFail || error.Is<UnknownKey>()) throw;
       if (field.type->reset != nullptr) field.type->reset(member, std::nullopt);
       steps_.resize(depth);
+      if (options_.wrong_types == WrongTypes::kShow) Show(*field.type, member, value);
     }
+  }
+
+  static void Show(const FieldType& type, void* member, const Value& value) {
+    const bool optional = type.shape == Shape::kOptional;
+    const FieldType& leaf = optional ? *type.element : type;
+    if (leaf.show != nullptr) leaf.show(optional ? type.place(member, 0, {}) : member, value);
   }
 
   void ReadStep(Step step, const FieldType& type, void* member, const Value& value) {

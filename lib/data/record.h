@@ -44,13 +44,19 @@ template <class T>
 using NullableList = Nullable<std::vector<T>>;
 
 enum class UnknownKeys { kDrop, kFail };
-enum class WrongTypes { kFail, kDrop };
+enum class WrongTypes { kFail, kDrop, kShow };
 
 struct DecodeOptions {
   UnknownKeys unknown_keys = UnknownKeys::kDrop;
-  // kDrop leaves a field whose value has another shape at its default.
+  // kDrop leaves a field whose value has another shape at its default. kShow, for views, does the same but
+  // keeps what can be shown of the value: a text field takes it as Go's %v writes it, and a scalar that
+  // defines FromShownValue (a time) takes what that makes of it.
   WrongTypes wrong_types = WrongTypes::kFail;
 };
+
+// How a view reads the objects of the server: one field that does not fit fails neither the object nor the
+// others.
+inline constexpr DecodeOptions kShown{.wrong_types = WrongTypes::kShow};
 
 Value EncodeRecord(FieldTable fields, const void* record);
 void DecodeRecord(FieldTable fields, void* record, const Value& value, const DecodeOptions& options);

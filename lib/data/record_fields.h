@@ -55,6 +55,12 @@ concept Scalar = requires(const T& scalar, const Value& value) {
   { T::FromValue(value) } -> std::same_as<T>;
 };
 
+// A scalar that a view can show whatever value it is given, such as a time that does not parse.
+template <class T>
+concept ShownScalar = Scalar<T> && requires(const Value& value) {
+  { T::FromShownValue(value) } -> std::same_as<T>;
+};
+
 enum class Written { kAlways, kNotEmpty, kWhenSet, kInline, kOtherKeys };
 
 // What the codec needs to know of a member's type. Only these small accessors are compiled for each type; the
@@ -68,6 +74,8 @@ struct FieldType {
   // Of a type that is read and written in one piece. `read` throws on a value of another type.
   Value (*write)(const void* member) = nullptr;
   void (*read)(void* member, const Value& value) = nullptr;
+  // Of a leaf that a view can show after `read` refused the value (WrongTypes::kShow).
+  void (*show)(void* member, const Value& value) = nullptr;
 
   // Of a record.
   FieldTable (*fields)() = nullptr;
@@ -140,6 +148,17 @@ void ReadLeaf(void* member, const Value& value) {
     leaf = value;
   } else {
     leaf = T::FromValue(value);
+  }
+}
+
+template <class T>
+constexpr auto ShowLeaf() -> void (*)(void*, const Value&) {
+  if constexpr (std::same_as<T, std::string>) {
+    return [](void* member, const Value& value) { *static_cast<T*>(member) = FormatValue(value); };
+  } else if constexpr (ShownScalar<T>) {
+    return [](void* member, const Value& value) { *static_cast<T*>(member) = T::FromShownValue(value); };
+  } else {
+    return nullptr;
   }
 }
 
@@ -224,7 +243,7 @@ constexpr FieldType DescribeType() {
             .read = ReadLeaf<T>,
             .element = &kFieldType<typename T::mapped_type>};
   } else {
-    return {.shape = LeafShape<T>(), .write = WriteLeaf<T>, .read = ReadLeaf<T>};
+    return {.shape = LeafShape<T>(), .write = WriteLeaf<T>, .read = ReadLeaf<T>, .show = ShowLeaf<T>()};
   }
 }
 

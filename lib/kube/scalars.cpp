@@ -19,9 +19,26 @@ Value Timestamp::ToValue() const { return IsZero() ? Value() : Value(FormatTime(
 
 Timestamp Timestamp::FromValue(const Value& value) { return {ParseTime(TextOf(value))}; }
 
+Timestamp Timestamp::FromShownValue(const Value& value) {
+  try {
+    return FromValue(value);
+  } catch (const Error&) {
+    return {.unreadable = true};
+  }
+}
+
 Value MicroTimestamp::ToValue() const { return IsZero() ? Value() : Value(FormatTime(time, kRfc3339Micro)); }
 
 MicroTimestamp MicroTimestamp::FromValue(const Value& value) { return {Timestamp::FromValue(value)}; }
+
+MicroTimestamp MicroTimestamp::FromShownValue(const Value& value) {
+  return {Timestamp::FromShownValue(value)};
+}
+
+std::string AgeOf(const Timestamp& created) {
+  if (created.IsZero()) return "<unknown>";
+  return HumanDuration(std::chrono::duration_cast<std::chrono::seconds>(Now() - created.time));
+}
 
 Value TimeSpan::ToValue() const { return Value(FormatDuration(duration)); }
 

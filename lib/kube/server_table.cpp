@@ -5,6 +5,7 @@
 #include "lib/base/error.h"
 #include "lib/base/format.h"
 #include "lib/base/time.h"
+#include "lib/kube/scalars.h"
 #include "lib/kube/selector.h"
 #include "lib/term/table.h"
 #include "lib/term/tabs.h"
@@ -20,9 +21,8 @@ std::string CellText(const Value& cell) {
 }
 
 std::string Age(const Value& object) {
-  const std::string created = GetString(object, {"metadata", "creationTimestamp"});
-  if (created.empty()) return "<unknown>";
-  return HumanDuration(std::chrono::duration_cast<std::chrono::seconds>(Now() - ParseTime(created)));
+  const Value& created = data::Get(object, {"metadata", "creationTimestamp"});
+  return AgeOf(created.is_null() ? Timestamp() : Timestamp::FromShownValue(created));
 }
 
 // Absent keys come first, then numbers, then texts.

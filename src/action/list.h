@@ -68,7 +68,7 @@ struct ListOptions {
   void PrintObjectList(const Strings& header,
                        const std::function<void(printer::TablePrinter& table, const T& record)>& add_row) {
     PrintObjectList(header, [&](printer::TablePrinter& table, const Value& object) {
-      add_row(table, data::Decode<T>(object));
+      add_row(table, data::Decode<T>(object, data::kShown));
     });
   }
 

@@ -190,16 +190,21 @@ ClusterInfo GetClusterInfo(const ClusterObjects& objects) {
 }
 
 apps::v1::Cluster DecodeClusterSummary(const Value& object) {
+  // As data::kShown reads them: a value of another type is shown as its text, or as a time that is unknown.
+  const auto text = [&](const data::Path& path) {
+    const Value& value = data::Get(object, path);
+    return value.is_null() ? std::string() : data::FormatValue(value);
+  };
   apps::v1::Cluster cluster;
-  cluster.metadata.name = data::GetString(object, {"metadata", "name"});
-  cluster.metadata.namespace_ = data::GetString(object, {"metadata", "namespace"});
+  cluster.metadata.name = text({"metadata", "name"});
+  cluster.metadata.namespace_ = text({"metadata", "namespace"});
   cluster.metadata.labels = data::GetStringMap(object, {"metadata", "labels"});
   if (const Value& created = data::Get(object, {"metadata", "creationTimestamp"}); !created.is_null()) {
-    cluster.metadata.creationTimestamp = kube::Timestamp::FromValue(created);
+    cluster.metadata.creationTimestamp = kube::Timestamp::FromShownValue(created);
   }
-  cluster.spec.clusterDef = data::GetString(object, {"spec", "clusterDef"});
-  cluster.spec.terminationPolicy = data::GetString(object, {"spec", "terminationPolicy"});
-  cluster.status.phase = data::GetString(object, {"status", "phase"});
+  cluster.spec.clusterDef = text({"spec", "clusterDef"});
+  cluster.spec.terminationPolicy = text({"spec", "terminationPolicy"});
+  cluster.status.phase = text({"status", "phase"});
   for (const Value& condition : data::GetArray(object, {"status", "conditions"})) {
     cluster.status.conditions.push_back(
         {.type = data::GetString(condition, {"type"}), .status = data::GetString(condition, {"status"})});

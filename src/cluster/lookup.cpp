@@ -18,6 +18,14 @@ std::string InstanceSelector(std::string_view cluster) {
   return fmt::format("{}={}", types::kAppInstanceLabel, cluster);
 }
 
+std::string InstanceSelector(const std::set<std::string_view>& clusters) {
+  // A selector is part of the request's address, which servers bound.
+  constexpr size_t kNamedAtMost = 100;
+  if (clusters.size() == 1) return InstanceSelector(*clusters.begin());
+  if (clusters.size() > kNamedAtMost) return types::kAppInstanceLabel;
+  return fmt::format("{} in ({})", types::kAppInstanceLabel, fmt::join(clusters, ","));
+}
+
 std::string InstanceSelector(std::string_view cluster, std::string_view label, std::string_view value) {
   return fmt::format("{},{}={}", InstanceSelector(cluster), label, value);
 }

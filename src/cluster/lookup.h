@@ -1,6 +1,7 @@
 // Finding a cluster, and the components and instances that it is made of.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ apps::v1::Cluster GetClusterByName(const kube::Client& client, std::string_view 
 
 // Selects what is labelled as belonging to that cluster.
 std::string InstanceSelector(std::string_view cluster);
+// Selects what is labelled as belonging to any of these clusters; where they are too many to name, what is
+// labelled with any cluster at all.
+std::string InstanceSelector(const std::set<std::string_view>& clusters);
 // Narrowed to what also has that value in that label.
 std::string InstanceSelector(std::string_view cluster, std::string_view label, std::string_view value);
 

@@ -73,8 +73,19 @@ struct ClusterObjects {
   std::vector<apps::v1::Component> components;
 };
 
+// As the views read an object of the server: with data::kShown, and without the managed fields, which no view
+// shows and which are much of an object.
+template <data::Record T>
+T ReadShown(Value object) {
+  if (Value* meta = data::Find(object, {"metadata"}); meta != nullptr && meta->is_object()) {
+    meta->get_object().erase("managedFields");
+  }
+  return data::Decode<T>(object, data::kShown);
+}
+
 // One getter serves all clusters of a run, and reads each cluster definition and node only once. The first
-// failure of a required kind is thrown unchanged.
+// failure of a required kind is thrown unchanged. Objects are read as views read them (data::kShown): a
+// field that does not fit fails nothing.
 class ObjectsGetter {
  public:
   ObjectsGetter(const kube::Client& client, const GetOptions& options) : client_(client), options_(options) {}
@@ -82,6 +93,10 @@ class ObjectsGetter {
   ClusterObjects Get(std::string_view ns, std::string_view name);
   // For a cluster that has been read already.
   ClusterObjects Get(apps::v1::Cluster cluster);
+  // For many clusters that have been read already, in their order. Each kind is listed for all of them
+  // together, a page at a time, in their namespace or, when they are in several, across namespaces; so the
+  // requests do not grow with the clusters, but for the nodes.
+  std::vector<ClusterObjects> GetAll(std::vector<apps::v1::Cluster> clusters);
 
  private:
   const apps::v1::ClusterDefinition& ClusterDefinitionNamed(const std::string& name);

@@ -109,13 +109,18 @@ Printer::Printer(const kube::Client& client, PrintType type, PrinterOptions opti
 
 bool Printer::NeedsRelatedObjects() const { return ViewOf(type_).needs != GetOptions{}; }
 
-void Printer::AddRows(const Value& cluster) {
-  const ClusterObjects objects = getter_.Get(NeedsRelatedObjects() ? data::Decode<apps::v1::Cluster>(cluster)
-                                                                   : DecodeClusterSummary(cluster));
-  ViewOf(type_).add_rows(objects, options_, rows_);
+void Printer::AddRows(Value cluster) {
+  if (NeedsRelatedObjects()) {
+    pending_.push_back(ReadShown<apps::v1::Cluster>(std::move(cluster)));
+  } else {
+    ViewOf(type_).add_rows(getter_.Get(DecodeClusterSummary(cluster)), options_, rows_);
+  }
 }
 
 void Printer::Print(std::ostream& out) && {
+  for (const ClusterObjects& objects : getter_.GetAll(std::move(pending_))) {
+    ViewOf(type_).add_rows(objects, options_, rows_);
+  }
   if (type_ == PrintType::kClusters || type_ == PrintType::kWide) {
     FilterByStatus(rows_, options_.status_filter);
     SortRows(rows_);

@@ -23,19 +23,23 @@ class Printer {
  public:
   Printer(const kube::Client& client, PrintType type, PrinterOptions options = {});
 
-  // Whether AddRows makes requests.
+  // Whether Print makes requests, for the objects that belong to the clusters.
   bool NeedsRelatedObjects() const;
 
-  // Adds the rows of a cluster as the server has sent it.
-  void AddRows(const Value& cluster);
+  // Adds the rows of a cluster as the server has sent it. What belongs to the clusters is fetched for all of
+  // them together when they are printed.
+  void AddRows(Value cluster);
 
   // kClusters and kWide are sorted by namespace, definition, status and name; the others keep their order.
+  // Nothing is printed when the related objects cannot be fetched.
   void Print(std::ostream& out) &&;
 
  private:
   PrintType type_;
   PrinterOptions options_;
   ObjectsGetter getter_;
+  // Those whose related objects are yet to be fetched.
+  std::vector<apps::v1::Cluster> pending_;
   std::vector<term::Row> rows_;
 };
 

@@ -15,6 +15,7 @@ std::string_view ClockLayout(Precision precision) {
 }  // namespace
 
 std::string TimeFormat(const kube::Timestamp& time, Precision precision) {
+  if (time.unreadable) return "<unknown>";
   if (time.IsZero()) return "";
   return FormatLocalTime(time.time, fmt::format("Jan 02,2006 {} UTC-0700", ClockLayout(precision)));
 }

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "src/apis/dataprotection/v1alpha1/action_set.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 #include "src/cluster/endpoints.h"
@@ -92,12 +94,41 @@ std::string GetDefaultBackupRepo(const kube::Client& client) {
   return printer::kNone;
 }
 
-std::vector<dp::Backup> GetBackupList(const kube::Client& client, const Cluster& cluster,
-                                      std::string_view type) {
-  const std::string selector =
-      quarx::cluster::InstanceSelector(cluster.metadata.name, types::kBackupTypeLabel, type);
-  return client.List<dp::Backup>(cluster.metadata.namespace_, {.label_selector = selector});
-}
+// The backups of all the clusters described, read once for all of them when the first asks.
+class Backups {
+ public:
+  Backups(const kube::Client& client, const std::vector<ClusterObjects>& described) : client_(client) {
+    for (const ClusterObjects& objects : described) clusters_.insert(objects.cluster.metadata.name);
+  }
+
+  const std::string& DefaultRepo() {
+    if (!default_repo_) default_repo_ = GetDefaultBackupRepo(client_);
+    return *default_repo_;
+  }
+
+  // Those of the cluster and type, in the order of the server's list.
+  std::vector<const dp::Backup*> Of(const Cluster& cluster, std::string_view type) {
+    auto [of_type, fresh] = lists_.try_emplace(std::string(type));
+    if (fresh) {
+      const std::string selector =
+          fmt::format("{},{}={}", quarx::cluster::InstanceSelector(clusters_), types::kBackupTypeLabel, type);
+      of_type->second = client_.List<dp::Backup>(cluster.metadata.namespace_, {.label_selector = selector});
+    }
+    std::vector<const dp::Backup*> found;
+    for (const dp::Backup& backup : of_type->second) {
+      if (ValueOf(backup.metadata.labels, types::kAppInstanceLabel) == cluster.metadata.name) {
+        found.push_back(&backup);
+      }
+    }
+    return found;
+  }
+
+ private:
+  const kube::Client& client_;
+  std::set<std::string_view> clusters_;
+  std::optional<std::string> default_repo_;
+  Map<std::vector<dp::Backup>> lists_;
+};
 
 struct RecoverableTime {
   std::string range;
@@ -106,22 +137,22 @@ struct RecoverableTime {
 
 // A restore to a point in time replays the continuous backup onto a full one. So the range begins with the
 // earliest full backup that ended while the continuous one ran.
-std::optional<RecoverableTime> GetBackupRecoverableTime(const kube::Client& client, const Cluster& cluster) {
-  const std::vector<dp::Backup> continuous = GetBackupList(client, cluster, dp::kBackupTypeContinuous);
+std::optional<RecoverableTime> GetBackupRecoverableTime(Backups& backups, const Cluster& cluster) {
+  const std::vector<const dp::Backup*> continuous = backups.Of(cluster, dp::kBackupTypeContinuous);
   if (continuous.empty()) return std::nullopt;
-  const std::optional<kube::Timestamp> start = continuous.front().GetStartTime();
-  const std::optional<kube::Timestamp> end = continuous.front().GetEndTime();
+  const std::optional<kube::Timestamp> start = continuous.front()->GetStartTime();
+  const std::optional<kube::Timestamp> end = continuous.front()->GetEndTime();
   if (!start || !end) return std::nullopt;
 
   std::optional<kube::Timestamp> earliest;
-  for (const dp::Backup& full : GetBackupList(client, cluster, dp::kBackupTypeFull)) {
-    const std::optional<kube::Timestamp> finished = full.GetEndTime();
+  for (const dp::Backup* full : backups.Of(cluster, dp::kBackupTypeFull)) {
+    const std::optional<kube::Timestamp> finished = full->GetEndTime();
     if (finished && *finished >= *start && *finished <= earliest.value_or(*end)) earliest = finished;
   }
   if (!earliest) return std::nullopt;
   return RecoverableTime{fmt::format("{} ~ {}", printer::TimeFormat(*earliest, printer::Precision::kSecond),
                                      printer::TimeFormat(*end, printer::Precision::kSecond)),
-                         continuous.front().spec.backupMethod};
+                         continuous.front()->spec.backupMethod};
 }
 
 // Nothing means the default repository.
@@ -133,9 +164,9 @@ std::optional<std::string> RepoOf(const dp::BackupSchedule& schedule,
   return std::nullopt;
 }
 
-void ShowDataProtection(const kube::Client& client, const ClusterObjects& objects, std::ostream& out) {
-  const std::string default_repo = GetDefaultBackupRepo(client);
-  const std::optional<RecoverableTime> recoverable = GetBackupRecoverableTime(client, objects.cluster);
+void ShowDataProtection(Backups& backups, const ClusterObjects& objects, std::ostream& out) {
+  const std::string default_repo = backups.DefaultRepo();
+  const std::optional<RecoverableTime> recoverable = GetBackupRecoverableTime(backups, objects.cluster);
   if (objects.backup_policies.empty() || objects.backup_schedules.empty()) return;
 
   TablePrinter table = NewTitledTable(out, "\nData Protection:",
@@ -154,14 +185,15 @@ void ShowDataProtection(const kube::Client& client, const ClusterObjects& object
   table.Print();
 }
 
-void DescribeCluster(const kube::Client& client, const ClusterObjects& objects, std::ostream& out) {
+void DescribeCluster(const kube::Client& client, Backups& backups, const ClusterObjects& objects,
+                     std::ostream& out) {
   ShowCluster(objects.cluster, out);
   ShowEndpoints(client, objects, out);
   ShowTopology(objects, out);
   const std::vector<ComponentInfo> components = GetComponentInfo(objects);
   ShowResource(components, out);
   ShowImages(components, out);
-  ShowDataProtection(client, objects, out);
+  ShowDataProtection(backups, objects, out);
   Print(out, "\nShow cluster events: quarx cluster list-events -n {} {}\n",
         objects.cluster.metadata.namespace_, objects.cluster.metadata.name);
 }
@@ -170,13 +202,27 @@ struct DescribeOptions {
   kube::Factory& factory;
   term::Streams streams;
 
+  // What belongs to the clusters is fetched for all of them together. The clusters before the first that
+  // cannot be read are described, and then its error is told.
   void Run(const Strings& names) const {
     if (names.empty()) throw Error("cluster name should be specified");
     const kube::Client& client = factory.client();
-    quarx::cluster::ObjectsGetter getter(client, kDescribed);
+    std::vector<Cluster> clusters;
+    std::optional<Error> failure;
     for (const std::string& name : names) {
-      DescribeCluster(client, getter.Get(factory.Namespace(), name), streams.out);
+      try {
+        clusters.push_back(
+            data::Decode<Cluster>(client.Get(types::kClusters, factory.Namespace(), name), data::kShown));
+      } catch (const Error& error) {
+        failure = error;
+        break;
+      }
     }
+    const std::vector<ClusterObjects> described =
+        quarx::cluster::ObjectsGetter(client, kDescribed).GetAll(std::move(clusters));
+    Backups backups(client, described);
+    for (const ClusterObjects& objects : described) DescribeCluster(client, backups, objects, streams.out);
+    if (failure) throw *failure;
   }
 };
 

@@ -24,20 +24,12 @@ struct ListOptions {
                   list.format == printer::Format::kWide ? PrintType::kWide : print_type,
                   {.show_labels = list.show_labels, .status_filter = status});
     bool found = false;
-    const auto add_rows = [&](const Value& cluster) {
+    const auto add_rows = [&](Value cluster) {
       found = true;
-      table.AddRows(cluster);
+      table.AddRows(std::move(cluster));
     };
     // A name that is missing is told of after the clusters that are found, as kubectl get does.
-    std::vector<Error> failures;
-    if (table.NeedsRelatedObjects()) {
-      // The list is finished first, since the server would not keep its next page through that many requests.
-      Array clusters;
-      failures = list.VisitFound([&](Value cluster) { clusters.push_back(std::move(cluster)); });
-      for (const Value& cluster : clusters) add_rows(cluster);
-    } else {
-      failures = list.VisitFound(add_rows);
-    }
+    const std::vector<Error> failures = list.VisitFound(add_rows);
 
     if (found) {
       std::move(table).Print(list.streams.out);

@@ -3,6 +3,8 @@
 namespace quarx {
 namespace {
 
+using ::testing::SizeIs;
+
 class ClusterDescribeTest : public ShopTest {
  protected:
   void AddProtection(std::string_view kind, std::string_view name, std::string_view rest,
@@ -91,6 +93,30 @@ TEST_F(ClusterDescribeTest, StopsAtTheFirstFailure) {
 
   server.Forbid({.resource = "backuprepos"});
   EXPECT_THAT(Quarx("cluster describe shop"), Fails("backuprepos.dataprotection.dorvane.io is forbidden"));
+}
+
+// What belongs to the clusters, and the backups and their repositories, are read once for all of them.
+TEST_F(ClusterDescribeTest, ReadsWhatBelongsToSeveralClustersTogether) {
+  AddProtection("Backup", "log",
+                "spec: {backupMethod: binlog},"
+                " status: {timeRange: {start: '2024-03-06T10:00:00Z', end: '2024-03-06T12:00:00Z'}}",
+                "dataprotection.dorvane.io/backup-type: Continuous");
+  AddFullBackup("a", "10:30");
+  AddCluster("name: blog", "spec: {clusterDef: mysql}");
+  AddCluster("name: wiki", "spec: {clusterDef: mysql}");
+  std::string one_by_one;
+  for (const char* name : {"shop", "blog", "wiki"})
+    one_by_one += Output(fmt::format("cluster describe {}", name));
+
+  server.ClearRequests();
+  EXPECT_EQ(Output("cluster describe shop blog wiki"), one_by_one);
+  EXPECT_THAT(server.Requests({.resource = "clusters"}), SizeIs(3));
+  for (const char* resource :
+       {"pods", "services", "persistentvolumeclaims", "backuppolicies", "backupschedules", "backuprepos"}) {
+    EXPECT_THAT(server.Requests({.resource = resource}), SizeIs(1)) << resource;
+  }
+  // Of the clusters, of the continuous ones and of the full ones.
+  EXPECT_THAT(server.Requests({.resource = "backups"}), SizeIs(3));
 }
 
 TEST_F(ClusterDescribeTest, TellsMissingShardsFromARefusedList) {

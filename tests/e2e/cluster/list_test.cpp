@@ -137,6 +137,81 @@ TEST_F(ClusterListTest, MergesTheEventsOfAClusterAndItsPodsByTime) {
             "default Mar 05,2024 15:30 UTC+0000 Normal Why Cluster/shop ready\n");
 }
 
+// As kubectl get does: the value as text, or an unknown time, and the other rows as they are.
+TEST_F(ClusterListTest, ShowsWhatItCannotReadAndTheRest) {
+  AddCluster("name: odd, creationTimestamp: garbage", "spec: {clusterDef: 7}, status: {phase: true}");
+  server.Patch("pods", "shop-db-0", "metadata: {creationTimestamp: '2020-01-01t00:00:00z'}");
+  server.Patch("pods", "shop-cache-x1-0", "status: {phase: {a: 1}}");
+  EXPECT_EQ(Output("cluster list"),
+            "NAME NAMESPACE CLUSTER-DEFINITION TERMINATION-POLICY STATUS CREATED-TIME\n"
+            "odd default 7 true <unknown>\n"
+            "shop default mysql Delete Running Mar 05,2024 14:07 UTC+0000\n");
+  EXPECT_THAT(Output("cluster list -o wide odd"),
+              HasSubstr("\nodd default 7 true <none> <none> <unknown>\n"));
+  const std::string instances = Output("cluster list-instances");
+  EXPECT_THAT(instances, HasSubstr("\nshop-cache-x1-0 default shop cache(cache-x1) map[a:1] "));
+  EXPECT_THAT(instances, HasSubstr("n1/10.0.0.1 <unknown>\n"));
+  EXPECT_THAT(Output("cluster list-components"), HasSubstr("\ndb default shop mysql-8.0 mysql:8\n"));
+  EXPECT_EQ(Output("cluster list-events odd"), "NAMESPACE TIME TYPE REASON OBJECT MESSAGE\n");
+  EXPECT_THAT(Output("cluster describe odd shop"), StartsWith("Name: odd Created Time: <unknown>\n"
+                                                              "NAMESPACE CLUSTER-DEFINITION TOPOLOGY STATUS "
+                                                              "TERMINATION-POLICY\n"
+                                                              "default 7 true\n"));
+}
+
+// Each kind is listed for all the clusters together, in their namespace or across namespaces, and what
+// belongs to each is found by its namespace and its cluster's label.
+TEST_F(ClusterListTest, FetchesTheObjectsOfManyClustersTogether) {
+  server.Remove("pods", "shop-cache-x1-0");
+  const auto add_pod = [&](std::string_view cluster, std::string_view ns, std::string_view pod) {
+    Apply(fmt::format(
+        "{{apiVersion: v1, kind: Pod, metadata: {{name: {0}, namespace: {1}, uid: {0}-uid, labels:"
+        " {{app.kubernetes.io/instance: {2}, app.kubernetes.io/managed-by: dorvane}}}}, spec: {{nodeName: "
+        "n1}}}}",
+        pod, ns, cluster));
+    Apply(fmt::format(
+        "{{apiVersion: v1, kind: Event, metadata: {{name: {0}-started, namespace: {1}}}, type: Normal,"
+        " reason: Started, message: {0}, lastTimestamp: '2024-03-05T15:00:00Z',"
+        " involvedObject: {{kind: Pod, namespace: {1}, name: {0}, uid: {0}-uid}}}}",
+        pod, ns));
+  };
+  for (const int count : {3, 150}) {
+    // By namespace and cluster, as the clusters are listed.
+    std::map<std::pair<std::string, std::string>, std::string> expected{
+        {{"default", "shop"}, "shop-db-0 default shop"}};
+    for (int i = 0; i < count; ++i) {
+      const std::string name = fmt::format("c{:03}", i), ns = i % 2 == 0 ? "default" : "web";
+      AddCluster(fmt::format("name: {}, namespace: {}", name, ns));
+      add_pod(name, ns, name + "-0");
+      expected[{ns, name}] = name + "-0 " + ns + " " + name;
+    }
+    // Of no cluster that is listed: one of another namespace, and one that the platform did not make.
+    add_pod("c000", "other", "stray-0");
+    Apply("{apiVersion: v1, kind: Pod, metadata: {name: own-0, labels: {app.kubernetes.io/instance: c000}}}");
+
+    server.ClearRequests();
+    Strings rows;
+    for (const std::string& line : SplitLines(Output("cluster list-instances -A"))) {
+      const Strings cells = SplitWords(line);
+      rows.push_back(fmt::format("{} {} {}", cells.at(0), cells.at(1), cells.at(2)));
+    }
+    rows.erase(rows.begin());
+    Strings in_order;
+    for (const auto& [cluster, row] : expected) in_order.push_back(row);
+    EXPECT_EQ(rows, in_order) << count;
+    EXPECT_LE(server.Requests().size(), 4) << count;
+
+    server.ClearRequests();
+    const std::string events = Output("cluster list-events -A");
+    EXPECT_THAT(events,
+                HasSubstr("\ndefault Mar 05,2024 15:00 UTC+0000 Normal Started Instance/c000-0 c000-0\n"))
+        << count;
+    EXPECT_THAT(events, Not(HasSubstr("stray"))) << count;
+    EXPECT_THAT(SplitLines(events), SizeIs(count + 1)) << count;
+    EXPECT_LE(server.Requests().size(), 6) << count;
+  }
+}
+
 TEST_F(ClusterListTest, EveryCommandCompletesClusterNames) {
   for (const char* command : {"list", "list-instances", "list-components", "list-events", "describe", "label",
                               "update", "delete"}) {

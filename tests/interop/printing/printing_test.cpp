@@ -85,6 +85,24 @@ TEST_F(PrintingTest, Tables) {
       KubectlGet("clusters -A -o wide --show-labels --sort-by .metadata.name"));
 }
 
+// Where the server sends objects rather than a table, the ages are the client's, and it shows what it cannot
+// read of a time as kubectl does.
+TEST_F(PrintingTest, AgesOfObjects) {
+  const std::pair<const char*, const char*> kCreated[] = {
+      {"garbage", "garbage"},           {"lower", "2020-01-01t00:00:00z"}, {"no-zone", "2020-01-01T00:00:00"},
+      {"zero", "0001-01-01T00:00:00Z"}, {"old", "1700-01-01T00:00:00Z"},   {"new", "2001-01-01T00:00:00Z"},
+  };
+  for (const auto& [name, created] : kCreated) {
+    server.Put(
+        data::ParseYaml(fmt::format("{{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {{name: {},"
+                                    " namespace: ages, creationTimestamp: '{}'}}}}",
+                                    name, created)));
+  }
+  ServerTable table({});
+  table.Add(Object{{"kind", "ClusterList"}, {"items", factory.client().List(types::kClusters, "ages")}});
+  EXPECT_EQ(table.Render(), KubectlGet("clusters -n ages --server-print=false"));
+}
+
 TEST_F(PrintingTest, SingleObjects) {
   const Value cluster = factory.client().Get(types::kClusters, "default", "db-1");
   const Strings formats{

@@ -24,6 +24,8 @@ TEST(Duration, Ages) {
       {-5s, "<invalid>"}, {119s, "119s"}, {310s, "5m10s"}, {179min, "179m"},   {190min, "3h10m"},
       {47h, "47h"},       {52h, "2d4h"},  {2400h, "100d"}, {24h * 735, "2y5d"}};
   for (const auto& [age, text] : kCases) EXPECT_EQ(HumanDuration(age), text);
+  // Past 292 years, where Go's durations end, the age stays there.
+  for (const int years : {292, 293, 2025}) EXPECT_EQ(HumanDuration(24h * 365 * years), "292y") << years;
 }
 
 TEST(Time, FollowsLayouts) {

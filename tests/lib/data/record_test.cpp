@@ -7,6 +7,7 @@ namespace {
 struct Port {
   std::string name;
   std::optional<int32_t> number;
+  std::optional<std::string> protocol;
   Object other;
 
   static FieldTable Fields();
@@ -44,7 +45,7 @@ struct Legacy {
   static FieldTable Fields();
 };
 
-FIELDS(Port, ALWAYS(name), WHEN_SET(number), OTHER_KEYS(other))
+FIELDS(Port, ALWAYS(name), WHEN_SET(number), WHEN_SET(protocol), OTHER_KEYS(other))
 FIELDS(Header, NOT_EMPTY(kind))
 FIELDS(Service, INLINE_BASE(Header), NOT_EMPTY(namespace_), NOT_EMPTY(generation), NOT_EMPTY(ports),
        ALWAYS(hosts), NOT_EMPTY(settings), WHEN_SET(owner), NOT_EMPTY(carried))
@@ -91,6 +92,21 @@ TEST(Record, NamesThePathOfABadValue) {
   for (const auto& row : kCases) {
     EXPECT_EQ(ErrorOf([&] { RoundTrip<Service>(row.first, {.unknown_keys = UnknownKeys::kFail}); }),
               row.second);
+  }
+}
+
+// A view shows what it can of a value of another type, and a failure of kFail fails nothing.
+TEST(Record, ShowsAValueOfAnotherTypeAsText) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {R"({"kind":true})", R"({"kind":"true","hosts":null})"},
+      {R"({"kind":{"b":[1,2.5],"a":"x"}})", R"({"kind":"map[a:x b:[1 2.5]]","hosts":null})"},
+      {R"({"ports":[{"name":7,"number":"80","protocol":false}]})",
+       R"({"ports":[{"name":"7","protocol":"false"}],"hosts":null})"},
+      {R"({"generation":"9","hosts":[1],"owner":"x","namespace":"n"})", R"({"namespace":"n","hosts":null})"},
+  };
+  for (const auto& [json, shown] : kCases) {
+    EXPECT_THAT(ErrorOf([&] { RoundTrip<Service>(json); }), HasSubstr("expected")) << json;
+    EXPECT_EQ(RoundTrip<Service>(json, kShown), shown) << json;
   }
 }
 

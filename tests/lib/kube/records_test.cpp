@@ -41,6 +41,27 @@ TEST(BuiltInRecords, WriteTimesInUtc) {
   EXPECT_EQ(event.at("lastTimestamp"), nullptr);
 }
 
+TEST(BuiltInRecords, ShowTimesThatDoNotParseAsUnknown) {
+  using namespace std::chrono_literals;
+  const std::pair<Value, std::string> kCases[] = {
+      {"garbage", "<unknown>"},
+      {"2020-01-01t00:00:00z", "<unknown>"},
+      {"2020-01-01T00:00:00", "<unknown>"},
+      {true, "<unknown>"},
+      {"0001-01-01T00:00:00Z", "<unknown>"},
+      {"1700-01-01T00:00:00Z", "292y"},
+      {Value(FormatTime(Now() - 50h)), "2d2h"},
+  };
+  for (const auto& [created, age] : kCases) {
+    const Value object = Object{{"metadata", Object{{"creationTimestamp", created}}}};
+    const Pod pod = data::Decode<Pod>(object, data::kShown);
+    EXPECT_EQ(AgeOf(pod.metadata.creationTimestamp), age) << data::FormatValue(created);
+  }
+  EXPECT_THAT(ErrorOf([] { data::Decode<Pod>(data::ParseYaml("metadata: {creationTimestamp: garbage}")); }),
+              StartsWith("metadata.creationTimestamp: parsing time"));
+  EXPECT_EQ(AgeOf({}), "<unknown>");
+}
+
 TEST(BuiltInRecords, HoldSecretsDecoded) {
   auto secret = NewObject<Secret>("ns", "s");
   secret.data["key"] = {std::string("\0\xff", 2)};
