@@ -3,6 +3,7 @@
 #include "lib/base/log.h"
 #include "lib/base/signals.h"
 #include "src/platform/addons.h"
+#include "src/platform/aftermath.h"
 #include "src/platform/constraint_migration.h"
 #include "src/platform/crds.h"
 #include "src/platform/deployments.h"
@@ -80,31 +81,36 @@ void StopDeployment(const Options& options, std::string_view what, DeploymentsGe
   });
 }
 
-// Whether it is at no replicas now. Where that cannot be read, as when the server went away, it may be.
-bool IsStopped(const kube::Client& client, const kube::Deployment& deployment) {
-  try {
-    const std::optional<kube::Deployment> now =
-        client.Find<kube::Deployment>(deployment.metadata.namespace_, deployment.metadata.name);
-    return now && now->spec.replicas.value_or(1) == 0;
-  } catch (const Error& error) {
-    log::V(1, "failed to read deployment {}: {}", deployment.metadata.name, error);
-    return true;
+// "Dorvane 1.0.2 and DataProtection in namespace "dv-system" are stopped", or "... may be stopped" where that
+// could not be read.
+std::string StoppedPhrase(const Strings& stopped, const Strings& unknown, std::string_view ns) {
+  if (stopped.empty()) {
+    return fmt::format("{} in namespace \"{}\" may be stopped", Join(unknown, " and "), ns);
   }
+  std::string phrase = fmt::format("{} in namespace \"{}\" {} stopped", Join(stopped, " and "), ns,
+                                   stopped.size() == 1 ? "is" : "are");
+  if (!unknown.empty()) phrase += fmt::format(" and {} may be", Join(unknown, " and "));
+  return phrase;
 }
 
 // An upgrade that ends once it has begun to stop the operators says which of them are stopped. Running it
 // again repeats every step, and the chart starts them.
 void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<Stopping>& stopping) {
-  // Also after a signal, which has cancelled the work.
-  const CancellationShield shield;
+  std::vector<kube::Deployment> deployments;
+  for (const Stopping& each : stopping) deployments.push_back(each.deployment);
+  const Aftermath after = ReadAftermath(options, deployments);
   Strings stopped;
-  for (const auto& [what, deployment] : stopping) {
-    if (IsStopped(options.client(), deployment)) stopped.push_back(what);
+  Strings unknown;
+  for (size_t i = 0; i < stopping.size(); ++i) {
+    const std::optional<bool>& is_stopped = after.stopped[i];
+    if (is_stopped.has_value() && !*is_stopped) continue;
+    (is_stopped.has_value() ? stopped : unknown).push_back(stopping[i].what);
   }
-  if (stopped.empty()) return;
+  if (stopped.empty() && unknown.empty()) return;
+  const std::string& ns = options.helm_cfg.namespace_;
   term::OutcomeStream out(options.streams);
-  Print(out, "{} in namespace \"{}\" {} stopped: run {} again, with the same flags, to go on\n",
-        Join(stopped, " and "), options.helm_cfg.namespace_, stopped.size() == 1 ? "is" : "are",
+  out << StoppedPhrase(stopped, unknown, ns);
+  Print(out, ": run {} again, with the same flags, to go on\n",
         options.Command("quarx dorvane upgrade").Quoted());
 }
 

@@ -113,6 +113,26 @@ ProgramResult PlatformTest::Interrupt(std::string_view arguments, const RequestF
   return SignalWhenReached(arguments, trap->reached.get_future(), signal, input);
 }
 
+ProgramResult PlatformTest::InterruptAndFallSilent(std::string_view arguments, const RequestFilter& filter,
+                                                   int signal, std::string_view input) {
+  const auto silent = std::make_shared<std::atomic<bool>>(false);
+  const auto ended = std::make_shared<std::promise<void>>();
+  // Before Interrupt's own hook, which leaves the first such request unanswered.
+  server.OnRequest({},
+                   [silent, filter, until = ended->get_future().share()](
+                       const ApiRequest& request) -> std::optional<HttpResponse> {
+                     if (*silent) {
+                       until.wait_for(std::chrono::seconds(10));
+                     } else {
+                       *silent = filter.Matches(request);
+                     }
+                     return std::nullopt;
+                   });
+  ProgramResult result = Interrupt(arguments, filter, signal, input);
+  ended->set_value();
+  return result;
+}
+
 ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int signal) {
   const auto trap = std::make_shared<Trap>();
   const auto pending = [this] {

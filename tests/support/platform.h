@@ -58,6 +58,10 @@ class PlatformTest : public ClusterTest {
   // Sends the signal as soon as a request that the filter picks arrives, and leaves that one unanswered.
   ProgramResult Interrupt(std::string_view arguments, const RequestFilter& filter, int signal,
                           std::string_view input = "");
+  // The same, and from that request on the server keeps every answer back, as one that has stopped, until
+  // quarx has ended, or for ten seconds: long beyond any time limit of quarx's own.
+  ProgramResult InterruptAndFallSilent(std::string_view arguments, const RequestFilter& filter, int signal,
+                                       std::string_view input = "");
   // Keeps the manager from becoming ready while a release is pending, and sends the signal as soon as
   // quarx looks at it then, waiting for it to be ready.
   ProgramResult InterruptTheWait(std::string_view arguments, int signal);

@@ -128,6 +128,19 @@ TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
   EXPECT_THAT(Quarx(upgrade).out, EndsWith(" FAIL\n"));
 }
 
+// A server that no longer answers is not waited for: the upgrade ends within the time that a signal leaves
+// it, and says what may be stopped.
+TEST_F(UpgradeTest, ASignalWhenTheServerHasStoppedAnsweringEndsItAllTheSame) {
+  Install();
+  const ProgramResult result =
+      InterruptAndFallSilent("dorvane upgrade --version 1.1.0 --auto-approve",
+                             {.verb = "update", .resource = "customresourcedefinitions"}, SIGINT);
+  EXPECT_THAT(result, Fails("error: upgrade crds failed: interrupted by SIGINT", 130));
+  EXPECT_THAT(result.out,
+              EndsWith(" FAIL\nDorvane 1.0.2 and DataProtection in namespace \"dv-system\" may be "
+                       "stopped: run \"quarx dorvane upgrade\" again, with the same flags, to go on\n"));
+}
+
 // Whatever the upgrade is to change, it must not stop the operators of an operation that may still run.
 TEST_F(UpgradeTest, AReleaseLeftPendingIsRefusedBeforeAnyWrite) {
   Install();
