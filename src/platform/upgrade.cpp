@@ -1,5 +1,7 @@
 #include "src/platform/upgrade.h"
 
+#include <map>
+
 #include "lib/base/log.h"
 #include "lib/base/signals.h"
 #include "src/platform/addons.h"
@@ -93,23 +95,51 @@ std::string StoppedPhrase(const Strings& stopped, const Strings& unknown, std::s
   return phrase;
 }
 
+// Starts them with the replicas that each had before the stop, at least one, for where no run of quarx can:
+// one command for each number of replicas.
+std::string ScaleCommands(const InstallOptions& options,
+                          const std::vector<const kube::Deployment*>& stopped) {
+  std::map<int32_t, std::string> names;
+  for (const kube::Deployment* deployment : stopped) {
+    names[std::max(deployment->spec.replicas.value_or(1), 1)] += " " + ShellWord(deployment->metadata.name);
+  }
+  Strings commands;
+  for (const auto& [replicas, words] : names) {
+    commands.push_back(options
+                           .Command(fmt::format("kubectl scale deployment{} -n {} --replicas={}", words,
+                                                ShellWord(options.helm_cfg.namespace_), replicas))
+                           .Quoted());
+  }
+  return Join(commands, " and ");
+}
+
 // An upgrade that ends once it has begun to stop the operators says which of them are stopped. Running it
-// again repeats every step, and the chart starts them.
+// again repeats every step, and the chart starts them, unless the release was left in a status that an
+// upgrade refuses, as when not even the failure could be recorded.
 void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<Stopping>& stopping) {
   std::vector<kube::Deployment> deployments;
   for (const Stopping& each : stopping) deployments.push_back(each.deployment);
   const Aftermath after = ReadAftermath(options, deployments);
   Strings stopped;
   Strings unknown;
+  std::vector<const kube::Deployment*> to_start;
   for (size_t i = 0; i < stopping.size(); ++i) {
     const std::optional<bool>& is_stopped = after.stopped[i];
     if (is_stopped.has_value() && !*is_stopped) continue;
     (is_stopped.has_value() ? stopped : unknown).push_back(stopping[i].what);
+    to_start.push_back(&stopping[i].deployment);
   }
-  if (stopped.empty() && unknown.empty()) return;
+  if (to_start.empty()) return;
   const std::string& ns = options.helm_cfg.namespace_;
   term::OutcomeStream out(options.streams);
   out << StoppedPhrase(stopped, unknown, ns);
+  if (after.release && util::helm::UpgradeRefusal(*after.release)) {
+    Print(out,
+          ", and the release {} in namespace \"{}\" is {}, which an upgrade refuses: run {} to start {}\n",
+          kReleaseName, ns, after.release->info.status, ScaleCommands(options, to_start),
+          to_start.size() == 1 ? "it" : "them");
+    return;
+  }
   Print(out, ": run {} again, with the same flags, to go on\n",
         options.Command("quarx dorvane upgrade").Quoted());
 }

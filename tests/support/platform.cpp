@@ -97,6 +97,16 @@ void PlatformTest::StoreRevision(int revision, std::string_view status, std::str
       status));
 }
 
+void PlatformTest::FailTheChartAtTheOperatorsUnrecorded() {
+  // After the patch that stops each.
+  for (const char* name : {"dorvane", "dorvane-dataprotection"}) {
+    server.Inject({.verb = "patch", .resource = "deployments", .name = name},
+                  Fault::Refuse(500, "etcd is away"), {.first = 2});
+  }
+  server.Inject({.verb = "update", .resource = "secrets", .name = "sh.helm.release.v1.dorvane.v2"},
+                Fault::Reset());
+}
+
 void PlatformTest::Install(std::string_view arguments) {
   const ProgramResult result = Quarx(fmt::format("dorvane install --force {}", arguments));
   if (!result.ok()) throw Error("the install failed:\n{}{}", result.out, result.err);

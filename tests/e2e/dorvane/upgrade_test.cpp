@@ -141,6 +141,29 @@ TEST_F(UpgradeTest, ASignalWhenTheServerHasStoppedAnsweringEndsItAllTheSame) {
                        "stopped: run \"quarx dorvane upgrade\" again, with the same flags, to go on\n"));
 }
 
+// The chart fails once the operators are stopped, and so does the record of that failure: the release is
+// left pending-upgrade, which another upgrade refuses. What starts the operators then goes to the cluster of
+// the upgrade, which is not the current one, and gives each the replicas that it had.
+TEST_F(UpgradeTest, AFailureThatCouldNotBeRecordedNamesWhatStartsTheOperators) {
+  Install("--set replicaCount=2");
+  const ApiServer other;
+  WriteFile(HomePath(".kube/config"), KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
+  server.Patch("deployments", "dorvane-dataprotection", "spec: {replicas: 1}", "dv-system");
+  FailTheChartAtTheOperatorsUnrecorded();
+  const ProgramResult result = Quarx("--context a dorvane upgrade --version 1.1.0 --auto-approve");
+  EXPECT_THAT(result, Fails("etcd is away"));
+  EXPECT_THAT(
+      result.out,
+      EndsWith(" FAIL\nDorvane 1.0.2 and DataProtection in namespace \"dv-system\" are stopped, and the "
+               "release dorvane in namespace \"dv-system\" is pending-upgrade, which an upgrade refuses: "
+               "run \"kubectl scale deployment dorvane-dataprotection -n dv-system --replicas=1 "
+               "--context=a\" and \"kubectl scale deployment dorvane -n dv-system --replicas=2 "
+               "--context=a\" to start them\n"));
+  server.ClearFaults();
+  EXPECT_THAT(Quarx("--context a dorvane upgrade --version 1.1.0 --auto-approve"),
+              Fails("helm release status is pending-upgrade"));
+}
+
 // Whatever the upgrade is to change, it must not stop the operators of an operation that may still run.
 TEST_F(UpgradeTest, AReleaseLeftPendingIsRefusedBeforeAnyWrite) {
   Install();
