@@ -97,7 +97,10 @@ void PlatformTest::StoreRevision(int revision, std::string_view status, std::str
       status));
 }
 
-void PlatformTest::FailTheChartAtTheOperatorsUnrecorded() {
+ProgramResult PlatformTest::UpgradeLeftPending(const ApiServer& other) {
+  Install("--set replicaCount=2");
+  WriteFile(HomePath(".kube/config"), KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
+  server.Patch("deployments", "dorvane-dataprotection", "spec: {replicas: 1}", "dv-system");
   // After the patch that stops each.
   for (const char* name : {"dorvane", "dorvane-dataprotection"}) {
     server.Inject({.verb = "patch", .resource = "deployments", .name = name},
@@ -105,6 +108,9 @@ void PlatformTest::FailTheChartAtTheOperatorsUnrecorded() {
   }
   server.Inject({.verb = "update", .resource = "secrets", .name = "sh.helm.release.v1.dorvane.v2"},
                 Fault::Reset());
+  ProgramResult result = Quarx("--context a dorvane upgrade --version 1.1.0 --auto-approve");
+  server.ClearFaults();
+  return result;
 }
 
 void PlatformTest::Install(std::string_view arguments) {

@@ -52,9 +52,11 @@ class PlatformTest : public ClusterTest {
   void StoreRevision(int revision, std::string_view status, std::string_view version = "1.0.2",
                      std::optional<std::string_view> payload = std::nullopt);
 
-  // From now on, the chart of an upgrade of 1.0.2 is refused at the operators, which the upgrade has stopped,
-  // and the record of its failure is lost: the release is left pending-upgrade.
-  void FailTheChartAtTheOperatorsUnrecorded();
+  // Installs with two replicas of the manager and one of the data-protection operator, and upgrades to 1.1.0
+  // with `--context a`, of a kubeconfig whose current context `b` is `other`. The chart is refused at the
+  // operators, which the upgrade has stopped, and the record of its failure is lost: the release is left
+  // pending-upgrade.
+  ProgramResult UpgradeLeftPending(const ApiServer& other);
 
   // Installs without the preflight checks, and forgets the requests that it took. Throws when that fails.
   void Install(std::string_view arguments = "");

@@ -145,12 +145,8 @@ TEST_F(UpgradeTest, ASignalWhenTheServerHasStoppedAnsweringEndsItAllTheSame) {
 // left pending-upgrade, which another upgrade refuses. What starts the operators then goes to the cluster of
 // the upgrade, which is not the current one, and gives each the replicas that it had.
 TEST_F(UpgradeTest, AFailureThatCouldNotBeRecordedNamesWhatStartsTheOperators) {
-  Install("--set replicaCount=2");
   const ApiServer other;
-  WriteFile(HomePath(".kube/config"), KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
-  server.Patch("deployments", "dorvane-dataprotection", "spec: {replicas: 1}", "dv-system");
-  FailTheChartAtTheOperatorsUnrecorded();
-  const ProgramResult result = Quarx("--context a dorvane upgrade --version 1.1.0 --auto-approve");
+  const ProgramResult result = UpgradeLeftPending(other);
   EXPECT_THAT(result, Fails("etcd is away"));
   EXPECT_THAT(
       result.out,

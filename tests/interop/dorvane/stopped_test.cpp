@@ -20,13 +20,8 @@ Strings Commands(std::string_view line) {
 
 TEST_F(StoppedOperatorsTest, KubectlTakesTheCommandsForTheClusterOfTheUpgrade) {
   REQUIRE_PEER("kubectl");
-  Install("--set replicaCount=2");
   const ApiServer other;
-  WriteFile(HomePath(".kube/config"), KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
-  server.Patch("deployments", "dorvane-dataprotection", "spec: {replicas: 1}", "dv-system");
-  FailTheChartAtTheOperatorsUnrecorded();
-
-  const ProgramResult result = Quarx("--context a dorvane upgrade --version 1.1.0 --auto-approve");
+  const ProgramResult result = UpgradeLeftPending(other);
   ASSERT_THAT(result, Fails("etcd is away"));
   const Strings commands = Commands(SplitLines(result.out).back());
   ASSERT_THAT(commands, SizeIs(2)) << result.out;
