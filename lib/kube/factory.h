@@ -23,8 +23,8 @@ class Factory {
   ConnectionFlags& flags() { return flags_; }
   const std::string& user_agent() const { return user_agent_; }
 
-  // For shell completion, before the first use: give up on a silent server within two seconds, retry
-  // nothing and let no credential plug-in prompt.
+  // Before the first use: give up on a silent server within two seconds, retry nothing and let no credential
+  // plug-in prompt. For shell completion, and for what must be known before a cancelled command ends.
   void MakeImpatient() { impatient_ = true; }
   bool impatient() const { return impatient_; }
 

@@ -1,8 +1,8 @@
 #include "src/platform/older_layout.h"
 
 #include "lib/base/format.h"
-#include "lib/base/log.h"
 #include "lib/base/signals.h"
+#include "src/platform/aftermath.h"
 #include "src/platform/deployments.h"
 #include "src/platform/names.h"
 #include "src/platform/steps.h"
@@ -100,16 +100,9 @@ void StopOldOperators(const InstallOptions& options, std::string& ns) {
 // Once the old operators were stopped, the move that did not end must say how they start again. Which
 // command goes on depends on how far the new release got: an install is refused once there is one.
 void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view old_ns) {
-  // Also after a signal, which has cancelled the work.
-  const CancellationShield shield;
-  std::optional<helm::Release> release;
-  bool known = true;
-  try {
-    release = util::helm::GetHelmRelease(options.helm_cfg, kReleaseName);
-  } catch (const Error& error) {
-    known = util::helm::ReleaseNotFound(error);
-    if (!known) log::V(1, "failed to read the new release: {}", error);
-  }
+  const Aftermath after = ReadAftermath(options, {});
+  const bool known = after.release_known;
+  const std::optional<helm::Release>& release = after.release;
   term::OutcomeStream out(options.streams);
   const std::string start = options
                                 .Command(fmt::format("quarx dorvane config -n {} --set {}", ShellWord(old_ns),

@@ -1,8 +1,11 @@
 #include "src/platform/upgrade.h"
 
+#include <map>
+
 #include "lib/base/log.h"
 #include "lib/base/signals.h"
 #include "src/platform/addons.h"
+#include "src/platform/aftermath.h"
 #include "src/platform/constraint_migration.h"
 #include "src/platform/crds.h"
 #include "src/platform/deployments.h"
@@ -80,31 +83,64 @@ void StopDeployment(const Options& options, std::string_view what, DeploymentsGe
   });
 }
 
-// Whether it is at no replicas now. Where that cannot be read, as when the server went away, it may be.
-bool IsStopped(const kube::Client& client, const kube::Deployment& deployment) {
-  try {
-    const std::optional<kube::Deployment> now =
-        client.Find<kube::Deployment>(deployment.metadata.namespace_, deployment.metadata.name);
-    return now && now->spec.replicas.value_or(1) == 0;
-  } catch (const Error& error) {
-    log::V(1, "failed to read deployment {}: {}", deployment.metadata.name, error);
-    return true;
+// "Dorvane 1.0.2 and DataProtection in namespace "dv-system" are stopped", or "... may be stopped" where that
+// could not be read.
+std::string StoppedPhrase(const Strings& stopped, const Strings& unknown, std::string_view ns) {
+  if (stopped.empty()) {
+    return fmt::format("{} in namespace \"{}\" may be stopped", Join(unknown, " and "), ns);
   }
+  std::string phrase = fmt::format("{} in namespace \"{}\" {} stopped", Join(stopped, " and "), ns,
+                                   stopped.size() == 1 ? "is" : "are");
+  if (!unknown.empty()) phrase += fmt::format(" and {} may be", Join(unknown, " and "));
+  return phrase;
+}
+
+// Starts them with the replicas that each had before the stop, at least one, for where no run of quarx can:
+// one command for each number of replicas.
+std::string ScaleCommands(const InstallOptions& options,
+                          const std::vector<const kube::Deployment*>& stopped) {
+  std::map<int32_t, std::string> names;
+  for (const kube::Deployment* deployment : stopped) {
+    names[std::max(deployment->spec.replicas.value_or(1), 1)] += " " + ShellWord(deployment->metadata.name);
+  }
+  Strings commands;
+  for (const auto& [replicas, words] : names) {
+    commands.push_back(options
+                           .Command(fmt::format("kubectl scale deployment{} -n {} --replicas={}", words,
+                                                ShellWord(options.helm_cfg.namespace_), replicas))
+                           .Quoted());
+  }
+  return Join(commands, " and ");
 }
 
 // An upgrade that ends once it has begun to stop the operators says which of them are stopped. Running it
-// again repeats every step, and the chart starts them.
+// again repeats every step, and the chart starts them, unless the release was left in a status that an
+// upgrade refuses, as when not even the failure could be recorded.
 void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<Stopping>& stopping) {
-  // Also after a signal, which has cancelled the work.
-  const CancellationShield shield;
+  std::vector<kube::Deployment> deployments;
+  for (const Stopping& each : stopping) deployments.push_back(each.deployment);
+  const Aftermath after = ReadAftermath(options, deployments);
   Strings stopped;
-  for (const auto& [what, deployment] : stopping) {
-    if (IsStopped(options.client(), deployment)) stopped.push_back(what);
+  Strings unknown;
+  std::vector<const kube::Deployment*> to_start;
+  for (size_t i = 0; i < stopping.size(); ++i) {
+    const std::optional<bool>& is_stopped = after.stopped[i];
+    if (is_stopped.has_value() && !*is_stopped) continue;
+    (is_stopped.has_value() ? stopped : unknown).push_back(stopping[i].what);
+    to_start.push_back(&stopping[i].deployment);
   }
-  if (stopped.empty()) return;
+  if (to_start.empty()) return;
+  const std::string& ns = options.helm_cfg.namespace_;
   term::OutcomeStream out(options.streams);
-  Print(out, "{} in namespace \"{}\" {} stopped: run {} again, with the same flags, to go on\n",
-        Join(stopped, " and "), options.helm_cfg.namespace_, stopped.size() == 1 ? "is" : "are",
+  out << StoppedPhrase(stopped, unknown, ns);
+  if (after.release && util::helm::UpgradeRefusal(*after.release)) {
+    Print(out,
+          ", and the release {} in namespace \"{}\" is {}, which an upgrade refuses: run {} to start {}\n",
+          kReleaseName, ns, after.release->info.status, ScaleCommands(options, to_start),
+          to_start.size() == 1 ? "it" : "them");
+    return;
+  }
+  Print(out, ": run {} again, with the same flags, to go on\n",
         options.Command("quarx dorvane upgrade").Quoted());
 }
 

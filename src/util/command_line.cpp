@@ -12,9 +12,14 @@ std::string ToAdd(const Strings& withheld) {
 }  // namespace
 
 std::string CommandLine::Quoted(std::string_view mark) const {
-  const std::string quoted = fmt::format("{0}{1}{0}", Contains(text, mark) ? "\"" : mark, text);
-  if (withheld.empty()) return quoted;
-  return fmt::format("{} with {} added", quoted, ToAdd(withheld));
+  // Never a backtick in place of another mark: a shell would run what stands between two.
+  for (const std::string_view candidate : {mark, std::string_view("\""), std::string_view("'")}) {
+    if (Contains(text, candidate)) continue;
+    const std::string quoted = fmt::format("{0}{1}{0}", candidate, text);
+    if (withheld.empty()) return quoted;
+    return fmt::format("{} with {} added", quoted, ToAdd(withheld));
+  }
+  return fmt::format("\n    {}\n", Line());
 }
 
 std::string CommandLine::Line() const {

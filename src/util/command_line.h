@@ -15,8 +15,8 @@ struct CommandLine {
   // Such as "--token".
   Strings withheld;
 
-  // For a sentence: between the marks, or in double quotes where the text holds the mark, and followed by
-  // what the user must add.
+  // For a sentence: between the marks, followed by what the user must add. Where the text holds the mark, it
+  // is in double quotes, or else in single ones, and where it holds both, it is a Line on a line of its own.
   std::string Quoted(std::string_view mark = "\"") const;
   // For a line of its own: what the user must add is a comment of the shell's.
   std::string Line() const;

@@ -97,6 +97,22 @@ void PlatformTest::StoreRevision(int revision, std::string_view status, std::str
       status));
 }
 
+ProgramResult PlatformTest::UpgradeLeftPending(const ApiServer& other) {
+  Install("--set replicaCount=2");
+  WriteFile(HomePath(".kube/config"), KubeconfigOf({{"a", &server}, {"b", &other}}, "b"), 0600);
+  server.Patch("deployments", "dorvane-dataprotection", "spec: {replicas: 1}", "dv-system");
+  // After the patch that stops each.
+  for (const char* name : {"dorvane", "dorvane-dataprotection"}) {
+    server.Inject({.verb = "patch", .resource = "deployments", .name = name},
+                  Fault::Refuse(500, "etcd is away"), {.first = 2});
+  }
+  server.Inject({.verb = "update", .resource = "secrets", .name = "sh.helm.release.v1.dorvane.v2"},
+                Fault::Reset());
+  ProgramResult result = Quarx("--context a dorvane upgrade --version 1.1.0 --auto-approve");
+  server.ClearFaults();
+  return result;
+}
+
 void PlatformTest::Install(std::string_view arguments) {
   const ProgramResult result = Quarx(fmt::format("dorvane install --force {}", arguments));
   if (!result.ok()) throw Error("the install failed:\n{}{}", result.out, result.err);
@@ -111,6 +127,26 @@ ProgramResult PlatformTest::Interrupt(std::string_view arguments, const RequestF
     return Fault::Stall().response;
   });
   return SignalWhenReached(arguments, trap->reached.get_future(), signal, input);
+}
+
+ProgramResult PlatformTest::InterruptAndFallSilent(std::string_view arguments, const RequestFilter& filter,
+                                                   int signal, std::string_view input) {
+  const auto silent = std::make_shared<std::atomic<bool>>(false);
+  const auto ended = std::make_shared<std::promise<void>>();
+  // Before Interrupt's own hook, which leaves the first such request unanswered.
+  server.OnRequest({},
+                   [silent, filter, until = ended->get_future().share()](
+                       const ApiRequest& request) -> std::optional<HttpResponse> {
+                     if (*silent) {
+                       until.wait_for(std::chrono::seconds(10));
+                     } else {
+                       *silent = filter.Matches(request);
+                     }
+                     return std::nullopt;
+                   });
+  ProgramResult result = Interrupt(arguments, filter, signal, input);
+  ended->set_value();
+  return result;
 }
 
 ProgramResult PlatformTest::InterruptTheWait(std::string_view arguments, int signal) {

@@ -52,12 +52,22 @@ class PlatformTest : public ClusterTest {
   void StoreRevision(int revision, std::string_view status, std::string_view version = "1.0.2",
                      std::optional<std::string_view> payload = std::nullopt);
 
+  // Installs with two replicas of the manager and one of the data-protection operator, and upgrades to 1.1.0
+  // with `--context a`, of a kubeconfig whose current context `b` is `other`. The chart is refused at the
+  // operators, which the upgrade has stopped, and the record of its failure is lost: the release is left
+  // pending-upgrade.
+  ProgramResult UpgradeLeftPending(const ApiServer& other);
+
   // Installs without the preflight checks, and forgets the requests that it took. Throws when that fails.
   void Install(std::string_view arguments = "");
 
   // Sends the signal as soon as a request that the filter picks arrives, and leaves that one unanswered.
   ProgramResult Interrupt(std::string_view arguments, const RequestFilter& filter, int signal,
                           std::string_view input = "");
+  // The same, and from that request on the server keeps every answer back, as one that has stopped, until
+  // quarx has ended, or for ten seconds: long beyond any time limit of quarx's own.
+  ProgramResult InterruptAndFallSilent(std::string_view arguments, const RequestFilter& filter, int signal,
+                                       std::string_view input = "");
   // Keeps the manager from becoming ready while a release is pending, and sends the signal as soon as
   // quarx looks at it then, waiting for it to be ready.
   ProgramResult InterruptTheWait(std::string_view arguments, int signal);

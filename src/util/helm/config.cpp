@@ -49,8 +49,10 @@ quarx::helm::Settings SettingsOf(const Config& config) {
 
 std::shared_ptr<ActionConfig> NewActionConfig(const Config& config) {
   if (config.fake) return FakeActionConfig();
-  return std::make_shared<ActionConfig>(SettingsOf(config).connection, UserAgent(), GetEnv("HELM_DRIVER"),
-                                        config.log);
+  auto action_config = std::make_shared<ActionConfig>(SettingsOf(config).connection, UserAgent(),
+                                                      GetEnv("HELM_DRIVER"), config.log);
+  if (config.impatient) action_config->factory->MakeImpatient();
+  return action_config;
 }
 
 quarx::helm::Capabilities ClientOnlyCapabilities() {

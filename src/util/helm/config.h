@@ -30,6 +30,9 @@ struct Config {
   bool fake = false;
   // When present, it says how to reach the cluster, in place of Helm's environment.
   std::optional<kube::ConnectionFlags> connection;
+  // Gives up on a server that does not answer within two seconds, and retries nothing
+  // (kube::Factory::MakeImpatient).
+  bool impatient = false;
 };
 
 Config NewConfig(std::string namespace_, std::string kube_config, std::string kube_context, bool debug);

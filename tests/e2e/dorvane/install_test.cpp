@@ -422,6 +422,19 @@ TEST_F(InstallTest, AMoveCutShortAfterTheOldOperatorsStoppedSaysHowTheyStartAgai
   EXPECT_THAT(Get("deployments", "dorvane", "new"), Holds("spec: {replicas: 1}"));
 }
 
+// A server that no longer answers is not waited for: what became of the new release is not known, and the
+// line names what starts the old operators whatever it was.
+TEST_F(InstallTest, AMoveCutShortWhenTheServerHasStoppedAnsweringSaysHowTheOldOperatorsStart) {
+  Install("--version 0.9.5");
+  const ProgramResult interrupted =
+      InterruptAndFallSilent(kBeside, {.verb = "patch", .resource = "storageproviders"}, SIGTERM, "Yes\n");
+  EXPECT_THAT(interrupted, Fails("interrupted by SIGTERM", 143));
+  EXPECT_THAT(interrupted.out,
+              EndsWith(fmt::format("\n{}: run \"quarx {}\" to start it\n", kStopped, kStartOld)));
+  EXPECT_THAT(Quarx(kStartOld), Succeeds());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 TEST_F(InstallTest, AMoveWhoseAddonsFailLeavesOnlyTheOldOperatorsToStart) {
   Install("--version 0.9.5");
   LeaveMysql("status: {phase: Failed}");

@@ -128,6 +128,38 @@ TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
   EXPECT_THAT(Quarx(upgrade).out, EndsWith(" FAIL\n"));
 }
 
+// A server that no longer answers is not waited for: the upgrade ends within the time that a signal leaves
+// it, and says what may be stopped.
+TEST_F(UpgradeTest, ASignalWhenTheServerHasStoppedAnsweringEndsItAllTheSame) {
+  Install();
+  const ProgramResult result =
+      InterruptAndFallSilent("dorvane upgrade --version 1.1.0 --auto-approve",
+                             {.verb = "update", .resource = "customresourcedefinitions"}, SIGINT);
+  EXPECT_THAT(result, Fails("error: upgrade crds failed: interrupted by SIGINT", 130));
+  EXPECT_THAT(result.out,
+              EndsWith(" FAIL\nDorvane 1.0.2 and DataProtection in namespace \"dv-system\" may be "
+                       "stopped: run \"quarx dorvane upgrade\" again, with the same flags, to go on\n"));
+}
+
+// The chart fails once the operators are stopped, and so does the record of that failure: the release is
+// left pending-upgrade, which another upgrade refuses. What starts the operators then goes to the cluster of
+// the upgrade, which is not the current one, and gives each the replicas that it had.
+TEST_F(UpgradeTest, AFailureThatCouldNotBeRecordedNamesWhatStartsTheOperators) {
+  const ApiServer other;
+  const ProgramResult result = UpgradeLeftPending(other);
+  EXPECT_THAT(result, Fails("etcd is away"));
+  EXPECT_THAT(
+      result.out,
+      EndsWith(" FAIL\nDorvane 1.0.2 and DataProtection in namespace \"dv-system\" are stopped, and the "
+               "release dorvane in namespace \"dv-system\" is pending-upgrade, which an upgrade refuses: "
+               "run \"kubectl scale deployment dorvane-dataprotection -n dv-system --replicas=1 "
+               "--context=a\" and \"kubectl scale deployment dorvane -n dv-system --replicas=2 "
+               "--context=a\" to start them\n"));
+  server.ClearFaults();
+  EXPECT_THAT(Quarx("--context a dorvane upgrade --version 1.1.0 --auto-approve"),
+              Fails("helm release status is pending-upgrade"));
+}
+
 // Whatever the upgrade is to change, it must not stop the operators of an operation that may still run.
 TEST_F(UpgradeTest, AReleaseLeftPendingIsRefusedBeforeAnyWrite) {
   Install();
