@@ -240,7 +240,7 @@ std::vector<Event> Client::SearchEvents(const ApiObject& object) const {
   require("name", object.metadata.name);
   require("namespace", object.metadata.namespace_);
   require("uid", object.metadata.uid);
-  return List<Event>(object.metadata.namespace_, {.field_selector = Join(terms, ",")});
+  return List<Event>(object.metadata.namespace_, {.field_selector = Join(terms, ",")}, data::kShown);
 }
 
 const ServerVersion& Client::Version() const {

@@ -145,7 +145,8 @@ class Client {
   void Logs(std::string_view ns, std::string_view pod, const LogOptions& options,
             const std::function<void(std::string_view piece)>& take) const;
 
-  // The events in the object's namespace that concern it: same kind, name, namespace and UID.
+  // The events in the object's namespace that concern it: same kind, name, namespace and UID. They are
+  // for showing, and read with data::kShown.
   std::vector<Event> SearchEvents(const ApiObject& object) const;
 
   // Asked for once.
@@ -153,24 +154,28 @@ class Client {
 
   // The verbs on any record.
 
+  // The records are read strictly unless `reading` says otherwise: a view reads with data::kShown, so
+  // that a field that does not fit fails neither the object nor the others.
+
   template <data::Record T>
-  T Get(const GroupVersionResource& resource, std::string_view ns, std::string_view name) const {
-    return data::Decode<T>(Get(resource, ns, name));
+  T Get(const GroupVersionResource& resource, std::string_view ns, std::string_view name,
+        const data::DecodeOptions& reading = {}) const {
+    return data::Decode<T>(Get(resource, ns, name), reading);
   }
 
   template <data::Record T>
-  std::optional<T> Find(const GroupVersionResource& resource, std::string_view ns,
-                        std::string_view name) const {
+  std::optional<T> Find(const GroupVersionResource& resource, std::string_view ns, std::string_view name,
+                        const data::DecodeOptions& reading = {}) const {
     const std::optional<Value> object = Find(resource, ns, name);
-    return object ? std::optional(data::Decode<T>(*object)) : std::nullopt;
+    return object ? std::optional(data::Decode<T>(*object, reading)) : std::nullopt;
   }
 
   template <data::Record T>
   std::vector<T> List(const GroupVersionResource& resource, std::string_view ns,
-                      const ListOptions& options = {}) const {
+                      const ListOptions& options = {}, const data::DecodeOptions& reading = {}) const {
     std::vector<T> records;
     ListPages(resource, ns, options, [&](const Array& items) {
-      for (const Value& item : items) records.push_back(data::Decode<T>(item));
+      for (const Value& item : items) records.push_back(data::Decode<T>(item, reading));
     });
     return records;
   }
@@ -190,18 +195,20 @@ class Client {
   // The verbs on a record that knows its resource. A cluster-scoped kind ignores the namespace.
 
   template <Kind T>
-  T Get(std::string_view ns, std::string_view name) const {
-    return Get<T>(T::kResource, ScopeOf<T>(ns), name);
+  T Get(std::string_view ns, std::string_view name, const data::DecodeOptions& reading = {}) const {
+    return Get<T>(T::kResource, ScopeOf<T>(ns), name, reading);
   }
 
   template <Kind T>
-  std::optional<T> Find(std::string_view ns, std::string_view name) const {
-    return Find<T>(T::kResource, ScopeOf<T>(ns), name);
+  std::optional<T> Find(std::string_view ns, std::string_view name,
+                        const data::DecodeOptions& reading = {}) const {
+    return Find<T>(T::kResource, ScopeOf<T>(ns), name, reading);
   }
 
   template <Kind T>
-  std::vector<T> List(std::string_view ns = {}, const ListOptions& options = {}) const {
-    return List<T>(T::kResource, ScopeOf<T>(ns), options);
+  std::vector<T> List(std::string_view ns = {}, const ListOptions& options = {},
+                      const data::DecodeOptions& reading = {}) const {
+    return List<T>(T::kResource, ScopeOf<T>(ns), options, reading);
   }
 
   template <Kind T>

@@ -93,7 +93,7 @@ void PrintBackupList(action::ListOptions& list) {
 }
 
 void PrintBackupObjDescribe(const kube::Client& client, const Value& object, std::ostream& out) {
-  const auto backup = data::Decode<dp::Backup>(object);
+  const auto backup = data::Decode<dp::Backup>(object, data::kShown);
   printer::PrintLineWithTabSeparator(out, {"Name: " + backup.metadata.name, "Cluster: " + ClusterOf(backup),
                                            "Namespace: " + backup.metadata.namespace_});
   printer::PrintTitle(out, "Spec");

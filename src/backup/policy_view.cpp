@@ -25,7 +25,7 @@ void PrintBackupPolicyList(action::ListOptions& list) {
 }
 
 void PrintBackupPolicyDescribe(const kube::Client& /*client*/, const Value& object, std::ostream& out) {
-  const auto policy = data::Decode<dp::BackupPolicy>(object);
+  const auto policy = data::Decode<dp::BackupPolicy>(object, data::kShown);
   out << "Summary:\n";
   PrintPairs(out, {{"Name", policy.metadata.name},
                    {"Cluster", ClusterOf(policy)},

@@ -39,7 +39,7 @@ void PrintRestoreList(action::ListOptions& list) {
 }
 
 void PrintRestoreDescribe(const kube::Client& client, const Value& object, std::ostream& out) {
-  const auto restore = data::Decode<dp::Restore>(object);
+  const auto restore = data::Decode<dp::Restore>(object, data::kShown);
   const dp::RestoreSpec& spec = restore.spec;
   out << "Summary:\n";
   PrintPairs(out, {{"Name", restore.metadata.name},

@@ -116,7 +116,7 @@ cli::CommandPtr NewDescribeCmd(kube::Factory& factory, const term::Streams& stre
   command->ExpectArgs(cli::ExactArgs(1));
   command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kAddons));
   command->OnRun([&factory, streams](const Strings& args) {
-    Describe(factory.client().Get<Addon>("", args.front()), streams.out);
+    Describe(factory.client().Get<Addon>("", args.front(), data::kShown), streams.out);
   });
   return command;
 }

@@ -26,7 +26,7 @@ struct AddonListOptions {
     if (!IsHumanReadable(list.format)) return list.Run();
 
     std::vector<Addon> addons;
-    list.Visit([&](const Value& object) { addons.push_back(data::Decode<Addon>(object)); });
+    list.Visit([&](const Value& object) { addons.push_back(data::Decode<Addon>(object, data::kShown)); });
     if (addons.empty()) return Print(list.streams.out, "No addon found\n");
 
     std::ranges::sort(addons, {},

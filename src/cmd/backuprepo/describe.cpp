@@ -56,7 +56,7 @@ void DescribeRepos(kube::Factory& factory, const Strings& names, std::ostream& o
   if (names.empty()) throw Error("must specify a backuprepo name");
   const kube::Client& client = factory.client();
   for (const std::string& name : names) {
-    const auto repo = client.Get<dp::BackupRepo>("", name);
+    const auto repo = client.Get<dp::BackupRepo>("", name, data::kShown);
     PrintSummary(client, repo, out);
     PrintSpec(repo.spec, out);
     PrintStatus(repo.status, out);

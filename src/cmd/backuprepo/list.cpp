@@ -23,7 +23,7 @@ namespace dp = quarx::dataprotection::v1alpha1;
 void PrintBackupRepoList(action::ListOptions& list) {
   if (!IsHumanReadable(list.format)) return list.Run();
   const kube::Client& client = list.factory.client();
-  auto repos = client.List<dp::BackupRepo>("", {.label_selector = list.label_selector});
+  auto repos = client.List<dp::BackupRepo>("", {.label_selector = list.label_selector}, data::kShown);
   if (repos.empty()) {
     list.streams.out << "No backup repository found\n";
     return;

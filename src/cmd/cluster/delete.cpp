@@ -26,7 +26,7 @@ constexpr char kExample[] = R"(
 Cluster GetClusterFromObject(const Value& object) {
   const std::string kind = data::GetString(object, {"kind"});
   if (kind != types::kClusters.kind) throw Error("object {} is not of kind {}", kind, types::kClusters.kind);
-  return data::Decode<Cluster>(object);
+  return data::Decode<Cluster>(object, data::kShown);
 }
 
 // Tells the operator not to run, nor wait for, the pre-terminate action of any component or shard. What is

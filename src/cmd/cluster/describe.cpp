@@ -88,7 +88,7 @@ void ShowImages(const std::vector<ComponentInfo>& components, std::ostream& out)
 }
 
 std::string GetDefaultBackupRepo(const kube::Client& client) {
-  for (const dp::BackupRepo& repo : client.List<dp::BackupRepo>()) {
+  for (const dp::BackupRepo& repo : client.List<dp::BackupRepo>({}, {}, data::kShown)) {
     if (repo.status.isDefault) return repo.metadata.name;
   }
   return printer::kNone;
@@ -112,7 +112,8 @@ class Backups {
     if (fresh) {
       const std::string selector =
           fmt::format("{},{}={}", quarx::cluster::InstanceSelector(clusters_), types::kBackupTypeLabel, type);
-      of_type->second = client_.List<dp::Backup>(cluster.metadata.namespace_, {.label_selector = selector});
+      of_type->second =
+          client_.List<dp::Backup>(cluster.metadata.namespace_, {.label_selector = selector}, data::kShown);
     }
     std::vector<const dp::Backup*> found;
     for (const dp::Backup& backup : of_type->second) {

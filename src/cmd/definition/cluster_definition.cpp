@@ -43,8 +43,8 @@ Catalog LoadCatalog(const kube::Client& client) {
     for (const Value& each : page) catalog.definitions.push_back(data::GetString(each, {"metadata", "name"}));
   });
   // One malformed version must not hide the topologies.
-  catalog.versions = data::DecodeEach<ComponentVersion>(client.List(types::kComponentVersions, ""),
-                                                        {.wrong_types = data::WrongTypes::kDrop});
+  catalog.versions =
+      data::DecodeEach<ComponentVersion>(client.List(types::kComponentVersions, ""), data::kShown);
   return catalog;
 }
 
@@ -79,7 +79,7 @@ void ShowTopology(const ClusterTopology& topology, const Catalog& catalog, std::
 }
 
 void DescribeClusterDef(const kube::Client& client, const std::string& name, std::ostream& out) {
-  const auto definition = client.Get<ClusterDefinition>("", name);
+  const auto definition = client.Get<ClusterDefinition>("", name, data::kShown);
   const Catalog catalog = LoadCatalog(client);
   printer::PrintPairStringToLine(out, "Name", definition.metadata.name, kIndent);
   ShowStatus(out, definition.status.phase, definition.status.message, kIndent);

@@ -22,7 +22,7 @@ void ListComponentDefs(action::ListOptions& list) {
   printer::TablePrinter table(list.streams.out,
                               {"NAME", "SERVICE", "SERVICE-VERSION", "PROVIDER", "STATUS", "CREATED-TIME"});
   for (const Value& object : objects) {
-    const auto definition = data::Decode<ComponentDefinition>(object);
+    const auto definition = data::Decode<ComponentDefinition>(object, data::kShown);
     const ComponentDefinitionSpec& spec = definition.spec;
     table.AddRow({definition.metadata.name, spec.serviceKind, spec.serviceVersion, spec.provider,
                   definition.status.phase, printer::TimeFormat(definition.metadata.creationTimestamp)});
@@ -105,8 +105,8 @@ void ShowBackupConfig(const std::vector<BackupPolicyTemplate>& templates, std::o
 }
 
 void DescribeComponentDef(const kube::Client& client, const std::string& name, std::ostream& out) {
-  ShowComponentDef(client.Get<ComponentDefinition>("", name), out);
-  std::vector<BackupPolicyTemplate> templates = client.List<BackupPolicyTemplate>();
+  ShowComponentDef(client.Get<ComponentDefinition>("", name, data::kShown), out);
+  std::vector<BackupPolicyTemplate> templates = client.List<BackupPolicyTemplate>({}, {}, data::kShown);
   std::erase_if(templates,
                 [&](const BackupPolicyTemplate& each) { return !MatchesAny(name, each.spec.compDefs); });
   ShowBackupConfig(templates, out);

@@ -16,7 +16,7 @@ void ShowCompatibilityRules(const apps::v1::ComponentVersionSpec& spec, std::ost
 }
 
 void DescribeComponentVersion(const kube::Client& client, const std::string& name, std::ostream& out) {
-  const auto version = client.Get<apps::v1::ComponentVersion>("", name);
+  const auto version = client.Get<apps::v1::ComponentVersion>("", name, data::kShown);
   printer::PrintPairStringToLine(out, "Name", version.metadata.name, 0);
   ShowCompatibilityRules(version.spec, out);
   ShowStatus(out, version.status.phase, version.status.message);

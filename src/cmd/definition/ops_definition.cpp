@@ -88,8 +88,9 @@ void ShowPodInfoExtractors(const ops::OpsDefinitionSpec& spec, std::ostream& out
 }
 
 void DescribeOpsDefinition(const kube::Client& client, const std::string& name, std::ostream& out) {
-  const ops::OpsDefinition definition = WithContext(fmt::format("failed to get OpsDefinition '{}'", name),
-                                                    [&] { return client.Get<ops::OpsDefinition>("", name); });
+  const ops::OpsDefinition definition =
+      WithContext(fmt::format("failed to get OpsDefinition '{}'", name),
+                  [&] { return client.Get<ops::OpsDefinition>("", name, data::kShown); });
   printer::PrintPairStringToLine(out, "Name", definition.metadata.name, 0);
   ShowComponentInfos(definition.spec, out);
   ShowPreConditions(definition.spec, out);

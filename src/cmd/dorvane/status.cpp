@@ -108,7 +108,7 @@ struct StatusOptions {
 
   void BuildSelectorList() {
     for (const Value& object : List(kAllNamespaces, {types::kAddons}, {kube::ListOptions()})) {
-      util::Attempt(errors, [&] { addons.push_back(data::Decode<api::Addon>(object)); });
+      util::Attempt(errors, [&] { addons.push_back(data::Decode<api::Addon>(object, data::kShown)); });
     }
     selector_list = {{.label_selector = kManagedBySelector}};
     for (const std::string& selector : platform::BuildResourceLabelSelectors(addons)) {
@@ -157,7 +157,7 @@ struct StatusOptions {
     for (size_t i = 0; i < workloads.size(); ++i) {
       util::Attempt(errors, [&] {
         const kube::Timestamp created =
-            data::Decode<kube::ApiObject>(workloads[i]).metadata.creationTimestamp;
+            data::Decode<kube::ApiObject>(workloads[i], data::kShown).metadata.creationTimestamp;
         table.AddRow(RowOf(workloads[i], {metrics[i].ready, metrics[i].cpu, metrics[i].memory,
                                           printer::TimeFormat(created)}));
       });
@@ -195,7 +195,8 @@ struct StatusOptions {
     auto table = BeginSection("Dorvane Storage", {"NAMESPACE", "KIND", "NAME", "CAPACITY"});
     for (const Value& object : List(ns, {kube::kPersistentVolumeClaims}, selector_list)) {
       util::Attempt(errors, [&] {
-        const kube::ResourceList capacity = data::Decode<kube::PersistentVolumeClaim>(object).status.capacity;
+        const kube::ResourceList capacity =
+            data::Decode<kube::PersistentVolumeClaim>(object, data::kShown).status.capacity;
         table.AddRow(RowOf(object, {kube::QuantityOf(capacity, kube::kResourceStorage).String()}));
       });
     }

@@ -148,6 +148,22 @@ TEST_F(ManageOps, CancelsNoRequestThatFinishedWhileAsking) {
               Holds("{spec: {cancel: true}, status: {phase: Running, progress: 2/2}}"));
 }
 
+// A TTL that the ops commands send and the server stores, but that the record's 32 bits cannot hold: the
+// request is shown, cancelled and deleted as any other, and the others are listed beside it.
+TEST_F(ManageOps, ActsOnARequestWithAFieldThatDoesNotFit) {
+  env["TZ"] = "UTC";
+  Add("big", "c1", "Running", "type: VerticalScaling, ttlSecondsAfterSucceed: 2147483648");
+  EXPECT_THAT(Squeezed(Cluster("list-ops").out),
+              HasSubstr("\nbig default VerticalScaling c1 Running 1/2 Mar 05,2024 14:05 UTC+0000\n"));
+  EXPECT_THAT(Listed(""), ElementsAre("scale", "undo", "tune", "halt", "big"));
+  EXPECT_THAT(Cluster("describe-ops big"), Succeeds("  Name: big\tNameSpace: default\tCluster: c1\t"));
+  EXPECT_THAT(Cluster("cancel-ops big --auto-approve"), Succeeds("start to cancel opsRequest \"big\""));
+  EXPECT_THAT(Get("opsrequests", "big"), Holds("spec: {cancel: true, ttlSecondsAfterSucceed: 2147483648}"));
+  EXPECT_THAT(Cluster("delete-ops c1 --name big --force --auto-approve"),
+              Succeeds("OpsRequest big deleted\n"));
+  EXPECT_THAT(Names("opsrequests"), Not(::testing::Contains("big")));
+}
+
 TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
   Add("aborted", "c1", "Aborted", "type: HorizontalScaling");
   ExpectRefused({

@@ -29,11 +29,11 @@ std::string ResolveComponentDefName(const kube::Client& client, const apps::v1::
 }
 
 // An empty one when the definition has none.
-ParamConfigRenderer ResolveComponentConfigRender(const kube::Client& client,
-                                                 const ComponentDefinition& cmpd) {
+ParamConfigRenderer ResolveComponentConfigRender(const kube::Client& client, const ComponentDefinition& cmpd,
+                                                 const data::DecodeOptions& reading) {
   ParamConfigRenderer match;
   Strings names;
-  for (ParamConfigRenderer& renderer : client.List<ParamConfigRenderer>()) {
+  for (ParamConfigRenderer& renderer : client.List<ParamConfigRenderer>({}, {}, reading)) {
     const std::string& version = renderer.spec.serviceVersion;
     if (renderer.spec.componentDef != cmpd.metadata.name) continue;
     if (!version.empty() && version != cmpd.spec.serviceVersion) continue;
@@ -55,7 +55,8 @@ const std::string& ClusterNameOf(const Strings& args) {
 }
 
 ReconfigureContext GenerateReconfigureContext(const kube::Client& client, const apps::v1::Cluster& cluster,
-                                              std::string_view comp_name) {
+                                              std::string_view comp_name,
+                                              const data::DecodeOptions& reading) {
   ReconfigureContext context = {.cluster_name = cluster.metadata.name, .comp_name = std::string(comp_name)};
   if (comp_name.empty()) {
     const Strings names = util::GetComponentsOrShards(cluster);
@@ -65,11 +66,11 @@ ReconfigureContext GenerateReconfigureContext(const kube::Client& client, const 
 
   const std::string cmpd_name = ResolveComponentDefName(client, cluster, context.comp_name);
   if (cmpd_name.empty()) throw Error("the referenced ComponentDefinition is empty");
-  context.cmpd = client.Get<ComponentDefinition>("", cmpd_name);
+  context.cmpd = client.Get<ComponentDefinition>("", cmpd_name, reading);
 
-  ParamConfigRenderer renderer = ResolveComponentConfigRender(client, context.cmpd);
+  ParamConfigRenderer renderer = ResolveComponentConfigRender(client, context.cmpd, reading);
   for (const std::string& name : renderer.spec.parametersDefs) {
-    context.parameters_defs.push_back(client.Get<configuration::ParametersDefinition>("", name));
+    context.parameters_defs.push_back(client.Get<configuration::ParametersDefinition>("", name, reading));
   }
   if (!context.parameters_defs.empty()) context.configs = std::move(renderer.spec.configs);
   return context;

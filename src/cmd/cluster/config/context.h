@@ -25,9 +25,11 @@ struct ReconfigureContext {
 // The first argument. Throws when there is none.
 const std::string& ClusterNameOf(const Strings& args);
 
-// Without a name it takes the first component, or else the first sharding.
+// Without a name it takes the first component, or else the first sharding. What only shows the context
+// reads the definitions with data::kShown; what reconfigures from it reads them strictly.
 ReconfigureContext GenerateReconfigureContext(const kube::Client& client, const apps::v1::Cluster& cluster,
-                                              std::string_view comp_name);
+                                              std::string_view comp_name,
+                                              const data::DecodeOptions& reading = {});
 
 // The config templates that `configs` uses, in the component definition's order. Their files are those of the
 // template's own config map, not of the one rendered for the cluster.

@@ -21,11 +21,11 @@ void ConfigObserverOptions::Run(const Strings& args,
                                 const std::function<void(const ReconfigureContext&)>& print) const {
   const std::string& cluster_name = ClusterNameOf(args);
   const kube::Client& client = factory.client();
-  const auto cluster = client.Get<apps::v1::Cluster>(factory.Namespace(), cluster_name);
+  const auto cluster = client.Get<apps::v1::Cluster>(factory.Namespace(), cluster_name, data::kShown);
   Map<ReconfigureContext> contexts;
   for (const std::string& name :
        component_names.empty() ? util::GetComponentsOrShards(cluster) : component_names) {
-    const ReconfigureContext context = GenerateReconfigureContext(client, cluster, name);
+    const ReconfigureContext context = GenerateReconfigureContext(client, cluster, name, data::kShown);
     contexts.emplace(context.comp_name, context);
   }
   for (const auto& [name, context] : contexts) {

@@ -34,7 +34,7 @@ struct CancelOptions {
 
   // The version of the request that was found cancellable.
   std::string ReadCancellable(const std::string& ns, const std::string& name) const {
-    const auto request = factory.client().Get<api::OpsRequest>(ns, name);
+    const auto request = factory.client().Get<api::OpsRequest>(ns, name, data::kShown);
     RequireCancellable(request);
     return request.metadata.resourceVersion;
   }

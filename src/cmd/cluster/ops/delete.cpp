@@ -21,7 +21,8 @@ void RequireRequestsOf(const action::DeleteOptions& options, const std::string& 
   if (options.all_namespaces) return;
   // One that is not there is the delete's to report, which goes on with the others.
   for (const std::string& name : options.names) {
-    const auto request = options.factory.client().Find<api::OpsRequest>(options.factory.Namespace(), name);
+    const auto request =
+        options.factory.client().Find<api::OpsRequest>(options.factory.Namespace(), name, data::kShown);
     if (request) RequireRequestOf(*request, cluster);
   }
 }
@@ -29,7 +30,7 @@ void RequireRequestsOf(const action::DeleteOptions& options, const std::string& 
 // `cluster` is the one whose requests were named, if any: the object that is deleted is checked too, as one
 // may have taken a name since. The finalizers of a running request would keep it until the operation ends.
 void PreDeleteOps(const action::DeleteOptions& options, const std::string& cluster, const Value& object) {
-  const auto request = data::Decode<api::OpsRequest>(object);
+  const auto request = data::Decode<api::OpsRequest>(object, data::kShown);
   if (!cluster.empty()) RequireRequestOf(request, cluster);
   if (request.status.phase != api::kOpsPhaseRunning) return;
   if (!options.force) {

@@ -129,7 +129,8 @@ cli::CommandPtr NewDescribeOpsCmd(kube::Factory& factory, const term::Streams& s
   command->OnRun([&factory, streams](const Strings& names) {
     if (names.empty()) throw Error("OpsRequest name should be specified");
     for (const std::string& name : names) {
-      PrintOpsRequest(factory.client().Get<api::OpsRequest>(factory.Namespace(), name), factory, streams.out);
+      PrintOpsRequest(factory.client().Get<api::OpsRequest>(factory.Namespace(), name, data::kShown), factory,
+                      streams.out);
     }
   });
   return command;

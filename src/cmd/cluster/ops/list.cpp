@@ -63,7 +63,7 @@ struct OpsListOptions {
     printer::TablePrinter table(list.streams.out, {"NAME", "NAMESPACE", "TYPE", "CLUSTER", "COMPONENT",
                                                    "STATUS", "PROGRESS", "CREATED-TIME"});
     for (const Value& object : objects) {
-      const auto request = data::Decode<api::OpsRequest>(object);
+      const auto request = data::Decode<api::OpsRequest>(object, data::kShown);
       if (!Wants(request)) continue;
       table.AddRow({request.metadata.name, request.metadata.namespace_, request.spec.type,
                     request.spec.clusterName, Join(GetComponentNamesFromOps(request), ","),
