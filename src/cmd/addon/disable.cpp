@@ -15,7 +15,7 @@ struct DisableOptions {
 
   void Run(const std::string& name) {
     const kube::Client& client = patch.factory.client();
-    const auto addon = client.Get<Addon>("", name, data::kShown);
+    const auto addon = client.Get<Addon>("", name);
     if (!auto_approve) CheckAddonUsedByCluster(client, {name}, patch.streams);
     if (IsDisabled(addon.spec.install)) {
       Print(patch.streams.out, "{}/{} is already disabled\n", types::kAddons.gvr().GroupResource(), name);
