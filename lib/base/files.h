@@ -121,4 +121,8 @@ class TempDirectory {
 // With a patience, gives up after that long; the wait ends at once when the work is cancelled.
 [[nodiscard]] File LockFile(const std::string& path, std::optional<Duration> patience = std::nullopt);
 
+// How long a change of a file of state waits for another program that holds its lock, as helm waits for
+// its own: long enough for any change that is under way, and short enough to tell of one that hangs.
+inline constexpr Duration kLockPatience = std::chrono::seconds(30);
+
 }  // namespace quarx

@@ -1,5 +1,4 @@
 #include "lib/base/encoding.h"
-#include "lib/base/signals.h"
 #include "lib/kube/secret.h"
 #include "lib/kube/status.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
@@ -55,11 +54,6 @@ constexpr char kExample[] = R"(
     --ftp-port=21 \
     --ftp-user=<FTP USER> \
     --ftp-password=<PASSWORD>)";
-
-// The error with a note after its message, and still of its kind.
-Error WithNote(const Error& error, std::string_view note) {
-  return Error(fmt::format("{}; {}", error.message(), note)).CausedBy(error);
-}
 
 // The server answered, and wrote nothing.
 bool WasRefused(const Error& error) {
@@ -156,23 +150,23 @@ class CreateOptions {
   }
 
   void Run() {
-    // A first interrupt must not leave a Secret behind that no repository owns.
-    const SignalGuard guard(OnSignal::kCancel);
-    const CancellationShield shield;
+    const UninterruptedRun uninterrupted;
 
     if (!credential_.empty()) {
       repo_.spec.credential =
           WithContext("create credential secret failed", [&] { return CreateCredentialSecret(); });
     }
+    const auto written_from = std::chrono::steady_clock::now();
     const dp::BackupRepo created = CreateRepo();
     if (repo_.spec.credential) SetSecretOwnership(*repo_.spec.credential, created);
     // Another run may have made a repository default since the check.
     if (is_default_) {
-      if (const std::optional<std::string> stays = OtherDefaultThatStays(factory_.client(), created)) {
-        const Error refusal = DefaultExists(*stays);
-        TakeBack(refusal, created);
-        throw refusal;
-      }
+      SettleDefault(factory_.client(), created,
+                    {.what = fmt::format("the BackupRepo \"{}\" made by this run", created.metadata.name),
+                     .written_from = written_from,
+                     .refusal = DefaultExists,
+                     .take_back = [&](const Error& refusal) { TakeBack(refusal, created); },
+                     .remedy = "quarx backuprepo update NAME --default"});
     }
     Print(streams_.out, "Successfully create backup repo \"{}\".\n", created.metadata.name);
   }

@@ -109,23 +109,30 @@ class UpdateOptions {
                                ? repo_->IsMarkedDefault()
                                : !repo_->metadata.annotations.contains(types::kDefaultBackupRepoAnnotation);
     if (unchanged) return;
-    const kube::Client& client = factory_.client();
-    SetDefaultAnnotation(is_default_ ? Value("true") : Value());
-    if (!is_default_) return;
+    if (!is_default_) return SetDefaultAnnotation(Value());
 
+    const UninterruptedRun uninterrupted;
+    const auto written_from = std::chrono::steady_clock::now();
+    SetDefaultAnnotation(Value("true"));
     // Another run may have made a repository default since the check.
-    const std::optional<std::string> stays = OtherDefaultThatStays(client, *repo_);
-    if (!stays) return;
-    const Error refusal = DefaultExists(*stays);
+    const std::string& name = repo_->metadata.name;
+    SettleDefault(factory_.client(), *repo_,
+                  {.what = fmt::format("the backup repository \"{}\" that this run marked", name),
+                   .written_from = written_from,
+                   .refusal = DefaultExists,
+                   .take_back = [&](const Error& refusal) { TakeBackMark(refusal); },
+                   .remedy = fmt::format("quarx backuprepo update {} --default", name)});
+  }
+
+  void TakeBackMark(const Error& refusal) const {
     const auto& annotations = repo_->metadata.annotations;
     const auto before = annotations.find(types::kDefaultBackupRepoAnnotation);
     if (const auto left = util::FailureOf(
             [&] { SetDefaultAnnotation(before == annotations.end() ? Value() : Value(before->second)); })) {
-      throw Error("{}; the mark that this run set on \"{}\" may be left (taking it back failed: {})",
-                  refusal.message(), repo_->metadata.name, *left)
-          .CausedBy(refusal);
+      throw WithNote(refusal, fmt::format("the mark that this run set on \"{}\" may be left (taking it back "
+                                          "failed: {})",
+                                          repo_->metadata.name, *left));
     }
-    throw refusal;
   }
 
   // A null value removes the annotation.

@@ -1,5 +1,7 @@
 #include "src/util/helm/repo.h"
 
+#include <algorithm>
+
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
@@ -42,12 +44,13 @@ void AddRepo(const Repository& entry) {
 
 void RemoveRepo(std::string_view name) {
   const std::string path = Settings::FromEnvironment().repository_config;
-  if (!FileExists(path)) return;
+  const auto named = [&](const Repository& entry) { return entry.name == name; };
+  // Helm's own removal takes no lock, and one where nothing is removed would make its file where none may be
+  // written: the lock is taken only for a change, and the file read again under it.
+  if (std::ranges::none_of(RepositoryFile::Load(path).repositories, named)) return;
   const quarx::File lock = RepositoryFile::Lock(path);
   RepositoryFile file = RepositoryFile::Load(path);
-  const size_t removed =
-      std::erase_if(file.repositories, [&](const Repository& entry) { return entry.name == name; });
-  if (removed > 0) file.Save(path);
+  if (std::erase_if(file.repositories, named) > 0) file.Save(path);
 }
 
 std::vector<SemVer> GetChartVersions(std::string_view chart, std::ostream& warnings) {

@@ -1,10 +1,15 @@
 // The group backuprepo.
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <memory>
 #include <thread>
 
+#include "lib/base/signals.h"
 #include "lib/data/yaml.h"
+#include "src/types/labels.h"
 #include "tests/e2e/backup/fixture.h"
 
 namespace quarx {
@@ -12,12 +17,25 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::Each;
+using ::testing::ElementsAreArray;
 
 constexpr char kMarked[] = "metadata: {annotations: {dataprotection.dorvane.io/is-default-repo: 'true'}}";
+constexpr char kUnmarked[] = "metadata: {annotations: {dataprotection.dorvane.io/is-default-repo: null}}";
 
 class Repos : public BackupTest {
  protected:
   Repos() { ApplyTestData("providers.yaml"); }
+
+  // The names of the repositories that are marked default.
+  Strings Defaults() const {
+    Strings names;
+    for (const Value& repo : server.List("backuprepos")) {
+      if (data::GetString(repo, {"metadata", "annotations", types::kDefaultBackupRepoAnnotation}) == "true") {
+        names.push_back(data::GetString(repo, {"metadata", "name"}));
+      }
+    }
+    return names;
+  }
 
   // From now on only --kubeconfig leads to the server.
   void MoveKubeconfig() {
@@ -699,13 +717,7 @@ class DefaultRace : public CreateRepo {
       const std::vector<ProgramResult> results =
           RunAtOnce({InHome(BuiltProgram("quarx"), commands[0]), InHome(BuiltProgram("quarx"), commands[1])},
                     std::chrono::milliseconds(300));
-      Strings defaults;
-      for (const Value& repo : server.List("backuprepos")) {
-        if (data::GetString(repo, {"metadata", "annotations", "dataprotection.dorvane.io/is-default-repo"}) ==
-            "true") {
-          defaults.push_back(data::GetString(repo, {"metadata", "name"}));
-        }
-      }
+      const Strings defaults = Defaults();
       const int lost = results[0].ok() ? 1 : 0;
       const bool refused = !results[lost].ok() && Contains(results[lost].err, message);
       if (defaults.size() != 1 || results[1 - lost].status != 0 || !refused || results[lost].status != 1) {
@@ -743,13 +755,200 @@ TEST_F(DefaultRace, OfTwoUpdatesOneMarkIsTakenBack) {
   Add("BackupRepo", "metadata: {name: rb}, spec: {storageProviderRef: pvc}");
   const auto reset = [&] {
     for (const char* name : {"main", "ra", "rb"}) {
-      server.Patch("backuprepos", name,
-                   "metadata: {annotations: {dataprotection.dorvane.io/is-default-repo: null}}");
+      server.Patch("backuprepos", name, kUnmarked);
     }
   };
   EXPECT_THAT(Race({"backuprepo update rb --default", "backuprepo update ra --default"},
                    "there is already a default backup repository", reset),
               IsEmpty());
+}
+
+// Two repositories that two commands make default at once, neither seeing the other's mark before its own
+// write; "ra" is the older, and so the one that the rule keeps.
+class DefaultMeeting : public Repos {
+ protected:
+  DefaultMeeting() {
+    server.Patch("backuprepos", "main", kUnmarked);
+    Add("BackupRepo",
+        "metadata: {name: ra, creationTimestamp: '2024-01-01T00:00:00Z'}, spec: {storageProviderRef: pvc}");
+    Add("BackupRepo",
+        "metadata: {name: rb, creationTimestamp: '2024-01-02T00:00:00Z'}, spec: {storageProviderRef: pvc}");
+  }
+
+  bool Marked(std::string_view name) const { return Contains(Defaults(), std::string(name)); }
+
+  // While this holds, as "ra" is marked, another command marks "rb", having seen no other default.
+  void MarkTheOtherMeanwhile() {
+    server.OnRequest(
+        {.verb = "patch", .resource = "backuprepos", .name = "ra"},
+        [this, meanwhile = mark_the_other](const ApiRequest& request) -> std::optional<HttpResponse> {
+          if (*meanwhile &&
+              data::GetString(request.document,
+                              {"metadata", "annotations", types::kDefaultBackupRepoAnnotation}) == "true") {
+            server.Patch("backuprepos", "rb", kMarked);
+          }
+          return std::nullopt;
+        });
+  }
+  std::shared_ptr<std::atomic<bool>> mark_the_other = std::make_shared<std::atomic<bool>>(true);
+
+  // Waits, within a hook, for what another request brings about.
+  static void AwaitWithin(const std::function<bool()>& done) {
+    PollUntil(std::chrono::milliseconds(10), std::chrono::seconds(10), done);
+  }
+
+  Process Start(std::string_view arguments) const {
+    return Process(InHome(BuiltProgram("quarx"), arguments));
+  }
+};
+
+// A signal while update waits for the other command to take its mark back ends it only once it has settled
+// which repository stays: where the other mark stays, it takes back its own; where that goes, it stays.
+TEST_F(DefaultMeeting, ASignalDuringTheWaitLeavesOneDefault) {
+  MarkTheOtherMeanwhile();
+  const auto running = std::make_shared<std::atomic<const Process*>>(nullptr);
+  const auto lists = std::make_shared<std::atomic<int>>(0);
+  const auto signal = std::make_shared<std::atomic<int>>(0);
+  const auto other_stays = std::make_shared<std::atomic<bool>>(false);
+  server.OnRequest({.verb = "list", .resource = "backuprepos"},
+                   [=, this](const ApiRequest&) -> std::optional<HttpResponse> {
+                     // The check, the look after the write, and then the first of the wait.
+                     const Process* process = *running;
+                     if (++*lists != 3 || process == nullptr) return std::nullopt;
+                     process->Signal(*signal);
+                     // However slowly quarx's signal thread is scheduled, the signal is taken first.
+                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                     if (!*other_stays) server.Patch("backuprepos", "rb", kUnmarked);
+                     return std::nullopt;
+                   });
+  for (const auto& [number, stays] : {std::pair{SIGINT, true}, {SIGHUP, false}, {SIGTERM, false}}) {
+    SCOPED_TRACE(SignalName(number));
+    for (const char* name : {"ra", "rb"}) server.Patch("backuprepos", name, kUnmarked);
+    *lists = 0;
+    *signal = number;
+    *other_stays = stays;
+    Process quarx = Start("backuprepo update ra --default");
+    *running = &quarx;
+    const ProgramResult result = quarx.Wait();
+    *running = nullptr;
+    if (stays) {
+      EXPECT_THAT(result, Fails(R"(there is already a default backup repository "rb")"));
+      EXPECT_THAT(Defaults(), ElementsAre("rb"));
+    } else {
+      EXPECT_THAT(result, Succeeds("Updated."));
+      EXPECT_THAT(Defaults(), ElementsAre("ra"));
+    }
+  }
+}
+
+// Over a slow connection the other command takes longer to give way: here every listing and change of a
+// repository takes three seconds, and the other's mark goes some six and a half seconds after this one has
+// begun to wait for it.
+TEST_F(DefaultMeeting, OverASlowConnectionTheWaitLastsUntilTheOtherGivesWay) {
+  server.OnRequest({.resource = "backuprepos"}, [](const ApiRequest& request) -> std::optional<HttpResponse> {
+    if (request.verb == "list" || request.verb == "patch")
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+    return std::nullopt;
+  });
+  Process first = Start("backuprepo update ra --default");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Process second = Start("backuprepo update rb --default");
+  EXPECT_THAT(first.Wait(), Succeeds("Updated."));
+  EXPECT_THAT(second.Wait(), Fails(R"(there is already a default backup repository "ra")"));
+  EXPECT_THAT(Defaults(), ElementsAre("ra"));
+}
+
+// Where the other command takes its mark back only after this one has given way, neither is default, and
+// the one that waited says so in place of naming the other.
+TEST_F(DefaultMeeting, OneThatGivesWayAfterItsWaitSaysWhenNoneIsLeft) {
+  const auto unmarked_lists = std::make_shared<std::atomic<int>>(0);
+  const auto giving_way = std::make_shared<std::atomic<bool>>(false);
+  server.OnRequest({.resource = "backuprepos"},
+                   [=, this](const ApiRequest& request) -> std::optional<HttpResponse> {
+                     const std::string mark = data::GetString(
+                         request.document, {"metadata", "annotations", types::kDefaultBackupRepoAnnotation});
+                     if (request.verb == "list") {
+                       // Both checks see no mark, and both looks after the writes see both marks.
+                       if (Defaults().empty()) ++*unmarked_lists;
+                       if (Defaults().size() == 1) AwaitWithin([&] { return Defaults().size() == 2; });
+                     } else if (request.verb == "patch" && mark == "true") {
+                       AwaitWithin([&] { return *unmarked_lists >= 2; });
+                     } else if (request.verb == "patch" && request.name == "rb") {
+                       // Slow to give way.
+                       AwaitWithin([&] { return giving_way->load(); });
+                     } else if (request.verb == "patch") {
+                       *giving_way = true;
+                       AwaitWithin([&] { return !Marked("rb"); });
+                     }
+                     return std::nullopt;
+                   });
+  Process first = Start("backuprepo update ra --default");
+  Process second = Start("backuprepo update rb --default");
+  const ProgramResult waited = first.Wait();
+  EXPECT_THAT(waited, Fails("no backup repository is default now: \"rb\", made default at the same time as "
+                            "this one, is no longer default either; make one default with: quarx backuprepo "
+                            "update ra --default"));
+  EXPECT_THAT(second.Wait(), Fails(R"(there is already a default backup repository "ra")"));
+  EXPECT_THAT(Defaults(), IsEmpty());
+}
+
+// A lost answer once the repository is made or marked leaves it so: the error says that, and that the check
+// for another default failed. One that is lost when looking again after giving way says that the other may
+// be default no longer.
+TEST_F(DefaultMeeting, ALostAnswerAfterTheWriteSaysWhatIsLeft) {
+  const std::string unchecked =
+      "is left as a default, and another may be one too (checking for another "
+      "default failed)";
+  const RequestFilter lists{.verb = "list", .resource = "backuprepos"};
+  const auto lose_after_taking_back = std::make_shared<std::atomic<bool>>(false);
+  MarkTheOtherMeanwhile();
+  server.OnRequest({.verb = "patch", .resource = "backuprepos"},
+                   [=, this](const ApiRequest& request) -> std::optional<HttpResponse> {
+                     const Value& mark = data::Get(
+                         request.document, {"metadata", "annotations", types::kDefaultBackupRepoAnnotation});
+                     if (mark.is_null() && *lose_after_taking_back)
+                       server.Inject(lists, Fault::Cut(), {.count = 1});
+                     return std::nullopt;
+                   });
+  struct LostCase {
+    std::string command;
+    // Which listing loses its answer; 0 for the one after giving way.
+    int list;
+    bool other_marked;
+    std::string message;
+    Strings defaults;
+  };
+  const std::string create = "backuprepo create r1 --provider pvc --default";
+  const LostCase cases[] = {
+      {"backuprepo update ra --default",
+       2,
+       false,
+       R"(; the backup repository "ra" that this run marked )" + unchecked,
+       {"ra"}},
+      {create, 2, false, R"(; the BackupRepo "r1" made by this run )" + unchecked, {"r1"}},
+      {"backuprepo update ra --default",
+       3,
+       true,
+       R"(; the backup repository "ra" that this run marked )" + unchecked,
+       {"ra", "rb"}},
+      {"backuprepo update ra --default",
+       0,
+       true,
+       "there is already a default backup repository \"rb\", please set \"rb\" as non-default first; whether "
+       "it still is could not be told (looking again failed: ",
+       {"rb"}},
+  };
+  for (const auto& [command, list, other_marked, message, defaults] : cases) {
+    SCOPED_TRACE(fmt::format("{}, listing {}", command, list));
+    for (const char* name : {"ra", "rb"}) server.Patch("backuprepos", name, kUnmarked);
+    if (!Get("backuprepos", "r1").is_null()) server.Remove("backuprepos", "r1");
+    *mark_the_other = other_marked;
+    server.ClearFaults();
+    if (list > 0) server.Inject(lists, Fault::Cut(), {.first = list, .count = 1});
+    *lose_after_taking_back = list == 0;
+    EXPECT_THAT(Quarx(command), Fails(message));
+    EXPECT_THAT(Defaults(), ElementsAreArray(defaults));
+  }
 }
 
 }  // namespace

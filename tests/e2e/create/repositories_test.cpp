@@ -98,6 +98,18 @@ TEST_F(RepositoriesTest, AChangeWaitsForHelmsLock) {
   }
 }
 
+// Where there is no entry to remove, an uninstall changes nothing, and so it neither takes Helm's lock, whose
+// file it would make, nor fails where that file cannot be made, as in a folder that may not be written.
+TEST_F(RepositoriesTest, AnUninstallWithNothingToRemoveTakesNoLock) {
+  const std::string lock = HomePath(".config/helm/repositories.lock");
+  ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+  EXPECT_EQ(Stat(lock).kind, FileKind::kMissing);
+  // A lock that cannot be opened, even by a user whom permissions do not stop.
+  MakeDirectories(lock);
+  EXPECT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+  EXPECT_EQ(ReadFile(RepositoriesPath()), kSeed);
+}
+
 // The file may hold passwords, so a new one is the user's alone, as helm makes it. One that exists keeps its
 // mode, and so does the folder.
 TEST_F(RepositoriesTest, ANewFileIsTheOwnersAlone) {

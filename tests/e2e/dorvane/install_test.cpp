@@ -292,6 +292,20 @@ TEST_F(InstallTest, TheRegistryIsSavedBesideAChangeMadeMeanwhile) {
   EXPECT_EQ(ReadFile(HomePath(".quarx/config.yaml")), "mine: 2\nimage_registry: reg.local\n");
 }
 
+// A lock that another run never lets go of is waited for only as long as Helm's: then the registry is not
+// saved, as when the file cannot be written, and the file is left as it is.
+TEST_F(InstallTest, ASettingsFileLockedForLongOnlyWarns) {
+  env["QUARX_HELM_REPO_URL"] = files.Url();
+  Write(".quarx/config.yaml", "mine: 1\n");
+  const File lock = LockFile(HomePath(".quarx/config.yaml.lock"));
+  const ProgramResult result = Quarx("dorvane install --force --set image.registry=reg.local");
+  EXPECT_THAT(result, Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(result.err, AllOf(HasSubstr("Warning: the image registry was not saved in "),
+                                HasSubstr("timed out after 30s waiting for the lock"),
+                                HasSubstr("image_registry: reg.local")));
+  EXPECT_EQ(ReadFile(HomePath(".quarx/config.yaml")), "mine: 1\n");
+}
+
 // Once the chart is in, a file that cannot be written, or that is no plain file, fails nothing.
 TEST_F(InstallTest, ASettingsFileThatCannotBeReplacedOnlyWarns) {
   env["QUARX_HELM_REPO_URL"] = files.Url();
