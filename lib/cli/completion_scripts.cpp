@@ -289,7 +289,7 @@ Register-ArgumentCompleter -Native -CommandName '@NAME@' -ScriptBlock {
     $arguments = @('@ASK@') + @($words | Where-Object { $null -ne $_ }) + @($last)
     $answers = @(& $program @arguments 2>$null)
     if ($answers.Count -eq 0) { return }
-    $directive = [int]$answers[-1].TrimStart(':')
+    $directive = [long]$answers[-1].TrimStart(':')
     if ($directive -band 1) { return }
 
     $flag = if ($typed -match '^(-[^=]*=)') { $Matches[1] } else { '' }

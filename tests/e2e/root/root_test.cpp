@@ -119,6 +119,10 @@ TEST_F(RootTest, ACompanionsLinesAreCandidatesButForTheLast) {
       {R"(printf 'a\n:2\r\n')", "a\n:2\n:0\n"},
       {R"(printf 'a\n:2\n \n')", "a\n:2\n\n:0\n"},
       {R"(printf 'a\n:4\n'; exit 1)", ":0\n"},
+      {R"(printf 'a\n:4294967297\n')", "a\n:4294967297\n"},
+      {R"(printf 'a\n:2147483648\n')", "a\n:2147483648\n"},
+      {R"(printf 'a\n:-9223372036854775808\n')", "a\n:-9223372036854775808\n"},
+      {R"(printf 'a\n:9223372036854775808\n')", "a\n:9223372036854775808\n:0\n"},
   };
   for (const auto& [companion, answer] : kCases) {
     SCOPED_TRACE(companion);
