@@ -167,9 +167,27 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
       {"$SP \"$SP\"", "<a><b><a b>", "<a b><a b>", "<a b><a b>"},
       {"${HOME}/k", fmt::format("<{}/k>", home), "", "<${HOME}/k>"},
       {"$(date) `date`", "<$(date)><`date`>"},
+      // Long enough to be read in several pieces.
+      {Repeat(R"(a\ b'c d'"$KC"e)", 500), "<" + Repeat("a bc d/ke", 500) + ">"},
   };
+  // The user's variables that are named like those of the scripts.
+  const std::string_view kNames[] = {
+      "name",    "i",          "j",      "line", "field",     "value",  "word",   "typed",
+      "from",    "directive",  "tilde",  "raw",  "started",   "quote",  "char",   "split",
+      "begin",   "candidates", "answer", "flag", "candidate", "width",  "c",      "args",
+      "answers", "piece",      "pieces", "text", "part",      "before", "tokens", "variable",
+  };
+  std::string variables;
+  Case expanded;
+  for (const std::string_view name : kNames) {
+    variables += fmt::format("{0}=u{0}\n", name);
+    expanded.typed += fmt::format("${} ", name);
+    expanded.given += fmt::format("<u{}>", name);
+  }
   std::string cases, expected[3];
-  for (const Case& c : kCases) {
+  std::vector<Case> cases_and_variables(std::begin(kCases), std::end(kCases));
+  cases_and_variables.push_back(expanded);
+  for (const Case& c : cases_and_variables) {
     cases += c.typed + "\n";
     const std::string_view given[] = {c.given, c.in_zsh.empty() ? c.given : c.in_zsh,
                                       c.in_fish.empty() ? c.given : c.in_fish};
@@ -177,13 +195,15 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
       expected[shell] += fmt::format("<__complete>{}<x>\n", given[shell]);
   }
   Write("cases", cases);
+  Write("variables", variables);
   WriteScript("quarx", R"(printf '<%s>' "$@" >> given; echo >> given; echo :1)");
   const std::string program = BuiltProgram("quarx");
   const std::pair<Program, std::string> kShells[] = {
       {InHome("bash", Write("try.bash", fmt::format(R"(source <({} completion bash)
           KC=/k SP='a b'
-          while IFS= read -r typed; do
-            COMP_LINE="quarx $typed x" COMP_POINT=${{#COMP_LINE}}
+          source ./variables
+          while IFS= read -r entry; do
+            COMP_LINE="quarx $entry x" COMP_POINT=${{#COMP_LINE}}
             __quarx_complete
           done < cases)",
                                                     program))),
@@ -191,8 +211,9 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
       {InHome("zsh", "-f " + Write("try.zsh", fmt::format(R"(autoload -U compinit && compinit -u
           source <({} completion zsh)
           KC=/k SP='a b'
-          while IFS= read -r typed; do
-            words=(quarx ${{(z)typed}} x)
+          source ./variables
+          while IFS= read -r entry; do
+            words=(quarx ${{(z)entry}} x)
             CURRENT=$#words PREFIX=x _quarx
           done < cases
           true)",
@@ -200,8 +221,9 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
        expected[1]},
       {InHome("fish", Write("try.fish", fmt::format(R"({} completion fish | source
           set KC /k; set SP 'a b'
-          for typed in (cat cases)
-            complete --do-complete "quarx $typed x"
+          string replace --regex '^(\w+)=' 'set $1 ' <variables | source
+          for entry in (cat cases)
+            complete --do-complete "quarx $entry x"
           end)",
                                                     program))),
        expected[2]},
