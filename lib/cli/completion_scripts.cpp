@@ -187,6 +187,12 @@ __@NAME@_complete() {
       done
       __@NAME@_word=${__@NAME@_word//!/'"\!"'}
     fi
+    # Bash closes no quote after text that ends with the quote's character, and lets text that begins with
+    # it take the place of the opening quote: there the text closes or opens the quote itself.
+    if [[ -n $__@NAME@_quote ]]; then
+      [[ $__@NAME@_word == "$__@NAME@_quote"* ]] && __@NAME@_word=$__@NAME@_quote$__@NAME@_word
+      [[ $__@NAME@_word == *"$__@NAME@_quote" ]] && __@NAME@_word+=$__@NAME@_quote
+    fi
     COMPREPLY+=("$__@NAME@_word")
   done
 }

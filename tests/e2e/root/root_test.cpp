@@ -409,16 +409,18 @@ TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
 }
 
 // Whatever quote the word is in, the line that bash completes runs with the candidate as its word, history
-// expansion included.
+// expansion included: also where the candidate begins or ends with the quote's character, which bash then
+// neither keeps nor adds. Each name is the only context, so that its first character completes it.
 TEST_F(ShellTest, BashWritesACandidateForTheQuoteThatItIsIn) {
-  Write(".kube/config", R"(contexts: [{name: "o'neil"}, {name: "bang!x"}, {name: "q\"x"}, {name: "d$x"},
-                                      {name: "s\\x"}, {name: "t`x"}, {name: "w x"}, {name: "~h"}])");
   Start("bash --noprofile --rcfile bash.rc");
-  for (const std::string_view name : {"o'neil", "bang!x", "q\"x", "d$x", "s\\x", "t`x", "w x", "~h"}) {
+  for (const std::string_view name : {"o'neil", "bang!x", "q\"x", "d$x", "s\\x", "t`x", "w x", "~h", "o'",
+                                      "'x", "'", "x!", "!x", "!!", "q\"", "\"x", "\""}) {
+    Write(".kube/config", fmt::format("contexts: [{{name: '{}'}}]", ReplaceAll(name, "'", "''")));
     for (const std::string_view quote : {"", "'", "\""}) {
       for (const std::string_view flag : {"--context ", "--context="}) {
         // After "=" bash begins the word anew: a few names suffice there.
-        if (flag.back() == '=' && name != "o'neil" && name != "bang!x") continue;
+        if (flag.back() == '=' && name != "o'neil" && name != "bang!x" && name != "'x" && name != "x!")
+          continue;
         const std::string typed = fmt::format("{}{}{}", flag, quote, name.front());
         SCOPED_TRACE(typed);
         Type("C-l C-u");
