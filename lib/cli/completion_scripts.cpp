@@ -151,8 +151,10 @@ __@NAME@_complete() {
   COMPREPLY=()
   ((${#__@NAME@_answers[@]} > 0)) && [[ ${__@NAME@_answers[-1]} =~ ^:-?[0-9]+$ ]] || return
   __@NAME@_directive=${__@NAME@_answers[-1]#:}
+  # An empty line offers nothing: inserted, it would be an empty word.
   for __@NAME@_answer in "${__@NAME@_answers[@]:0:${#__@NAME@_answers[@]}-1}"; do
-    [[ $__@NAME@_answer == "$__@NAME@_typed"* ]] && __@NAME@_candidates+=("$__@NAME@_answer")
+    [[ -n ${__@NAME@_answer%%$'\t'*} && $__@NAME@_answer == "$__@NAME@_typed"* ]] &&
+      __@NAME@_candidates+=("$__@NAME@_answer")
   done
 
   ((__@NAME@_directive & 1)) && return
@@ -289,7 +291,9 @@ _@NAME@() {
   __@NAME@_directive=${__@NAME@_answers[-1]#:}
   [[ $__@NAME@_directive == <-> ]] && (( ! (__@NAME@_directive & 1) )) || return 1
 
+  # An empty line offers nothing: inserted, it would be an empty word.
   for __@NAME@_answer in "${(@)__@NAME@_answers[1,-2]}"; do
+    [[ -n ${__@NAME@_answer%%$'\t'*} ]] || continue
     __@NAME@_answer=${__@NAME@_answer//:/\\:}
     __@NAME@_candidates+=("${__@NAME@_answer/$'\t'/:}")
   done

@@ -118,6 +118,8 @@ TEST_F(RootTest, ACompanionsLinesAreCandidatesButForTheLast) {
       {R"(printf 'a\n:0x4\n')", "a\n:0x4\n:0\n"},
       {R"(printf 'a\n:2\r\n')", "a\n:2\n:0\n"},
       {R"(printf 'a\n:2\n \n')", "a\n:2\n\n:0\n"},
+      {R"(printf '\r\n')", "\n:0\n"},
+      {R"(printf ' \n:4\n')", "\n:4\n"},
       {R"(printf 'a\n:4\n'; exit 1)", ":0\n"},
       {R"(printf 'a\n:4294967297\n')", "a\n:4294967297\n"},
       {R"(printf 'a\n:2147483648\n')", "a\n:2147483648\n"},
@@ -461,6 +463,33 @@ TEST_F(ShellTest, CompletesAPluginsCandidatesThatLookLikeADirective) {
       TypeText(fmt::format("quarx {}", typed));
       Type("Tab");
       const std::string line = fmt::format("$ quarx {}080\n", typed);
+      EXPECT_THAT(Await(line), HasSubstr(line));
+    }
+  }
+}
+
+// A blank line of a companion is an empty candidate in "__complete", as in kubectl's; no shell offers it.
+TEST_F(ShellTest, OffersNoEmptyCandidate) {
+  WriteScript("quarx-foo", "");
+  const std::pair<std::string_view, std::string_view> kCompanions[] = {
+      {R"(printf ' \nonly\n\t\n:4\n')", "[foo]\n[only]\n[X]\n"},
+      {R"(printf ' \n:4\n')", "[foo]\n[X]\n"},
+      {R"(printf '\r\n:4\n')", "[foo]\n[X]\n"},
+  };
+  for (const char* shell : {"bash --noprofile --rcfile bash.rc", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    Start(shell);
+    for (const auto& [companion, ran] : kCompanions) {
+      SCOPED_TRACE(companion);
+      WriteScript("quarx_complete-foo", companion);
+      Type("C-l C-u");
+      TypeText("quarx foo ");
+      Type("Tab");
+      TypeText("X");
+      Type("C-a");
+      TypeText(R"(printf '[%s]\n' )");
+      Type("Enter");
+      const std::string line = fmt::format("[quarx]\n{}", ran);
       EXPECT_THAT(Await(line), HasSubstr(line));
     }
   }
