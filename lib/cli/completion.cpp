@@ -60,7 +60,7 @@ Completions CompleteArgument(const CompletionRequest& request) {
   return completions;
 }
 
-std::string DirectiveNames(int directive) {
+std::string DirectiveNames(int64_t directive) {
   Strings names;
   if ((directive & Completions::kError) != 0) names.emplace_back("ShellCompDirectiveError");
   if ((directive & Completions::kNoSpace) != 0) names.emplace_back("ShellCompDirectiveNoSpace");

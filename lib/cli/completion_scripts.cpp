@@ -7,131 +7,195 @@ namespace {
 
 constexpr std::string_view kBash = R"sh(# bash completion for @NAME@
 
-# Adds to "words" what bash makes of a word for the command: quotes and backslashes removed, "~", "~user",
-# "$NAME" and "${NAME}" expanded, and what was expanded outside quotes split at blanks. Nothing that would
-# run a command is expanded, since nothing may run while a word is completed.
+# Every variable here has a name of the script's own, since an earlier word may name one of the user's. The
+# line is read in bytes, which bash finds by their place faster than characters, a run of plain ones at a
+# time. Since each expansion of a string costs as much as the whole string, a long one is read through a
+# buffer, and a pattern is matched against a short window of it.
+
+# Adds to "__@NAME@_words" what bash makes of a word for the command: quotes and backslashes removed, "~",
+# "~user", "$NAME" and "${NAME}" expanded, and what was expanded outside quotes split at blanks. Nothing
+# that would run a command is expanded, since nothing may run while a word is completed.
 __@NAME@_expand() {
-  local raw=$1 field= started= quote= char name value i=0 j tilde='^~([-+]|[[:alnum:]._-]*)(/|$)'
-  local variable='^(\{([_[:alpha:]][_[:alnum:]]*)\}|[_[:alpha:]][_[:alnum:]]*)'
-  if [[ $raw =~ $tilde ]]; then
-    name=${BASH_REMATCH[1]} i=$((${#BASH_REMATCH[1]} + 1)) started=1
-    case $name in
-      '') field=$HOME ;;
-      +) field=$PWD ;;
-      -) field=${OLDPWD-\~-} ;;
+  local __@NAME@_text=$1 __@NAME@_buffer= __@NAME@_at=0 __@NAME@_field= __@NAME@_started= __@NAME@_quote=
+  local __@NAME@_run __@NAME@_char __@NAME@_name __@NAME@_value __@NAME@_tilde='^~([-+]|[[:alnum:]._-]*)(/|$)'
+  local __@NAME@_variable='^(\{([_[:alpha:]][_[:alnum:]]*)\}|[_[:alpha:]][_[:alnum:]]*)'
+  if [[ $__@NAME@_text != *[\~\$\'\"\\]* ]]; then
+    __@NAME@_words+=("$__@NAME@_text")
+    return
+  fi
+  if [[ $__@NAME@_text =~ $__@NAME@_tilde ]]; then
+    __@NAME@_name=${BASH_REMATCH[1]} __@NAME@_at=$((${#BASH_REMATCH[1]} + 1)) __@NAME@_started=1
+    case $__@NAME@_name in
+      '') __@NAME@_field=$HOME ;;
+      +) __@NAME@_field=$PWD ;;
+      -) __@NAME@_field=${OLDPWD-\~-} ;;
       # The name holds no character that the shell reads.
-      *) eval "field=~$name" ;;
+      *) eval "__@NAME@_field=~$__@NAME@_name" ;;
     esac
   fi
-  for ((; i < ${#raw}; i++)); do
-    char=${raw:i:1}
-    if [[ $quote == "'" && $char != "'" ]]; then
-      field+=$char
-    elif [[ $char == \\ ]]; then
-      char=${raw:$((++i)):1}
-      [[ $quote == '"' && $char != [\$\`\"\\] ]] && field+=\\
-      field+=$char started=1
-    elif [[ $char == '$' && ${raw:i+1} =~ $variable ]]; then
-      name=${BASH_REMATCH[2]:-${BASH_REMATCH[1]}} value=
-      ((i += ${#BASH_REMATCH[1]}))
-      [[ -v $name ]] && value=${!name}
-      if [[ -n $quote ]]; then
-        field+=$value
+  while __@NAME@_more; do
+    __@NAME@_run=${__@NAME@_buffer:0:64}
+    case $__@NAME@_quote in
+      "'") __@NAME@_run=${__@NAME@_run%%\'*} ;;
+      '"') __@NAME@_run=${__@NAME@_run%%[\"\\\$]*} ;;
+      *) __@NAME@_run=${__@NAME@_run%%[\'\"\\\$]*} ;;
+    esac
+    if [[ -n $__@NAME@_run ]]; then
+      __@NAME@_field+=$__@NAME@_run __@NAME@_started=1 __@NAME@_buffer=${__@NAME@_buffer:${#__@NAME@_run}}
+      continue
+    fi
+    __@NAME@_char=${__@NAME@_buffer:0:1} __@NAME@_buffer=${__@NAME@_buffer:1}
+    if [[ $__@NAME@_char == \\ ]]; then
+      __@NAME@_char=${__@NAME@_buffer:0:1} __@NAME@_buffer=${__@NAME@_buffer:1}
+      [[ $__@NAME@_quote == '"' && $__@NAME@_char != [\$\`\"\\] ]] && __@NAME@_field+=\\
+      __@NAME@_field+=$__@NAME@_char __@NAME@_started=1
+    elif [[ $__@NAME@_char == '$' && ${__@NAME@_buffer:0:256} =~ $__@NAME@_variable ]]; then
+      __@NAME@_name=${BASH_REMATCH[2]:-${BASH_REMATCH[1]}} __@NAME@_value=
+      __@NAME@_buffer=${__@NAME@_buffer:${#BASH_REMATCH[1]}}
+      [[ -v $__@NAME@_name ]] && __@NAME@_value=${!__@NAME@_name}
+      if [[ -n $__@NAME@_quote ]]; then
+        __@NAME@_field+=$__@NAME@_value
         continue
       fi
-      for ((j = 0; j < ${#value}; j++)); do
-        if [[ ${value:j:1} == [$' \t\n'] ]]; then
-          [[ -n $started ]] && words+=("$field")
-          field= started=
+      while [[ -n $__@NAME@_value ]]; do
+        __@NAME@_run=${__@NAME@_value:0:64}
+        __@NAME@_run=${__@NAME@_run%%[$' \t\n']*}
+        if [[ -n $__@NAME@_run ]]; then
+          __@NAME@_field+=$__@NAME@_run __@NAME@_started=1 __@NAME@_value=${__@NAME@_value:${#__@NAME@_run}}
         else
-          field+=${value:j:1} started=1
+          [[ -n $__@NAME@_started ]] && __@NAME@_words+=("$__@NAME@_field")
+          __@NAME@_field= __@NAME@_started= __@NAME@_value=${__@NAME@_value:1}
         fi
       done
-    elif [[ $char == '$' && -z $quote && ${raw:i+1:1} == '"' ]]; then
+    elif [[ $__@NAME@_char == '$' && -z $__@NAME@_quote && $__@NAME@_buffer == '"'* ]]; then
       continue
-    elif [[ -n $quote && $char == "$quote" ]]; then
-      quote=
-    elif [[ -z $quote && $char == [\'\"] ]]; then
-      quote=$char started=1
+    elif [[ -n $__@NAME@_quote && $__@NAME@_char == "$__@NAME@_quote" ]]; then
+      __@NAME@_quote=
+    elif [[ -z $__@NAME@_quote && $__@NAME@_char == [\'\"] ]]; then
+      __@NAME@_quote=$__@NAME@_char __@NAME@_started=1
     else
-      field+=$char started=1
+      __@NAME@_field+=$__@NAME@_char __@NAME@_started=1
     fi
   done
-  [[ -n $started ]] && words+=("$field")
+  [[ -n $__@NAME@_started ]] && __@NAME@_words+=("$__@NAME@_field")
+}
+
+# Keeps the next 256 bytes or more of "__@NAME@_text" in "__@NAME@_buffer" while there are that many, with
+# "__@NAME@_at" where the buffer ends in the text; fails when nothing is left.
+__@NAME@_more() {
+  if ((${#__@NAME@_buffer} < 256 && __@NAME@_at < ${#__@NAME@_text})); then
+    __@NAME@_buffer+=${__@NAME@_text:__@NAME@_at:1024}
+    ((__@NAME@_at += 1024))
+  fi
+  [[ -n $__@NAME@_buffer ]]
+}
+
+# Reads the line up to the cursor, given in "$1". Adds to "__@NAME@_words" the words before the last as the
+# command would get them; sets "__@NAME@_word" to the last as the shell means it, without its quotes and
+# backslashes, and "__@NAME@_quote" to the quote that is open at its end. Bash replaces only the end of the
+# last word: what follows an open quote, or else what follows its last break of COMP_WORDBREAKS that is
+# neither quoted nor escaped. "__@NAME@_kept" is what comes before that end.
+__@NAME@_read() {
+  local LC_ALL=C __@NAME@_text=$1 __@NAME@_buffer= __@NAME@_at=0 __@NAME@_raw= __@NAME@_started=
+  local __@NAME@_from=0 __@NAME@_split=0 __@NAME@_run __@NAME@_char __@NAME@_breaks= __@NAME@_before __@NAME@_i
+  for ((__@NAME@_i = 0; __@NAME@_i < ${#COMP_WORDBREAKS}; __@NAME@_i++)); do
+    __@NAME@_breaks+=\\${COMP_WORDBREAKS:__@NAME@_i:1}
+  done
+  while __@NAME@_more; do
+    __@NAME@_run=${__@NAME@_buffer:0:64}
+    case $__@NAME@_quote in
+      "'") __@NAME@_run=${__@NAME@_run%%\'*} ;;
+      '"') __@NAME@_run=${__@NAME@_run%%[\"\\]*} ;;
+      *) __@NAME@_run=${__@NAME@_run%%[\\\'\"[:blank:]]*} ;;
+    esac
+    if [[ -n $__@NAME@_run ]]; then
+      __@NAME@_before=${__@NAME@_run%[$__@NAME@_breaks]*}
+      [[ -z $__@NAME@_quote && $__@NAME@_before != "$__@NAME@_run" ]] &&
+        ((__@NAME@_split = __@NAME@_from = ${#__@NAME@_word} + ${#__@NAME@_before} + 1))
+      __@NAME@_word+=$__@NAME@_run __@NAME@_raw+=$__@NAME@_run __@NAME@_started=1
+      __@NAME@_buffer=${__@NAME@_buffer:${#__@NAME@_run}}
+      continue
+    fi
+    __@NAME@_char=${__@NAME@_buffer:0:1} __@NAME@_buffer=${__@NAME@_buffer:1}
+    if [[ $__@NAME@_char == [[:blank:]] ]]; then
+      [[ -n $__@NAME@_started ]] && __@NAME@_expand "$__@NAME@_raw"
+      __@NAME@_word= __@NAME@_raw= __@NAME@_started= __@NAME@_from=0 __@NAME@_split=0
+      continue
+    fi
+    __@NAME@_raw+=$__@NAME@_char
+    if [[ $__@NAME@_char == \\ ]]; then
+      __@NAME@_char=${__@NAME@_buffer:0:1} __@NAME@_buffer=${__@NAME@_buffer:1}
+      __@NAME@_raw+=$__@NAME@_char
+      [[ $__@NAME@_quote == '"' && $__@NAME@_char != [\$\`\"\\] ]] && __@NAME@_word+=\\
+      __@NAME@_word+=$__@NAME@_char __@NAME@_started=1
+    elif [[ -n $__@NAME@_quote ]]; then
+      __@NAME@_quote= __@NAME@_from=$__@NAME@_split
+    else
+      __@NAME@_quote=$__@NAME@_char __@NAME@_from=${#__@NAME@_word} __@NAME@_started=1
+    fi
+  done
+  __@NAME@_kept=${__@NAME@_word:0:__@NAME@_from}
 }
 
 __@NAME@_complete() {
-  local line=${COMP_LINE:0:COMP_POINT} words=() word= started= quote= from=0 split=0 begin=0 char i
-  local candidates=() directive=0 answer typed candidate
-  # The word being completed as the shell means it, without its quotes and backslashes; the words before
-  # it as the command would get them. Bash replaces only the end of the last word: what follows an open
-  # quote, or else what follows its last break of COMP_WORDBREAKS that is neither quoted nor escaped. That
-  # end starts at "from" in the word as it is read.
-  for ((i = 0; i < ${#line}; i++)); do
-    char=${line:i:1}
-    if [[ $quote == "'" && $char != "'" || $quote == '"' && $char != [\"\\] ]]; then
-      word+=$char
-    elif [[ $char == \\ ]]; then
-      char=${line:$((++i)):1}
-      [[ $quote == '"' && $char != [\$\`\"\\] ]] && word+=\\
-      word+=$char started=1
-    elif [[ -n $quote ]]; then
-      quote= from=$split
-    elif [[ $char == [\'\"] ]]; then
-      quote=$char from=${#word} started=1
-    elif [[ $char == [[:blank:]] ]]; then
-      [[ -n $started ]] && __@NAME@_expand "${line:begin:i-begin}"
-      word= started= from=0 split=0 begin=$((i + 1))
-    else
-      word+=$char started=1
-      [[ $COMP_WORDBREAKS == *"$char"* ]] && split=${#word} from=${#word}
-    fi
-  done
-  words+=("${word/#\~\//$HOME/}")
-  ((from > 0)) && ((from += ${#words[-1]} - ${#word}))
-  typed=${words[-1]}
-  [[ $typed == -*=* ]] && typed=${typed#*=}
+  local __@NAME@_words=() __@NAME@_word= __@NAME@_quote= __@NAME@_kept=
+  __@NAME@_read "${COMP_LINE:0:COMP_POINT}"
+  __@NAME@_words+=("${__@NAME@_word/#\~\//$HOME/}")
+  local __@NAME@_from=${#__@NAME@_kept} __@NAME@_typed=${__@NAME@_words[-1]}
+  ((__@NAME@_from > 0)) && ((__@NAME@_from += ${#__@NAME@_typed} - ${#__@NAME@_word}))
+  [[ $__@NAME@_typed == -*=* ]] && __@NAME@_typed=${__@NAME@_typed#*=}
 
   # Only the last line is the directive: a candidate may look like one.
-  local answers=()
-  mapfile -t answers < <("${words[0]}" @ASK@ "${words[@]:1}" 2>/dev/null)
+  local __@NAME@_answers=() __@NAME@_answer __@NAME@_candidates=() __@NAME@_directive
+  mapfile -t __@NAME@_answers < <("${__@NAME@_words[0]}" @ASK@ "${__@NAME@_words[@]:1}" 2>/dev/null)
   COMPREPLY=()
-  ((${#answers[@]} > 0)) && [[ ${answers[-1]} =~ ^:-?[0-9]+$ ]] || return
-  directive=${answers[-1]#:}
-  for answer in "${answers[@]:0:${#answers[@]}-1}"; do
-    [[ $answer == "$typed"* ]] && candidates+=("$answer")
+  ((${#__@NAME@_answers[@]} > 0)) && [[ ${__@NAME@_answers[-1]} =~ ^:-?[0-9]+$ ]] || return
+  __@NAME@_directive=${__@NAME@_answers[-1]#:}
+  # An empty line offers nothing: inserted, it would be an empty word.
+  for __@NAME@_answer in "${__@NAME@_answers[@]:0:${#__@NAME@_answers[@]}-1}"; do
+    [[ -n ${__@NAME@_answer%%$'\t'*} && $__@NAME@_answer == "$__@NAME@_typed"* ]] &&
+      __@NAME@_candidates+=("$__@NAME@_answer")
   done
 
-  ((directive & 1)) && return
-  ((directive & 2)) && compopt -o nospace
-  ((directive & 4)) && compopt +o default
+  ((__@NAME@_directive & 1)) && return
+  ((__@NAME@_directive & 2)) && compopt -o nospace
+  ((__@NAME@_directive & 4)) && compopt +o default
 
-  local flag=${words[-1]%"$typed"} width=0 c
-  for candidate in "${candidates[@]}"; do
-    word=${candidate%%$'\t'*}
-    ((${#word} > width)) && width=${#word}
+  local __@NAME@_flag=${__@NAME@_words[-1]%"$__@NAME@_typed"} __@NAME@_width=0 __@NAME@_candidate __@NAME@_c
+  for __@NAME@_candidate in "${__@NAME@_candidates[@]}"; do
+    __@NAME@_word=${__@NAME@_candidate%%$'\t'*}
+    ((${#__@NAME@_word} > __@NAME@_width)) && __@NAME@_width=${#__@NAME@_word}
   done
-  for candidate in "${candidates[@]}"; do
-    word=${candidate%%$'\t'*}
+  for __@NAME@_candidate in "${__@NAME@_candidates[@]}"; do
+    __@NAME@_word=${__@NAME@_candidate%%$'\t'*}
     # Descriptions are for the list that a second tab shows; they must never be inserted.
-    if [[ ${#candidates[@]} -gt 1 && $COMP_TYPE == 63 && $candidate == *$'\t'* ]]; then
-      printf -v word '%-*s  (%s)' "$width" "$word" "${candidate#*$'\t'}"
-      ((${#word} >= ${COLUMNS:-80})) && word="${word:0:${COLUMNS:-80}-5}...)"
-    else
-      word=$flag$word
-      word=${word:from}
-      # Written so that the line, once bash has closed the quote, runs with the candidate as its word. In
-      # double quotes a backslash keeps "!" from history expansion but stays itself, so "!" stands outside.
-      if [[ -z $quote ]]; then
-        printf -v word %q "$word"
-      elif [[ $quote == "'" ]]; then
-        word=${word//"'"/"'\\''"}
-      else
-        for c in '\' '$' '`' '"'; do word=${word//"$c"/"\\$c"}; done
-        word=${word//!/'"\!"'}
-      fi
+    if [[ ${#__@NAME@_candidates[@]} -gt 1 && $COMP_TYPE == 63 && $__@NAME@_candidate == *$'\t'* ]]; then
+      printf -v __@NAME@_word '%-*s  (%s)' "$__@NAME@_width" "$__@NAME@_word" "${__@NAME@_candidate#*$'\t'}"
+      ((${#__@NAME@_word} >= ${COLUMNS:-80})) && __@NAME@_word="${__@NAME@_word:0:${COLUMNS:-80}-5}...)"
+      COMPREPLY+=("$__@NAME@_word")
+      continue
     fi
-    COMPREPLY+=("$word")
+    __@NAME@_word=$__@NAME@_flag$__@NAME@_word
+    __@NAME@_word=${__@NAME@_word:__@NAME@_from}
+    # Written so that the line, once bash has closed the quote, runs with the candidate as its word. In
+    # double quotes a backslash keeps "!" from history expansion but stays itself, so "!" stands outside.
+    if [[ -z $__@NAME@_quote ]]; then
+      printf -v __@NAME@_word %q "$__@NAME@_word"
+    elif [[ $__@NAME@_quote == "'" ]]; then
+      __@NAME@_word=${__@NAME@_word//"'"/"'\\''"}
+    else
+      for __@NAME@_c in '\' '$' '`' '"'; do
+        __@NAME@_word=${__@NAME@_word//"$__@NAME@_c"/"\\$__@NAME@_c"}
+      done
+      __@NAME@_word=${__@NAME@_word//!/'"\!"'}
+    fi
+    # Bash closes no quote after text that ends with the quote's character, and lets text that begins with
+    # it take the place of the opening quote: there the text closes or opens the quote itself.
+    if [[ -n $__@NAME@_quote ]]; then
+      [[ $__@NAME@_word == "$__@NAME@_quote"* ]] && __@NAME@_word=$__@NAME@_quote$__@NAME@_word
+      [[ $__@NAME@_word == *"$__@NAME@_quote" ]] && __@NAME@_word+=$__@NAME@_quote
+    fi
+    COMPREPLY+=("$__@NAME@_word")
   done
 }
 
@@ -140,64 +204,103 @@ complete -o default -F __@NAME@_complete @NAME@
 
 constexpr std::string_view kZsh = R"sh(#compdef @NAME@
 
-# Adds to "args" what zsh makes of a word for the command: quotes and backslashes removed, and "~", "~user",
-# "$NAME" and "${NAME}" expanded. Nothing that would run a command is expanded, since nothing may run while a
-# word is completed.
+# Every variable here but the shell's own "words" and "CURRENT" has a name of the script's own, since an
+# earlier word may name one of the user's. A word is read a run of plain characters at a time, and a long
+# one through a short buffer, since each expansion of a string costs as much as the whole string.
+
+# Adds to "__@NAME@_args" what zsh makes of a word for the command: quotes and backslashes removed, and "~",
+# "~user", "$NAME" and "${NAME}" expanded. Nothing that would run a command is expanded, since nothing may
+# run while a word is completed.
 _@NAME@_expand() {
   emulate -L zsh
   setopt extended_glob
-  local raw=$1 field= started= quote= char name
-  local -i i=1
-  if [[ $raw == (#b)\~([-+]|[[:alnum:]._-]#)(/*|) ]]; then
-    name=$match[1] i=$(( $#name + 2 )) started=1
-    case $name in
-      ('') field=$HOME ;;
-      (+) field=$PWD ;;
-      (-) field=${OLDPWD-\~-} ;;
-      # The name holds no character that the shell reads.
-      (*) eval "field=~$name" 2>/dev/null || field=\~$name ;;
-    esac
+  local __@NAME@_text=$1 __@NAME@_buffer= __@NAME@_field= __@NAME@_started= __@NAME@_quote= __@NAME@_run
+  local __@NAME@_char __@NAME@_name
+  local -i __@NAME@_at=1 __@NAME@_length=$#1
+  # Without "~" at its start and "$", zsh's own reading of the quotes will do.
+  if [[ $__@NAME@_text != (\~*|*\$*) ]]; then
+    __@NAME@_args+=("${(Q)__@NAME@_text}")
+    return
   fi
-  for (( ; i <= $#raw; i++ )); do
-    char=$raw[i]
-    if [[ $quote == \' && $char != \' ]]; then
-      field+=$char
-    elif [[ $char == \\ ]]; then
-      char=$raw[++i]
-      [[ $quote == \" && $char != [\$\`\"\\] ]] && field+=\\
-      field+=$char started=1
-    elif [[ $char == \$ && $raw[i+1,-1] == (#b)(\{([[:alpha:]_][[:IDENT:]]#)\}|([[:alpha:]_][[:IDENT:]]#))* ]]; then
-      name=${match[2]:-$match[3]}
-      (( i += $#match[1] ))
-      field+=${(P)name}
-      [[ -n ${(P)name} ]] && started=1
-    elif [[ -n $quote && $char == $quote ]]; then
-      quote=
-    elif [[ -z $quote && $char == [\'\"] ]]; then
-      quote=$char started=1
+  if [[ $__@NAME@_text == \~* ]]; then
+    __@NAME@_name=${__@NAME@_text[2,-1]%%/*}
+    if [[ $__@NAME@_name == ([-+]|[[:alnum:]._-]#) ]]; then
+      __@NAME@_at=$(( $#__@NAME@_name + 2 )) __@NAME@_started=1
+      case $__@NAME@_name in
+        ('') __@NAME@_field=$HOME ;;
+        (+) __@NAME@_field=$PWD ;;
+        (-) __@NAME@_field=${OLDPWD-\~-} ;;
+        # The name holds no character that the shell reads.
+        (*) eval "__@NAME@_field=~$__@NAME@_name" 2>/dev/null || __@NAME@_field=\~$__@NAME@_name ;;
+      esac
+    fi
+  fi
+  while _@NAME@_more; do
+    __@NAME@_run=$__@NAME@_buffer[1,64]
+    case $__@NAME@_quote in
+      (\') __@NAME@_run=${__@NAME@_run%%\'*} ;;
+      (\") __@NAME@_run=${__@NAME@_run%%[\"\\\$]*} ;;
+      (*) __@NAME@_run=${__@NAME@_run%%[\'\"\\\$]*} ;;
+    esac
+    if [[ -n $__@NAME@_run ]]; then
+      __@NAME@_field+=$__@NAME@_run __@NAME@_started=1
+      __@NAME@_buffer=$__@NAME@_buffer[$#__@NAME@_run+1,-1]
+      continue
+    fi
+    __@NAME@_char=$__@NAME@_buffer[1] __@NAME@_buffer=$__@NAME@_buffer[2,-1]
+    if [[ $__@NAME@_char == \\ ]]; then
+      __@NAME@_char=$__@NAME@_buffer[1] __@NAME@_buffer=$__@NAME@_buffer[2,-1]
+      [[ $__@NAME@_quote == \" && $__@NAME@_char != [\$\`\"\\] ]] && __@NAME@_field+=\\
+      __@NAME@_field+=$__@NAME@_char __@NAME@_started=1
+    elif [[ $__@NAME@_char == \$ && $__@NAME@_buffer == ([[:alpha:]_]|\{[[:alpha:]_][[:IDENT:]]#\})* ]]; then
+      if [[ $__@NAME@_buffer == \{* ]]; then
+        __@NAME@_name=${__@NAME@_buffer[2,-1]%%\}*}
+        __@NAME@_buffer=$__@NAME@_buffer[$#__@NAME@_name+3,-1]
+      else
+        __@NAME@_name=${__@NAME@_buffer%%[^[:IDENT:]]*}
+        __@NAME@_buffer=$__@NAME@_buffer[$#__@NAME@_name+1,-1]
+      fi
+      __@NAME@_field+=${(P)__@NAME@_name}
+      [[ -n ${(P)__@NAME@_name} ]] && __@NAME@_started=1
+    elif [[ -n $__@NAME@_quote && $__@NAME@_char == $__@NAME@_quote ]]; then
+      __@NAME@_quote=
+    elif [[ -z $__@NAME@_quote && $__@NAME@_char == [\'\"] ]]; then
+      __@NAME@_quote=$__@NAME@_char __@NAME@_started=1
     else
-      field+=$char started=1
+      __@NAME@_field+=$__@NAME@_char __@NAME@_started=1
     fi
   done
-  [[ -n $started ]] && args+=("$field")
+  [[ -n $__@NAME@_started ]] && __@NAME@_args+=("$__@NAME@_field")
+}
+
+# Keeps the next 256 characters or more of "__@NAME@_text" in "__@NAME@_buffer" while there are that many,
+# with "__@NAME@_at" where the buffer ends in the text; fails when nothing is left.
+_@NAME@_more() {
+  if (( $#__@NAME@_buffer < 256 && __@NAME@_at <= __@NAME@_length )); then
+    __@NAME@_buffer+=$__@NAME@_text[__@NAME@_at,__@NAME@_at+1023]
+    (( __@NAME@_at += 1024 ))
+  fi
+  [[ -n $__@NAME@_buffer ]]
 }
 
 _@NAME@() {
-  local -a answers candidates options args
-  local answer directive word
-  for word in "${(@)words[1,CURRENT-1]}"; do _@NAME@_expand "$word"; done
-  answers=("${(@f)$("$args[1]" @ASK@ "${(@)args[2,-1]}" "${(Q)PREFIX}" 2>/dev/null)}")
-  directive=${answers[-1]#:}
-  [[ $directive == <-> ]] && (( ! (directive & 1) )) || return 1
+  local -a __@NAME@_answers __@NAME@_candidates __@NAME@_options __@NAME@_args
+  local __@NAME@_answer __@NAME@_directive __@NAME@_word
+  for __@NAME@_word in "${(@)words[1,CURRENT-1]}"; do _@NAME@_expand "$__@NAME@_word"; done
+  __@NAME@_answers=("${(@f)$("$__@NAME@_args[1]" @ASK@ "${(@)__@NAME@_args[2,-1]}" "${(Q)PREFIX}" 2>/dev/null)}")
+  __@NAME@_directive=${__@NAME@_answers[-1]#:}
+  [[ $__@NAME@_directive == <-> ]] && (( ! (__@NAME@_directive & 1) )) || return 1
 
-  for answer in "${(@)answers[1,-2]}"; do
-    answer=${answer//:/\\:}
-    candidates+=("${answer/$'\t'/:}")
+  # An empty line offers nothing: inserted, it would be an empty word.
+  for __@NAME@_answer in "${(@)__@NAME@_answers[1,-2]}"; do
+    [[ -n ${__@NAME@_answer%%$'\t'*} ]] || continue
+    __@NAME@_answer=${__@NAME@_answer//:/\\:}
+    __@NAME@_candidates+=("${__@NAME@_answer/$'\t'/:}")
   done
   [[ $PREFIX == -*=* ]] && compset -P 1 '*='
-  (( directive & 2 )) && options=(-S '')
-  _describe completions candidates "${options[@]}" && return
-  (( directive & 4 )) || _files
+  (( __@NAME@_directive & 2 )) && __@NAME@_options=(-S '')
+  _describe completions __@NAME@_candidates "${__@NAME@_options[@]}" && return
+  (( __@NAME@_directive & 4 )) || _files
 }
 
 if [[ $funcstack[1] == _@NAME@ ]]; then
@@ -209,37 +312,47 @@ fi
 
 constexpr std::string_view kFish = R"sh(# fish completion for @NAME@
 
+# Every variable here has a name of the script's own, since an earlier word may name one of the user's.
+
 # Sets __@NAME@_fields to what fish makes of a word for the command: quotes and backslashes removed, and
 # "~", "~user" and "$NAME" expanded, a list outside quotes giving a word for each of its items. Nothing
 # that would run a command is expanded, since nothing may run while a word is completed.
-function __@NAME@_expand --argument-names raw
+function __@NAME@_expand --argument-names __@NAME@_raw
+    # Most words hold nothing to expand or to remove.
+    if not string match --quiet --regex -- '[~$\x27"\x5c]' "$__@NAME@_raw"
+        set -g __@NAME@_fields "$__@NAME@_raw"
+        return
+    end
     set -g __@NAME@_fields ''
-    set -l tilde (string match --regex -- '^~[\w.-]*(?=/|$)' "$raw")
-    if set -q tilde[1]
-        set -l name (string sub --start 2 -- $tilde)
+    set -l __@NAME@_tilde (string match --regex -- '^~[\w.-]*(?=/|$)' "$__@NAME@_raw")
+    if set -q __@NAME@_tilde[1]
+        set -l __@NAME@_name (string sub --start 2 -- $__@NAME@_tilde)
         set __@NAME@_fields $HOME
         # The name holds no character that fish reads.
-        test -n "$name"; and set __@NAME@_fields (eval echo "~$name")
-        set raw (string sub --start (math (string length -- $tilde) + 1) -- "$raw")
+        test -n "$__@NAME@_name"; and set __@NAME@_fields (eval echo "~$__@NAME@_name")
+        set __@NAME@_raw (string sub --start (math (string length -- $__@NAME@_tilde) + 1) -- "$__@NAME@_raw")
     end
-    set -l pieces '\x27(?:[^\x27\x5c]|\x5c.)*\x27|"(?:[^"\x5c]|\x5c.)*"|\$\w+|\x5c.|[^\x27"\x5c$]+|.'
-    for piece in (string match --all --regex -- $pieces "$raw")
-        if string match --quiet --regex -- '^\$\w+$' $piece
-            set -l name (string sub --start 2 -- $piece)
-            set __@NAME@_fields $__@NAME@_fields$$name
-        else if string match --quiet -- '"*' $piece
-            set -l text ''
-            for part in (string match --all --regex -- '\$\w+|\x5c.|[^$\x5c]+|.' (string sub --start 2 --end -1 -- $piece))
-                if string match --quiet --regex -- '^\$\w+$' $part
-                    set -l name (string sub --start 2 -- $part)
-                    set text "$text$$name"
+    # A variable, a run without one (quoted strings among the rest), a string in double quotes that holds
+    # one, or a character that starts none of these.
+    set -l __@NAME@_pieces '\$\w+|(?:[^\x27"\x5c$]|\x5c.|\x27(?:[^\x27\x5c]|\x5c.)*\x27|"(?:[^"\x5c$]|\x5c.)*")+|"(?:[^"\x5c]|\x5c.)*"|.'
+    for __@NAME@_piece in (string match --all --regex -- $__@NAME@_pieces "$__@NAME@_raw")
+        if string match --quiet --regex -- '^\$\w+$' $__@NAME@_piece
+            set -l __@NAME@_name (string sub --start 2 -- $__@NAME@_piece)
+            set __@NAME@_fields $__@NAME@_fields$$__@NAME@_name
+        else if string match --quiet --regex -- '^"(?:[^"\x5c]|\x5c.)*"$' $__@NAME@_piece
+            set -l __@NAME@_text ''
+            set -l __@NAME@_parts '\$\w+|(?:[^$\x5c]|\x5c.)+|.'
+            for __@NAME@_part in (string match --all --regex -- $__@NAME@_parts (string sub --start 2 --end -1 -- $__@NAME@_piece))
+                if string match --quiet --regex -- '^\$\w+$' $__@NAME@_part
+                    set -l __@NAME@_name (string sub --start 2 -- $__@NAME@_part)
+                    set __@NAME@_text "$__@NAME@_text$$__@NAME@_name"
                 else
-                    set text "$text$(string unescape -- "\"$part\"")"
+                    set __@NAME@_text "$__@NAME@_text$(string unescape -- "\"$__@NAME@_part\"")"
                 end
             end
-            set __@NAME@_fields $__@NAME@_fields"$text"
+            set __@NAME@_fields $__@NAME@_fields"$__@NAME@_text"
         else
-            set __@NAME@_fields $__@NAME@_fields"$(string unescape -- $piece)"
+            set __@NAME@_fields $__@NAME@_fields"$(string unescape -- $__@NAME@_piece)"
         end
     end
 end
@@ -248,25 +361,25 @@ end
 # completes them also after "--flag=".
 function __@NAME@_ask
     set -g __@NAME@_candidates
-    set -l line (commandline --current-process --cut-at-cursor | string collect)
-    set -l typed (commandline --current-token --cut-at-cursor)
-    set -l before (string sub --length (math (string length -- "$line") - (string length -- "$typed")) -- "$line")
-    set -l words
-    set -l tokens '(?s)(?:[^\s\x27"\x5c]|\x5c.|\x27(?:[^\x27\x5c]|\x5c.)*\x27?|"(?:[^"\x5c]|\x5c.)*"?)+'
-    for raw in (string match --all --regex -- $tokens "$before")
-        __@NAME@_expand $raw
-        set -a words $__@NAME@_fields
+    set -l __@NAME@_line (commandline --current-process --cut-at-cursor | string collect)
+    set -l __@NAME@_typed (commandline --current-token --cut-at-cursor)
+    set -l __@NAME@_before (string sub --length (math (string length -- "$__@NAME@_line") - (string length -- "$__@NAME@_typed")) -- "$__@NAME@_line")
+    set -l __@NAME@_words
+    set -l __@NAME@_tokens '(?s)(?:[^\s\x27"\x5c]|\x5c.|\x27(?:[^\x27\x5c]|\x5c.)*\x27?|"(?:[^"\x5c]|\x5c.)*"?)+'
+    for __@NAME@_raw in (string match --all --regex -- $__@NAME@_tokens "$__@NAME@_before")
+        __@NAME@_expand $__@NAME@_raw
+        set -a __@NAME@_words $__@NAME@_fields
     end
     # The words before come unquoted, and so must this one.
-    set -l answers ($words[1] @ASK@ $words[2..] (string unescape -- "$typed") 2>/dev/null)
-    set -l directive (string match --regex --groups-only '^:(\d+)$' -- $answers[-1])
-    test -n "$directive"; and test (math "bitand($directive, 1)") -eq 0; or return 0
+    set -l __@NAME@_answers ($__@NAME@_words[1] @ASK@ $__@NAME@_words[2..] (string unescape -- "$__@NAME@_typed") 2>/dev/null)
+    set -l __@NAME@_directive (string match --regex --groups-only '^:(\d+)$' -- $__@NAME@_answers[-1])
+    test -n "$__@NAME@_directive"; and test (math "bitand($__@NAME@_directive, 1)") -eq 0; or return 0
 
-    set -e answers[-1]
-    set -l flag (string match --regex -- '^-[^=]*=' "$typed")
-    if set -q answers[1]
-        set -g __@NAME@_candidates "$flag"$answers
-    else if test (math "bitand($directive, 4)") -eq 0
+    set -e __@NAME@_answers[-1]
+    set -l __@NAME@_flag (string match --regex -- '^-[^=]*=' "$__@NAME@_typed")
+    if set -q __@NAME@_answers[1]
+        set -g __@NAME@_candidates "$__@NAME@_flag"$__@NAME@_answers
+    else if test (math "bitand($__@NAME@_directive, 4)") -eq 0
         return 1
     end
 end
@@ -289,7 +402,7 @@ Register-ArgumentCompleter -Native -CommandName '@NAME@' -ScriptBlock {
     $arguments = @('@ASK@') + @($words | Where-Object { $null -ne $_ }) + @($last)
     $answers = @(& $program @arguments 2>$null)
     if ($answers.Count -eq 0) { return }
-    $directive = [int]$answers[-1].TrimStart(':')
+    $directive = [long]$answers[-1].TrimStart(':')
     if ($directive -band 1) { return }
 
     $flag = if ($typed -match '^(-[^=]*=)') { $Matches[1] } else { '' }

@@ -22,11 +22,11 @@ class Command;
 struct Completions {
   enum Directive { kOfferFiles = 0, kError = 1, kNoSpace = 2, kNoFiles = 4 };
 
-  Completions(Strings candidates = {}, int directive = kNoFiles)
+  Completions(Strings candidates = {}, int64_t directive = kNoFiles)
       : candidates(std::move(candidates)), directive(directive) {}
 
   Strings candidates;
-  int directive;
+  int64_t directive;
 };
 
 struct CompletionRequest {

@@ -63,7 +63,7 @@ cli::Completions AskCompanion(const cli::CompletionRequest& request) {
   if (completions.candidates.empty()) return completions;
   const std::string_view last = completions.candidates.back();
   if (const auto directive = last.starts_with(':') ? ParseInt(last.substr(1)) : std::nullopt) {
-    completions.directive = static_cast<int>(*directive);
+    completions.directive = *directive;
     completions.candidates.pop_back();
   }
   return completions;

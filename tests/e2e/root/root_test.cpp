@@ -118,7 +118,13 @@ TEST_F(RootTest, ACompanionsLinesAreCandidatesButForTheLast) {
       {R"(printf 'a\n:0x4\n')", "a\n:0x4\n:0\n"},
       {R"(printf 'a\n:2\r\n')", "a\n:2\n:0\n"},
       {R"(printf 'a\n:2\n \n')", "a\n:2\n\n:0\n"},
+      {R"(printf '\r\n')", "\n:0\n"},
+      {R"(printf ' \n:4\n')", "\n:4\n"},
       {R"(printf 'a\n:4\n'; exit 1)", ":0\n"},
+      {R"(printf 'a\n:4294967297\n')", "a\n:4294967297\n"},
+      {R"(printf 'a\n:2147483648\n')", "a\n:2147483648\n"},
+      {R"(printf 'a\n:-9223372036854775808\n')", "a\n:-9223372036854775808\n"},
+      {R"(printf 'a\n:9223372036854775808\n')", "a\n:9223372036854775808\n:0\n"},
   };
   for (const auto& [companion, answer] : kCases) {
     SCOPED_TRACE(companion);
@@ -163,9 +169,27 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
       {"$SP \"$SP\"", "<a><b><a b>", "<a b><a b>", "<a b><a b>"},
       {"${HOME}/k", fmt::format("<{}/k>", home), "", "<${HOME}/k>"},
       {"$(date) `date`", "<$(date)><`date`>"},
+      // Long enough to be read in several pieces.
+      {Repeat(R"(a\ b'c d'"$KC"e)", 500), "<" + Repeat("a bc d/ke", 500) + ">"},
   };
+  // The user's variables that are named like those of the scripts.
+  const std::string_view kNames[] = {
+      "name",    "i",          "j",      "line", "field",     "value",  "word",   "typed",
+      "from",    "directive",  "tilde",  "raw",  "started",   "quote",  "char",   "split",
+      "begin",   "candidates", "answer", "flag", "candidate", "width",  "c",      "args",
+      "answers", "piece",      "pieces", "text", "part",      "before", "tokens", "variable",
+  };
+  std::string variables;
+  Case expanded;
+  for (const std::string_view name : kNames) {
+    variables += fmt::format("{0}=u{0}\n", name);
+    expanded.typed += fmt::format("${} ", name);
+    expanded.given += fmt::format("<u{}>", name);
+  }
   std::string cases, expected[3];
-  for (const Case& c : kCases) {
+  std::vector<Case> cases_and_variables(std::begin(kCases), std::end(kCases));
+  cases_and_variables.push_back(expanded);
+  for (const Case& c : cases_and_variables) {
     cases += c.typed + "\n";
     const std::string_view given[] = {c.given, c.in_zsh.empty() ? c.given : c.in_zsh,
                                       c.in_fish.empty() ? c.given : c.in_fish};
@@ -173,13 +197,15 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
       expected[shell] += fmt::format("<__complete>{}<x>\n", given[shell]);
   }
   Write("cases", cases);
+  Write("variables", variables);
   WriteScript("quarx", R"(printf '<%s>' "$@" >> given; echo >> given; echo :1)");
   const std::string program = BuiltProgram("quarx");
   const std::pair<Program, std::string> kShells[] = {
       {InHome("bash", Write("try.bash", fmt::format(R"(source <({} completion bash)
           KC=/k SP='a b'
-          while IFS= read -r typed; do
-            COMP_LINE="quarx $typed x" COMP_POINT=${{#COMP_LINE}}
+          source ./variables
+          while IFS= read -r entry; do
+            COMP_LINE="quarx $entry x" COMP_POINT=${{#COMP_LINE}}
             __quarx_complete
           done < cases)",
                                                     program))),
@@ -187,8 +213,9 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
       {InHome("zsh", "-f " + Write("try.zsh", fmt::format(R"(autoload -U compinit && compinit -u
           source <({} completion zsh)
           KC=/k SP='a b'
-          while IFS= read -r typed; do
-            words=(quarx ${{(z)typed}} x)
+          source ./variables
+          while IFS= read -r entry; do
+            words=(quarx ${{(z)entry}} x)
             CURRENT=$#words PREFIX=x _quarx
           done < cases
           true)",
@@ -196,8 +223,9 @@ TEST_F(RootTest, EveryShellHandsTheEarlierWordsAsTheCommandWouldGetThem) {
        expected[1]},
       {InHome("fish", Write("try.fish", fmt::format(R"({} completion fish | source
           set KC /k; set SP 'a b'
-          for typed in (cat cases)
-            complete --do-complete "quarx $typed x"
+          string replace --regex '^(\w+)=' 'set $1 ' <variables | source
+          for entry in (cat cases)
+            complete --do-complete "quarx $entry x"
           end)",
                                                     program))),
        expected[2]},
@@ -383,16 +411,18 @@ TEST_F(ShellTest, CompletesAValueHoweverItIsWritten) {
 }
 
 // Whatever quote the word is in, the line that bash completes runs with the candidate as its word, history
-// expansion included.
+// expansion included: also where the candidate begins or ends with the quote's character, which bash then
+// neither keeps nor adds. Each name is the only context, so that its first character completes it.
 TEST_F(ShellTest, BashWritesACandidateForTheQuoteThatItIsIn) {
-  Write(".kube/config", R"(contexts: [{name: "o'neil"}, {name: "bang!x"}, {name: "q\"x"}, {name: "d$x"},
-                                      {name: "s\\x"}, {name: "t`x"}, {name: "w x"}, {name: "~h"}])");
   Start("bash --noprofile --rcfile bash.rc");
-  for (const std::string_view name : {"o'neil", "bang!x", "q\"x", "d$x", "s\\x", "t`x", "w x", "~h"}) {
+  for (const std::string_view name : {"o'neil", "bang!x", "q\"x", "d$x", "s\\x", "t`x", "w x", "~h", "o'",
+                                      "'x", "'", "x!", "!x", "!!", "q\"", "\"x", "\""}) {
+    Write(".kube/config", fmt::format("contexts: [{{name: '{}'}}]", ReplaceAll(name, "'", "''")));
     for (const std::string_view quote : {"", "'", "\""}) {
       for (const std::string_view flag : {"--context ", "--context="}) {
         // After "=" bash begins the word anew: a few names suffice there.
-        if (flag.back() == '=' && name != "o'neil" && name != "bang!x") continue;
+        if (flag.back() == '=' && name != "o'neil" && name != "bang!x" && name != "'x" && name != "x!")
+          continue;
         const std::string typed = fmt::format("{}{}{}", flag, quote, name.front());
         SCOPED_TRACE(typed);
         Type("C-l C-u");
@@ -433,6 +463,33 @@ TEST_F(ShellTest, CompletesAPluginsCandidatesThatLookLikeADirective) {
       TypeText(fmt::format("quarx {}", typed));
       Type("Tab");
       const std::string line = fmt::format("$ quarx {}080\n", typed);
+      EXPECT_THAT(Await(line), HasSubstr(line));
+    }
+  }
+}
+
+// A blank line of a companion is an empty candidate in "__complete", as in kubectl's; no shell offers it.
+TEST_F(ShellTest, OffersNoEmptyCandidate) {
+  WriteScript("quarx-foo", "");
+  const std::pair<std::string_view, std::string_view> kCompanions[] = {
+      {R"(printf ' \nonly\n\t\n:4\n')", "[foo]\n[only]\n[X]\n"},
+      {R"(printf ' \n:4\n')", "[foo]\n[X]\n"},
+      {R"(printf '\r\n:4\n')", "[foo]\n[X]\n"},
+  };
+  for (const char* shell : {"bash --noprofile --rcfile bash.rc", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    Start(shell);
+    for (const auto& [companion, ran] : kCompanions) {
+      SCOPED_TRACE(companion);
+      WriteScript("quarx_complete-foo", companion);
+      Type("C-l C-u");
+      TypeText("quarx foo ");
+      Type("Tab");
+      TypeText("X");
+      Type("C-a");
+      TypeText(R"(printf '[%s]\n' )");
+      Type("Enter");
+      const std::string line = fmt::format("[quarx]\n{}", ran);
       EXPECT_THAT(Await(line), HasSubstr(line));
     }
   }
