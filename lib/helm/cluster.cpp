@@ -383,6 +383,41 @@ void Cluster::Log(std::string_view line) const {
   if (log_) log_(line);
 }
 
+namespace {
+
+// The "group/version" at which the server serves a kind of a group now, if at any.
+std::optional<std::string> ServedBefore(const std::set<std::string>& api_versions, const std::string& group,
+                                        const std::string& kind) {
+  const std::string prefix = group + "/";
+  for (const std::string& api : api_versions) {
+    if (!api.starts_with(prefix) || !api.ends_with("/" + kind)) continue;
+    const std::string_view version =
+        std::string_view(api).substr(prefix.size(), api.size() - prefix.size() - kind.size() - 1);
+    if (!version.empty() && version.find('/') == std::string_view::npos) return prefix + std::string(version);
+  }
+  return std::nullopt;
+}
+
+// An object, or a list of them, as the server serves it at `api_version`. A definition without a conversion
+// webhook serves the stored objects at each of its versions as they are, with that version's apiVersion; one
+// with a webhook would convert their fields too, which cannot be foreseen before the webhook runs.
+Object AtVersion(Object found, const std::string& api_version) {
+  if (found.empty()) return found;
+  if (Value* items = found.if_contains("items")) {
+    found["apiVersion"] = api_version;
+    if (Array* array = items->if_array()) {
+      for (Value& item : *array) {
+        if (Object* object = item.if_object()) (*object)["apiVersion"] = api_version;
+      }
+    }
+    return found;
+  }
+  found["apiVersion"] = api_version;
+  return found;
+}
+
+}  // namespace
+
 void Foresee(RenderOptions& options, std::span<const Value> crds) {
   if (crds.empty()) return;
   Strings& api_versions = options.capabilities.api_versions;
@@ -405,8 +440,11 @@ void Foresee(RenderOptions& options, std::span<const Value> crds) {
         throw kube::NoKindMatchError({group_version.group, group_version.version, kind})
             .Wrap("unable to get apiresource from unstructured");
       }
-      if (!before.contains(api_version + "/" + kind))
-        return name.empty() ? ListOf(api_version, kind, {}) : Object();
+      if (!before.contains(api_version + "/" + kind)) {
+        const std::optional<std::string> served_before = ServedBefore(before, group_version.group, kind);
+        if (!served_before) return name.empty() ? ListOf(api_version, kind, {}) : Object();
+        return AtVersion(server(*served_before, kind, namespace_, name), api_version);
+      }
     }
     return server(api_version, kind, namespace_, name);
   };

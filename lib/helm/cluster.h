@@ -74,7 +74,8 @@ class Cluster {
 
 // Makes `options` what they will be once these definitions are in place, in this order, each in place of the
 // one of its name: the templates see the APIs that they serve and no longer those that they stop serving,
-// and `lookup` finds no object of a kind that the server did not serve before.
+// and `lookup` finds no object of a kind that the server did not serve before. A kind that the server served
+// at other versions is looked up at one of those, its objects given the version asked for.
 void Foresee(RenderOptions& options, std::span<const Value> crds);
 
 }  // namespace quarx::helm

@@ -159,7 +159,10 @@ void InstallOptions::CompleteInstallOptions() {
 void InstallOptions::Install() {
   AddRepoStep(streams.out);
   std::optional<CheckedChart> chart;
-  const auto check = [&] { chart = CheckChart(*this); };
+  const auto check = [&] {
+    chart = CheckChart(*this);
+    return chart->chart.crds_first;
+  };
   const auto install = [&] { InstallRelease(*this, *chart); };
   if (upgrade_from_09) {
     InstallBeside09(*this, check, install);

@@ -150,12 +150,14 @@ void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view insta
                                                 options.version, installed));
 }
 
-void InstallBeside09(InstallOptions& options, const std::function<void()>& check,
+void InstallBeside09(InstallOptions& options, const std::function<std::vector<Value>()>& check,
                      const std::function<void()>& install) {
   options.value_opts.values.emplace_back("webhooks.conversionEnabled=true");
   InstallOptions old = SharingRelease(options, "");
   const std::shared_ptr<const util::helm::Checked> sharing = CheckConfigDVRelease(old);
-  check();
+  // The old release starts again beside the new definitions, which may no longer serve what it needs.
+  InstallOptions restart = SharingRelease(options, "");
+  CheckConfigDVRelease(restart, check());
   ConfigDVRelease(old, sharing);
 
   std::string old_ns;

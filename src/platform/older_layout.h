@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "src/platform/install.h"
 
@@ -14,10 +15,11 @@ void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view insta
 
 // Tells the old release to share the cluster and stops its operators, hands its cluster-wide objects over,
 // runs `install` for the new release, and then starts the old operators again. `check` comes after the
-// values of the new release are complete, and before the first write, as does the check of the old release's
-// upgrade. When it fails or is cancelled after the operators were stopped, the last line tells how to start
+// values of the new release are complete, and before the first write, as do the checks of the old release's
+// two upgrades; it gives the definitions that `install` puts in place, which the second of those renders
+// beside. When it fails or is cancelled after the operators were stopped, the last line tells how to start
 // them again.
-void InstallBeside09(InstallOptions& options, const std::function<void()>& check,
+void InstallBeside09(InstallOptions& options, const std::function<std::vector<Value>()>& check,
                      const std::function<void()>& install);
 
 }  // namespace quarx::platform

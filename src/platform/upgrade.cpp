@@ -241,9 +241,11 @@ void ConfigDVRelease(InstallOptions& options, std::shared_ptr<const util::helm::
   RunStep(options.streams.out, "Config Dorvane " + current, [&] { chart.Upgrade(options.helm_cfg); });
 }
 
-std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options) {
+std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options,
+                                                                std::vector<Value> crds_first) {
   GetDVRelease(options);
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
+  chart.crds_first = std::move(crds_first);
   chart.CheckUpgrade(options.helm_cfg);
   return chart.checked;
 }

@@ -12,7 +12,8 @@ void Upgrade(InstallOptions& options);
 
 // Only applies the values. What CheckConfigDVRelease found is taken over.
 void ConfigDVRelease(InstallOptions& options, std::shared_ptr<const util::helm::Checked> checked = nullptr);
-// Throws what ConfigDVRelease would throw before it changes the release.
-std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options);
+// Throws what ConfigDVRelease would throw before it changes the release, once these definitions are in place.
+std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options,
+                                                                std::vector<Value> crds_first = {});
 
 }  // namespace quarx::platform

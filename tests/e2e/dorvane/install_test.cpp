@@ -383,6 +383,22 @@ TEST_F(InstallTest, AMoveThatTheNewChartRefusesLeavesTheOldLineAsItWas) {
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }
 
+// The old release is configured again once the new definitions are in place: a version that they no longer
+// serve, which its chart needs, is refused before the first write.
+TEST_F(InstallTest, AMoveWhoseDefinitionsDropWhatTheOldChartNeedsLeavesTheOldLineAsItWas) {
+  Publish("0.9.6", {{"templates/probe.yaml",
+                     R"({{ if not (.Capabilities.APIVersions.Has )"
+                     R"("apps.dorvane.io/v1alpha1/Cluster") }}{{ fail "refused" }}{{ end }})"}});
+  Install("--version 0.9.6");
+  Publish("1.0.6", {});
+  files.Serve(CrdsPath("1.0.6"), ReplaceAll(ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml")),
+                                            "    - {<<: *stored, name: v1alpha1, storage: false}\n", ""));
+  const ProgramResult result = Quarx(fmt::format("{} --version 1.0.6", kBeside), "Yes\n");
+  EXPECT_THAT(result, Fails("execution error at (dorvane/templates/probe.yaml:1:82): refused"));
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake) {
   Install("--version 0.9.5");
   Apply(R"(

@@ -21,6 +21,22 @@ spec:
         openAPIV3Schema: {type: object, x-kubernetes-preserve-unknown-fields: true}
 )";
 
+// A second version of a definition of the platform, and an object that the server holds of it.
+constexpr char kClusterDefinitionsV2[] = R"(---
+apiVersion: apiextensions.k8s.io/v1
+kind: CustomResourceDefinition
+metadata: {name: clusterdefinitions.apps.dorvane.io}
+spec:
+  group: apps.dorvane.io
+  names: {kind: ClusterDefinition, plural: clusterdefinitions}
+  scope: Cluster
+  versions:
+    - {name: v1, served: true, storage: true, schema: {openAPIV3Schema: {type: object, x-kubernetes-preserve-unknown-fields: true}}}
+    - {name: v2, served: true, storage: false, schema: {openAPIV3Schema: {type: object, x-kubernetes-preserve-unknown-fields: true}}}
+)";
+constexpr char kClusterDefinition[] =
+    "{apiVersion: apps.dorvane.io/v1, kind: ClusterDefinition, metadata: {name: cd1}}";
+
 // The older version of the three definitions that have two.
 constexpr char kOlderVersion[] = "    - {<<: *stored, name: v1alpha1, storage: false}\n";
 
@@ -39,6 +55,8 @@ struct Case {
   const char* dropped = "";
   // Unless empty, what both refuse, and then quarx before any write.
   const char* refusal = "";
+  // Unless empty, objects that the server holds before the upgrade.
+  const char* objects = "";
 };
 
 // A template that fails when the condition holds.
@@ -64,6 +82,13 @@ const Case kCases[] = {
      Refuses(R"((lookup "example.io/v1" "Widget" "default" "").items)"), "", kWidgets},
     {"upgrade_looks_up_what_exists", Operation::kUpgrade,
      Refuses(R"(not (lookup "extensions.dorvane.io/v1alpha1" "Addon" "" "mysql"))")},
+    {"upgrade_looks_up_an_object_at_a_version_that_it_adds", Operation::kUpgrade,
+     Refuses(R"(not (lookup "apps.dorvane.io/v2" "ClusterDefinition" "" "cd1"))"), "", kClusterDefinitionsV2,
+     "", "", kClusterDefinition},
+    {"upgrade_lists_objects_at_a_version_that_it_adds", Operation::kUpgrade,
+     Refuses(R"(eq (index (lookup "apps.dorvane.io/v2" "ClusterDefinition" "" "").items 0).apiVersion )"
+             R"("apps.dorvane.io/v2")"),
+     "", kClusterDefinitionsV2, "", "refused", kClusterDefinition},
     {"upgrade_needs_a_version_that_it_drops", Operation::kUpgrade,
      Refuses(R"(not (.Capabilities.APIVersions.Has "apps.dorvane.io/v1alpha1"))"), "", "", kOlderVersion,
      "refused"},
@@ -102,6 +127,7 @@ TEST_P(DefinitionsTest, AcceptsWhatTheChartAcceptsOnceTheyAreInPlace) {
   definitions += c.added;
   files.Serve(CrdsPath("1.0.6"), definitions);
   if (c.operation == Operation::kUpgrade) Install();
+  if (*c.objects != '\0') Apply(c.objects);
 
   const ProgramResult result = Run(c, tool, definitions);
   if (*c.refusal == '\0') {
