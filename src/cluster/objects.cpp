@@ -37,7 +37,7 @@ class Batch {
     std::set<std::string_view> names, namespaces;
     for (size_t i = 0; i < bundles.size(); ++i) {
       const kube::ObjectMeta& meta = bundles[i].cluster.metadata;
-      owners_.emplace(Key(meta.namespace_, meta.name), i);
+      owners_[Key(meta.namespace_, meta.name)].push_back(i);
       names.insert(meta.name);
       namespaces.insert(meta.namespace_);
     }
@@ -53,13 +53,17 @@ class Batch {
     return more.empty() ? instance_term_ : fmt::format("{},{}", instance_term_, more);
   }
 
-  // Hands each object of that kind that the selector matches to the bundle of its cluster.
+  // Hands each object of that kind that the selector matches to the bundle of its cluster, to each when the
+  // cluster was asked for more than once.
   template <kube::Kind T>
   void ListOwned(const kube::Client& client, const std::string& selector,
                  const std::function<void(ClusterObjects& owner, T object)>& take) const {
     ListEach<T>(client, {.label_selector = selector}, [&](T object) {
       const std::string& cluster = ValueOf(object.metadata.labels, types::kAppInstanceLabel);
-      if (ClusterObjects* owner = Find(object.metadata.namespace_, cluster)) take(*owner, std::move(object));
+      const std::vector<size_t>& owners = Owners(object.metadata.namespace_, cluster);
+      for (size_t i = 0; i < owners.size(); ++i) {
+        take(bundles_[owners[i]], i + 1 == owners.size() ? std::move(object) : object);
+      }
     });
   }
 
@@ -71,9 +75,11 @@ class Batch {
     });
   }
 
-  ClusterObjects* Find(std::string_view ns, std::string_view name) const {
+  // The places of the cluster among those asked for: none, one, or more when it was named more than once.
+  const std::vector<size_t>& Owners(std::string_view ns, std::string_view name) const {
+    static const std::vector<size_t> kNone;
     const auto found = owners_.find(Key(ns, name));
-    return found == owners_.end() ? nullptr : &bundles_[found->second];
+    return found == owners_.end() ? kNone : found->second;
   }
 
  private:
@@ -82,7 +88,7 @@ class Batch {
   }
 
   std::vector<ClusterObjects>& bundles_;
-  std::map<std::string, size_t, std::less<>> owners_;
+  std::map<std::string, std::vector<size_t>, std::less<>> owners_;
   // Empty for all namespaces.
   std::string scope_;
   std::string instance_term_;

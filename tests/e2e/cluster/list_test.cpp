@@ -212,6 +212,33 @@ TEST_F(ClusterListTest, FetchesTheObjectsOfManyClustersTogether) {
   }
 }
 
+// As kubectl prints a name given twice twice: each time with all that belongs to it.
+TEST_F(ClusterListTest, ShowsAClusterNamedTwiceWithItsObjectsEachTime) {
+  AddCluster("name: blog");
+  Apply(
+      "{apiVersion: v1, kind: Event, metadata: {name: pulled}, type: Normal, reason: Pulled, message: m,"
+      " involvedObject: {kind: Pod, namespace: default, name: shop-db-0, uid: db-0-uid}}");
+  const struct {
+    std::string_view command;
+    std::vector<std::string_view> shown;
+  } cases[] = {
+      {"list-instances", {"\nshop-db-0 default shop db Running"}},
+      {"list-components", {"\ndb default shop mysql-8.0 mysql:8\n"}},
+      {"list-events", {"Normal Pulled Instance/shop-db-0 m\n"}},
+      {"describe",
+       {"\ncache(cache-x1) shop-cache-x1.default.svc.cluster.local:6379", "\ndb 8.0.30 shop-db-0 primary",
+        "\ndb mysql-8.0 mysql:8\n", "\ndb 500m / 1 1Gi / 1Gi data:20Gi standard\n"}},
+  };
+  for (const auto& [command, shown] : cases) {
+    const std::string output = Output(fmt::format("cluster {} shop blog shop", command));
+    for (const std::string_view text : shown) {
+      size_t count = 0;
+      for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+      EXPECT_EQ(count, 2) << command << ": " << text << "\n" << output;
+    }
+  }
+}
+
 TEST_F(ClusterListTest, EveryCommandCompletesClusterNames) {
   for (const char* command : {"list", "list-instances", "list-components", "list-events", "describe", "label",
                               "update", "delete"}) {
