@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 
 #include "src/cluster/lookup.h"
 #include "src/types/labels.h"
@@ -123,28 +124,44 @@ bool Concerns(const kube::Event& event, const kube::ApiObject& object) {
          matches(involved.uid, object.metadata.uid);
 }
 
+// Events by the namespace and name of what they concern, each in the order of the list.
+class EventIndex {
+ public:
+  void Add(kube::Event event) {
+    by_object_[fmt::format("{}/{}", event.metadata.namespace_, event.involvedObject.name)].push_back(
+        std::move(event));
+  }
+
+  void AddOf(const kube::ApiObject& object, std::vector<kube::Event>& to) const {
+    const auto found =
+        by_object_.find(fmt::format("{}/{}", object.metadata.namespace_, object.metadata.name));
+    if (found == by_object_.end()) return;
+    std::ranges::copy_if(found->second, std::back_inserter(to),
+                         [&](const kube::Event& event) { return Concerns(event, object); });
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<kube::Event>> by_object_;
+};
+
 // The events of the clusters and then of each of their pods. Events are listed by the kind of what they
 // concern, and matched here with it.
 void AddEvents(const kube::Client& client, Batch& batch) {
-  std::vector<kube::Event> of_clusters, of_pods;
+  EventIndex of_clusters, of_pods;
   std::string clusters = fmt::format("involvedObject.kind={}", Cluster::kResource.kind);
   if (batch.bundles().size() == 1) {
     clusters += ",involvedObject.name=" + batch.bundles().front().cluster.metadata.name;
   }
   batch.ListEach<kube::Event>(client, {.field_selector = clusters},
-                              [&](kube::Event event) { of_clusters.push_back(std::move(event)); });
+                              [&](kube::Event event) { of_clusters.Add(std::move(event)); });
   const bool any_pods = std::ranges::any_of(batch.bundles(), [](const auto& b) { return !b.pods.empty(); });
   if (any_pods) {
     batch.ListEach<kube::Event>(client, {.field_selector = "involvedObject.kind=Pod"},
-                                [&](kube::Event event) { of_pods.push_back(std::move(event)); });
+                                [&](kube::Event event) { of_pods.Add(std::move(event)); });
   }
   for (ClusterObjects& objects : batch.bundles()) {
-    const auto add_of = [&](const std::vector<kube::Event>& events, const kube::ApiObject& object) {
-      std::ranges::copy_if(events, std::back_inserter(objects.events),
-                           [&](const kube::Event& event) { return Concerns(event, object); });
-    };
-    add_of(of_clusters, objects.cluster);
-    for (const kube::Pod& pod : objects.pods) add_of(of_pods, pod);
+    of_clusters.AddOf(objects.cluster, objects.events);
+    for (const kube::Pod& pod : objects.pods) of_pods.AddOf(pod, objects.events);
   }
 }
 
