@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "lib/kube/status.h"
 #include "src/cluster/lookup.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
@@ -35,14 +36,14 @@ void Fetch(TypeNeed need, const std::function<void()>& read) {
 class Batch {
  public:
   explicit Batch(std::vector<ClusterObjects>& bundles) : bundles_(bundles) {
-    std::set<std::string_view> names, namespaces;
+    std::set<std::string_view> names;
     for (size_t i = 0; i < bundles.size(); ++i) {
       const kube::ObjectMeta& meta = bundles[i].cluster.metadata;
       owners_[Key(meta.namespace_, meta.name)].push_back(i);
       names.insert(meta.name);
-      namespaces.insert(meta.namespace_);
+      namespaces_.insert(meta.namespace_);
     }
-    if (namespaces.size() == 1) scope_ = *namespaces.begin();
+    if (namespaces_.size() == 1) scope_ = *namespaces_.begin();
     instance_term_ = InstanceSelector(names);
   }
 
@@ -68,12 +69,25 @@ class Batch {
     });
   }
 
+  // A user whose rights are only in some namespaces may not list across them: then each namespace of the
+  // clusters is listed on its own.
   template <kube::Kind T>
   void ListEach(const kube::Client& client, const kube::ListOptions& options,
                 const std::function<void(T object)>& take) const {
-    client.ListPages(T::kResource, scope_, options, [&](Array items) {
-      for (Value& item : items) take(ReadShown<T>(std::move(item)));
-    });
+    bool taken = false;
+    const auto list_in = [&](std::string_view ns) {
+      client.ListPages(T::kResource, ns, options, [&](Array items) {
+        taken = true;
+        for (Value& item : items) take(ReadShown<T>(std::move(item)));
+      });
+    };
+    if (!scope_.empty() || namespaces_.empty()) return list_in(scope_);
+    try {
+      list_in("");
+    } catch (const Error& error) {
+      if (taken || !kube::IsForbidden(error)) throw;
+      for (const std::string_view ns : namespaces_) list_in(ns);
+    }
   }
 
   // The places of the cluster among those asked for: none, one, or more when it was named more than once.
@@ -90,6 +104,8 @@ class Batch {
 
   std::vector<ClusterObjects>& bundles_;
   std::map<std::string, std::vector<size_t>, std::less<>> owners_;
+  // Those of the clusters, in the bundles.
+  std::set<std::string_view> namespaces_;
   // Empty for all namespaces.
   std::string scope_;
   std::string instance_term_;

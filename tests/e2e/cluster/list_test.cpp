@@ -239,6 +239,32 @@ TEST_F(ClusterListTest, ShowsAClusterNamedTwiceWithItsObjectsEachTime) {
   }
 }
 
+// A user with rights in each namespace, but not across them, sees the same.
+TEST_F(ClusterListTest, ListsInEachNamespaceWhereAListAcrossThemIsForbidden) {
+  AddCluster("name: blog, namespace: web");
+  Apply(
+      "{apiVersion: v1, kind: Pod, metadata: {name: blog-0, namespace: web, uid: blog-0-uid, labels:"
+      " {app.kubernetes.io/instance: blog, app.kubernetes.io/managed-by: dorvane}}}");
+  Apply(
+      "{apiVersion: v1, kind: Event, metadata: {name: pulled, namespace: web}, type: Normal, reason: Pulled,"
+      " message: m, involvedObject: {kind: Pod, namespace: web, name: blog-0, uid: blog-0-uid}}");
+  const std::pair<const char*, const char*> cases[] = {{"list-instances", "\nblog-0 web blog "},
+                                                       {"list-components", "\ndb default shop mysql-8.0"},
+                                                       {"list-events", " Instance/blog-0 m\n"}};
+  for (const auto& [command, shown] : cases) {
+    const std::string arguments = fmt::format("cluster {} -A", command);
+    const std::string allowed = Output(arguments);
+    EXPECT_THAT(allowed, HasSubstr(shown)) << command;
+    for (const char* path : {"/api/v1/pods", "/api/v1/events", "/apis/apps.dorvane.io/v1/components"}) {
+      server.Forbid({.path = path});
+    }
+    server.ClearRequests();
+    EXPECT_EQ(Output(arguments), allowed) << command;
+    EXPECT_THAT(server.Requests({.path = "/api/v1/namespaces/web/"}), Not(IsEmpty())) << command;
+    server.ClearFaults();
+  }
+}
+
 TEST_F(ClusterListTest, EveryCommandCompletesClusterNames) {
   for (const char* command : {"list", "list-instances", "list-components", "list-events", "describe", "label",
                               "update", "delete"}) {
