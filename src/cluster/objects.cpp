@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 
+#include "lib/kube/status.h"
 #include "src/cluster/lookup.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
@@ -34,14 +36,14 @@ void Fetch(TypeNeed need, const std::function<void()>& read) {
 class Batch {
  public:
   explicit Batch(std::vector<ClusterObjects>& bundles) : bundles_(bundles) {
-    std::set<std::string_view> names, namespaces;
+    std::set<std::string_view> names;
     for (size_t i = 0; i < bundles.size(); ++i) {
       const kube::ObjectMeta& meta = bundles[i].cluster.metadata;
-      owners_.emplace(Key(meta.namespace_, meta.name), i);
+      owners_[Key(meta.namespace_, meta.name)].push_back(i);
       names.insert(meta.name);
-      namespaces.insert(meta.namespace_);
+      namespaces_.insert(meta.namespace_);
     }
-    if (namespaces.size() == 1) scope_ = *namespaces.begin();
+    if (namespaces_.size() == 1) scope_ = *namespaces_.begin();
     instance_term_ = InstanceSelector(names);
   }
 
@@ -53,27 +55,46 @@ class Batch {
     return more.empty() ? instance_term_ : fmt::format("{},{}", instance_term_, more);
   }
 
-  // Hands each object of that kind that the selector matches to the bundle of its cluster.
+  // Hands each object of that kind that the selector matches to the bundle of its cluster, to each when the
+  // cluster was asked for more than once.
   template <kube::Kind T>
   void ListOwned(const kube::Client& client, const std::string& selector,
                  const std::function<void(ClusterObjects& owner, T object)>& take) const {
     ListEach<T>(client, {.label_selector = selector}, [&](T object) {
       const std::string& cluster = ValueOf(object.metadata.labels, types::kAppInstanceLabel);
-      if (ClusterObjects* owner = Find(object.metadata.namespace_, cluster)) take(*owner, std::move(object));
+      const std::vector<size_t>& owners = Owners(object.metadata.namespace_, cluster);
+      for (size_t i = 0; i < owners.size(); ++i) {
+        take(bundles_[owners[i]], i + 1 == owners.size() ? std::move(object) : object);
+      }
     });
   }
 
+  // A user whose rights are only in some namespaces may not list across them: then each namespace of the
+  // clusters is listed on its own.
   template <kube::Kind T>
   void ListEach(const kube::Client& client, const kube::ListOptions& options,
                 const std::function<void(T object)>& take) const {
-    client.ListPages(T::kResource, scope_, options, [&](Array items) {
-      for (Value& item : items) take(ReadShown<T>(std::move(item)));
-    });
+    bool taken = false;
+    const auto list_in = [&](std::string_view ns) {
+      client.ListPages(T::kResource, ns, options, [&](Array items) {
+        taken = true;
+        for (Value& item : items) take(ReadShown<T>(std::move(item)));
+      });
+    };
+    if (!scope_.empty() || namespaces_.empty()) return list_in(scope_);
+    try {
+      list_in("");
+    } catch (const Error& error) {
+      if (taken || !kube::IsForbidden(error)) throw;
+      for (const std::string_view ns : namespaces_) list_in(ns);
+    }
   }
 
-  ClusterObjects* Find(std::string_view ns, std::string_view name) const {
+  // The places of the cluster among those asked for: none, one, or more when it was named more than once.
+  const std::vector<size_t>& Owners(std::string_view ns, std::string_view name) const {
+    static const std::vector<size_t> kNone;
     const auto found = owners_.find(Key(ns, name));
-    return found == owners_.end() ? nullptr : &bundles_[found->second];
+    return found == owners_.end() ? kNone : found->second;
   }
 
  private:
@@ -82,7 +103,9 @@ class Batch {
   }
 
   std::vector<ClusterObjects>& bundles_;
-  std::map<std::string, size_t, std::less<>> owners_;
+  std::map<std::string, std::vector<size_t>, std::less<>> owners_;
+  // Those of the clusters, in the bundles.
+  std::set<std::string_view> namespaces_;
   // Empty for all namespaces.
   std::string scope_;
   std::string instance_term_;
@@ -117,28 +140,44 @@ bool Concerns(const kube::Event& event, const kube::ApiObject& object) {
          matches(involved.uid, object.metadata.uid);
 }
 
+// Events by the namespace and name of what they concern, each in the order of the list.
+class EventIndex {
+ public:
+  void Add(kube::Event event) {
+    by_object_[fmt::format("{}/{}", event.metadata.namespace_, event.involvedObject.name)].push_back(
+        std::move(event));
+  }
+
+  void AddOf(const kube::ApiObject& object, std::vector<kube::Event>& to) const {
+    const auto found =
+        by_object_.find(fmt::format("{}/{}", object.metadata.namespace_, object.metadata.name));
+    if (found == by_object_.end()) return;
+    std::ranges::copy_if(found->second, std::back_inserter(to),
+                         [&](const kube::Event& event) { return Concerns(event, object); });
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<kube::Event>> by_object_;
+};
+
 // The events of the clusters and then of each of their pods. Events are listed by the kind of what they
 // concern, and matched here with it.
 void AddEvents(const kube::Client& client, Batch& batch) {
-  std::vector<kube::Event> of_clusters, of_pods;
+  EventIndex of_clusters, of_pods;
   std::string clusters = fmt::format("involvedObject.kind={}", Cluster::kResource.kind);
   if (batch.bundles().size() == 1) {
     clusters += ",involvedObject.name=" + batch.bundles().front().cluster.metadata.name;
   }
   batch.ListEach<kube::Event>(client, {.field_selector = clusters},
-                              [&](kube::Event event) { of_clusters.push_back(std::move(event)); });
+                              [&](kube::Event event) { of_clusters.Add(std::move(event)); });
   const bool any_pods = std::ranges::any_of(batch.bundles(), [](const auto& b) { return !b.pods.empty(); });
   if (any_pods) {
     batch.ListEach<kube::Event>(client, {.field_selector = "involvedObject.kind=Pod"},
-                                [&](kube::Event event) { of_pods.push_back(std::move(event)); });
+                                [&](kube::Event event) { of_pods.Add(std::move(event)); });
   }
   for (ClusterObjects& objects : batch.bundles()) {
-    const auto add_of = [&](const std::vector<kube::Event>& events, const kube::ApiObject& object) {
-      std::ranges::copy_if(events, std::back_inserter(objects.events),
-                           [&](const kube::Event& event) { return Concerns(event, object); });
-    };
-    add_of(of_clusters, objects.cluster);
-    for (const kube::Pod& pod : objects.pods) add_of(of_pods, pod);
+    of_clusters.AddOf(objects.cluster, objects.events);
+    for (const kube::Pod& pod : objects.pods) of_pods.AddOf(pod, objects.events);
   }
 }
 

@@ -212,6 +212,59 @@ TEST_F(ClusterListTest, FetchesTheObjectsOfManyClustersTogether) {
   }
 }
 
+// As kubectl prints a name given twice twice: each time with all that belongs to it.
+TEST_F(ClusterListTest, ShowsAClusterNamedTwiceWithItsObjectsEachTime) {
+  AddCluster("name: blog");
+  Apply(
+      "{apiVersion: v1, kind: Event, metadata: {name: pulled}, type: Normal, reason: Pulled, message: m,"
+      " involvedObject: {kind: Pod, namespace: default, name: shop-db-0, uid: db-0-uid}}");
+  const struct {
+    std::string_view command;
+    std::vector<std::string_view> shown;
+  } cases[] = {
+      {"list-instances", {"\nshop-db-0 default shop db Running"}},
+      {"list-components", {"\ndb default shop mysql-8.0 mysql:8\n"}},
+      {"list-events", {"Normal Pulled Instance/shop-db-0 m\n"}},
+      {"describe",
+       {"\ncache(cache-x1) shop-cache-x1.default.svc.cluster.local:6379", "\ndb 8.0.30 shop-db-0 primary",
+        "\ndb mysql-8.0 mysql:8\n", "\ndb 500m / 1 1Gi / 1Gi data:20Gi standard\n"}},
+  };
+  for (const auto& [command, shown] : cases) {
+    const std::string output = Output(fmt::format("cluster {} shop blog shop", command));
+    for (const std::string_view text : shown) {
+      size_t count = 0;
+      for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+      EXPECT_EQ(count, 2) << command << ": " << text << "\n" << output;
+    }
+  }
+}
+
+// A user with rights in each namespace, but not across them, sees the same.
+TEST_F(ClusterListTest, ListsInEachNamespaceWhereAListAcrossThemIsForbidden) {
+  AddCluster("name: blog, namespace: web");
+  Apply(
+      "{apiVersion: v1, kind: Pod, metadata: {name: blog-0, namespace: web, uid: blog-0-uid, labels:"
+      " {app.kubernetes.io/instance: blog, app.kubernetes.io/managed-by: dorvane}}}");
+  Apply(
+      "{apiVersion: v1, kind: Event, metadata: {name: pulled, namespace: web}, type: Normal, reason: Pulled,"
+      " message: m, involvedObject: {kind: Pod, namespace: web, name: blog-0, uid: blog-0-uid}}");
+  const std::pair<const char*, const char*> cases[] = {{"list-instances", "\nblog-0 web blog "},
+                                                       {"list-components", "\ndb default shop mysql-8.0"},
+                                                       {"list-events", " Instance/blog-0 m\n"}};
+  for (const auto& [command, shown] : cases) {
+    const std::string arguments = fmt::format("cluster {} -A", command);
+    const std::string allowed = Output(arguments);
+    EXPECT_THAT(allowed, HasSubstr(shown)) << command;
+    for (const char* path : {"/api/v1/pods", "/api/v1/events", "/apis/apps.dorvane.io/v1/components"}) {
+      server.Forbid({.path = path});
+    }
+    server.ClearRequests();
+    EXPECT_EQ(Output(arguments), allowed) << command;
+    EXPECT_THAT(server.Requests({.path = "/api/v1/namespaces/web/"}), Not(IsEmpty())) << command;
+    server.ClearFaults();
+  }
+}
+
 TEST_F(ClusterListTest, EveryCommandCompletesClusterNames) {
   for (const char* command : {"list", "list-instances", "list-components", "list-events", "describe", "label",
                               "update", "delete"}) {
