@@ -24,6 +24,11 @@ void MarkFailedProvisioning(apps::v1::ClusterStatus& status) {
   }
 }
 
+// What the platform has made, of the clusters that `instances` selects.
+std::string ManagedSelector(std::string_view instances) {
+  return fmt::format("{},{}=dorvane", instances, types::kAppManagedByLabel);
+}
+
 void Fetch(TypeNeed need, const std::function<void()>& read) {
   if (need == TypeNeed::kRequired) read();
   if (need == TypeNeed::kOptional) util::IgnoreFailure(read);
@@ -58,9 +63,13 @@ class Batch {
   void ListOwned(const kube::Client& client, const std::string& selector,
                  const std::function<void(ClusterObjects& owner, T object)>& take) const {
     ListEach<T>(client, {.label_selector = selector}, [&](T object) {
-      const std::string& cluster = ValueOf(object.metadata.labels, types::kAppInstanceLabel);
-      if (ClusterObjects* owner = Find(object.metadata.namespace_, cluster)) take(*owner, std::move(object));
+      if (ClusterObjects* owner = OwnerOf(object)) take(*owner, std::move(object));
     });
+  }
+
+  // The bundle of the cluster that the object is labelled as belonging to, if that one is asked for.
+  ClusterObjects* OwnerOf(const kube::ApiObject& object) const {
+    return Find(object.metadata.namespace_, ValueOf(object.metadata.labels, types::kAppInstanceLabel));
   }
 
   template <kube::Kind T>
@@ -91,7 +100,7 @@ class Batch {
 // What the platform has made for the clusters.
 template <kube::Kind T>
 void ListManaged(const kube::Client& client, const Batch& batch, std::vector<T> ClusterObjects::*objects) {
-  batch.ListOwned<T>(client, batch.Selector(fmt::format("{}=dorvane", types::kAppManagedByLabel)),
+  batch.ListOwned<T>(client, ManagedSelector(batch.Selector()),
                      [&](ClusterObjects& owner, T object) { (owner.*objects).push_back(std::move(object)); });
 }
 
@@ -199,7 +208,13 @@ std::vector<ClusterObjects> ObjectsGetter::GetAll(std::vector<Cluster> clusters)
   ListIfRequired(client_, batch, options_.with_secret, &ClusterObjects::secrets);
   ListIfRequired(client_, batch, options_.with_config_map, &ClusterObjects::config_maps);
   ListIfRequired(client_, batch, options_.with_pvc, &ClusterObjects::pvcs);
-  ListIfRequired(client_, batch, options_.with_pod, &ClusterObjects::pods);
+  if (pods_ahead_.valid()) {
+    for (kube::Pod& pod : pods_ahead_.get()) {
+      if (ClusterObjects* owner = batch.OwnerOf(pod)) owner->pods.push_back(std::move(pod));
+    }
+  } else {
+    ListIfRequired(client_, batch, options_.with_pod, &ClusterObjects::pods);
+  }
   for (ClusterObjects& objects : bundles) {
     std::erase_if(objects.pods, TakesBackup);
     objects.nodes = NodesOf(objects.pods);
@@ -218,6 +233,18 @@ std::vector<ClusterObjects> ObjectsGetter::GetAll(std::vector<Cluster> clusters)
   }
   Fetch(options_.with_comp, [&] { ListManaged(client_, batch, &ClusterObjects::components); });
   return bundles;
+}
+
+void ObjectsGetter::ListPodsAhead(std::string_view ns) {
+  if (options_.with_pod != TypeNeed::kRequired) return;
+  pods_ahead_ = std::async(std::launch::async, [&client = client_, ns = std::string(ns)] {
+    std::vector<kube::Pod> pods;
+    client.ListPages(kube::Pod::kResource, ns, {.label_selector = ManagedSelector(types::kAppInstanceLabel)},
+                     [&](Array items) {
+                       for (Value& item : items) pods.push_back(ReadShown<kube::Pod>(std::move(item)));
+                     });
+    return pods;
+  });
 }
 
 const apps::v1::ClusterDefinition& ObjectsGetter::ClusterDefinitionNamed(const std::string& name) {

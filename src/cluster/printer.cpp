@@ -155,6 +155,8 @@ void Printer::AddRows(Value cluster) {
   }
 }
 
+void Printer::FetchAheadIn(std::string_view ns) { getter_.ListPodsAhead(ns); }
+
 void Printer::Print(std::ostream& out) && {
   for (const ClusterObjects& objects : getter_.GetAll(std::move(pending_))) {
     ViewOf(type_).add_rows(objects, options_, rows_);
