@@ -26,6 +26,11 @@ void MarkFailedProvisioning(apps::v1::ClusterStatus& status) {
   }
 }
 
+// What the platform has made, of the clusters that `instances` selects.
+std::string ManagedSelector(std::string_view instances) {
+  return fmt::format("{},{}=dorvane", instances, types::kAppManagedByLabel);
+}
+
 void Fetch(TypeNeed need, const std::function<void()>& read) {
   if (need == TypeNeed::kRequired) read();
   if (need == TypeNeed::kOptional) util::IgnoreFailure(read);
@@ -60,13 +65,19 @@ class Batch {
   template <kube::Kind T>
   void ListOwned(const kube::Client& client, const std::string& selector,
                  const std::function<void(ClusterObjects& owner, T object)>& take) const {
-    ListEach<T>(client, {.label_selector = selector}, [&](T object) {
-      const std::string& cluster = ValueOf(object.metadata.labels, types::kAppInstanceLabel);
-      const std::vector<size_t>& owners = Owners(object.metadata.namespace_, cluster);
-      for (size_t i = 0; i < owners.size(); ++i) {
-        take(bundles_[owners[i]], i + 1 == owners.size() ? std::move(object) : object);
-      }
-    });
+    ListEach<T>(client, {.label_selector = selector},
+                [&](T object) { GiveToOwners<T>(std::move(object), take); });
+  }
+
+  // Gives the object to the bundle of the cluster that it is labelled as belonging to, if that one is asked
+  // for, and to each bundle of it where it was named more than once.
+  template <class T>
+  void GiveToOwners(T object, const std::function<void(ClusterObjects& owner, T object)>& take) const {
+    const std::string& cluster = ValueOf(object.metadata.labels, types::kAppInstanceLabel);
+    const std::vector<size_t>& owners = Owners(object.metadata.namespace_, cluster);
+    for (size_t i = 0; i < owners.size(); ++i) {
+      take(bundles_[owners[i]], i + 1 == owners.size() ? std::move(object) : object);
+    }
   }
 
   // A user whose rights are only in some namespaces may not list across them: then each namespace of the
@@ -114,7 +125,7 @@ class Batch {
 // What the platform has made for the clusters.
 template <kube::Kind T>
 void ListManaged(const kube::Client& client, const Batch& batch, std::vector<T> ClusterObjects::*objects) {
-  batch.ListOwned<T>(client, batch.Selector(fmt::format("{}=dorvane", types::kAppManagedByLabel)),
+  batch.ListOwned<T>(client, ManagedSelector(batch.Selector()),
                      [&](ClusterObjects& owner, T object) { (owner.*objects).push_back(std::move(object)); });
 }
 
@@ -238,7 +249,23 @@ std::vector<ClusterObjects> ObjectsGetter::GetAll(std::vector<Cluster> clusters)
   ListIfRequired(client_, batch, options_.with_secret, &ClusterObjects::secrets);
   ListIfRequired(client_, batch, options_.with_config_map, &ClusterObjects::config_maps);
   ListIfRequired(client_, batch, options_.with_pvc, &ClusterObjects::pvcs);
-  ListIfRequired(client_, batch, options_.with_pod, &ClusterObjects::pods);
+  std::optional<std::vector<kube::Pod>> pods_ahead;
+  if (pods_ahead_.valid()) {
+    try {
+      pods_ahead = pods_ahead_.get();
+    } catch (const Error& error) {
+      // Listed below in each namespace of the clusters, by a user who may not list across them.
+      if (!kube::IsForbidden(error)) throw;
+    }
+  }
+  if (pods_ahead) {
+    for (kube::Pod& pod : *pods_ahead) {
+      batch.GiveToOwners<kube::Pod>(
+          std::move(pod), [](ClusterObjects& owner, kube::Pod pod) { owner.pods.push_back(std::move(pod)); });
+    }
+  } else {
+    ListIfRequired(client_, batch, options_.with_pod, &ClusterObjects::pods);
+  }
   for (ClusterObjects& objects : bundles) {
     std::erase_if(objects.pods, TakesBackup);
     objects.nodes = NodesOf(objects.pods);
@@ -257,6 +284,18 @@ std::vector<ClusterObjects> ObjectsGetter::GetAll(std::vector<Cluster> clusters)
   }
   Fetch(options_.with_comp, [&] { ListManaged(client_, batch, &ClusterObjects::components); });
   return bundles;
+}
+
+void ObjectsGetter::ListPodsAhead(std::string_view ns) {
+  if (options_.with_pod != TypeNeed::kRequired) return;
+  pods_ahead_ = std::async(std::launch::async, [&client = client_, ns = std::string(ns)] {
+    std::vector<kube::Pod> pods;
+    client.ListPages(kube::Pod::kResource, ns, {.label_selector = ManagedSelector(types::kAppInstanceLabel)},
+                     [&](Array items) {
+                       for (Value& item : items) pods.push_back(ReadShown<kube::Pod>(std::move(item)));
+                     });
+    return pods;
+  });
 }
 
 const apps::v1::ClusterDefinition& ObjectsGetter::ClusterDefinitionNamed(const std::string& name) {

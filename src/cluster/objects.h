@@ -1,6 +1,7 @@
 // Gathering a cluster and the objects that belong to it.
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,10 @@ class ObjectsGetter {
   // together, a page at a time, in their namespace or, when they are in several, across namespaces; so the
   // requests do not grow with the clusters, but for the nodes.
   std::vector<ClusterObjects> GetAll(std::vector<apps::v1::Cluster> clusters);
+  // Starts listing the pods of all clusters in `ns`, or in every namespace when it is empty, while the
+  // clusters themselves are still being read: for a GetAll of the clusters there, which takes its pods from
+  // this list. Nothing is listed when the pods are not asked for.
+  void ListPodsAhead(std::string_view ns);
 
  private:
   const apps::v1::ClusterDefinition& ClusterDefinitionNamed(const std::string& name);
@@ -107,6 +112,7 @@ class ObjectsGetter {
   Map<apps::v1::ClusterDefinition> cluster_definitions_;
   // Nothing stands for a node that no longer exists.
   Map<std::optional<kube::Node>> nodes_;
+  std::future<std::vector<kube::Pod>> pods_ahead_;
 };
 
 }  // namespace quarx::cluster

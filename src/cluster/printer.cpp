@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "lib/data/json.h"
 #include "src/cluster/info.h"
 #include "src/printer/events.h"
 #include "src/printer/printer.h"
@@ -87,6 +88,43 @@ constexpr View kViews[] = {
 
 const View& ViewOf(PrintType type) { return *std::ranges::find(kViews, type, &View::type); }
 
+// What the views of a cluster's parts read of it, and the getter to find those parts. A key whose shape is
+// an object keeps only those keys of its object; one whose shape is an array narrows each of its items so.
+// Decoding the rest of thousands of clusters would take longer than all the views do.
+constexpr std::string_view kReadOfCluster = R"({
+  "apiVersion": true, "kind": true,
+  "metadata": {"name": true, "namespace": true, "uid": true, "labels": true, "creationTimestamp": true,
+               "deletionTimestamp": true},
+  "spec": {"clusterDef": true, "componentSpecs": [@component@],
+           "shardings": [{"name": true, "template": @component@}]},
+  "status": {"phase": true, "conditions": [{"type": true, "status": true}]}
+})";
+constexpr std::string_view kReadOfComponent = R"({"name": true, "componentDef": true, "serviceVersion": true,
+  "replicas": true, "resources": true, "instances": true, "volumeClaimTemplates": true})";
+
+// Of `value`, what `shape` keeps. A value of another kind than its shape is kept whole, so that it is read
+// as the server sent it.
+Value Narrow(Value value, const Value& shape) {
+  if (shape.is_object() && value.is_object()) {
+    Object kept;
+    for (auto& [key, inner] : value.get_object()) {
+      if (const Value* inner_shape = shape.get_object().if_contains(key)) {
+        kept.emplace(key, Narrow(std::move(inner), *inner_shape));
+      }
+    }
+    return kept;
+  }
+  if (shape.is_array() && !shape.get_array().empty() && value.is_array()) {
+    for (Value& item : value.get_array()) item = Narrow(std::move(item), shape.get_array().front());
+  }
+  return value;
+}
+
+apps::v1::Cluster ReadPartsOf(Value cluster) {
+  static const Value kShape = data::ParseJson(ReplaceAll(kReadOfCluster, "@component@", kReadOfComponent));
+  return data::Decode<apps::v1::Cluster>(Narrow(std::move(cluster), kShape), data::kShown);
+}
+
 void FilterByStatus(Rows& rows, std::string_view status) {
   if (status.empty()) return;
   std::erase_if(rows, [&](const term::Row& row) { return !EqualFold(row[kStatus].text, status); });
@@ -111,11 +149,13 @@ bool Printer::NeedsRelatedObjects() const { return ViewOf(type_).needs != GetOpt
 
 void Printer::AddRows(Value cluster) {
   if (NeedsRelatedObjects()) {
-    pending_.push_back(ReadShown<apps::v1::Cluster>(std::move(cluster)));
+    pending_.push_back(ReadPartsOf(std::move(cluster)));
   } else {
     ViewOf(type_).add_rows(getter_.Get(DecodeClusterSummary(cluster)), options_, rows_);
   }
 }
+
+void Printer::FetchAheadIn(std::string_view ns) { getter_.ListPodsAhead(ns); }
 
 void Printer::Print(std::ostream& out) && {
   for (const ClusterObjects& objects : getter_.GetAll(std::move(pending_))) {

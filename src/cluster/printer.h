@@ -29,6 +29,9 @@ class Printer {
   // Adds the rows of a cluster as the server has sent it. What belongs to the clusters is fetched for all of
   // them together when they are printed.
   void AddRows(Value cluster);
+  // For a listing of all the clusters in `ns`, or in every namespace when it is empty: starts fetching what
+  // belongs to them while they are read.
+  void FetchAheadIn(std::string_view ns);
 
   // kClusters and kWide are sorted by namespace, definition, status and name; the others keep their order.
   // Nothing is printed when the related objects cannot be fetched.

@@ -23,6 +23,11 @@ struct ListOptions {
     Printer table(list.factory.client(),
                   list.format == printer::Format::kWide ? PrintType::kWide : print_type,
                   {.show_labels = list.show_labels, .status_filter = status});
+    // Of all the clusters in the scope, the parts are fetched beside the clusters themselves.
+    if (names.empty() && list.label_selector.empty() && list.field_selector.empty()) {
+      list.Complete();
+      table.FetchAheadIn(list.all_namespaces ? "" : list.namespace_);
+    }
     bool found = false;
     const auto add_rows = [&](Value cluster) {
       found = true;
