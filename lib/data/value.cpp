@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/base/error.h"
 #include "lib/base/format.h"
 
 namespace quarx::data {
@@ -32,6 +33,15 @@ const Value& Get(const Value& root, const Path& path) {
 std::string GetString(const Value& root, const Path& path) {
   const Value& value = Get(root, path);
   return value.is_string() ? std::string(value.get_string()) : std::string();
+}
+
+std::string RequireString(const Value& root, const Path& path) {
+  const Value* value = Find(root, path);
+  if (value == nullptr || value->is_null()) return {};
+  if (!value->is_string()) {
+    throw Error("{}: expected string, got {}", Join(path.keys(), "."), TypeName(*value));
+  }
+  return std::string(value->get_string());
 }
 
 int64_t GetInt(const Value& root, const Path& path) { return AsInt(Get(root, path)).value_or(0); }

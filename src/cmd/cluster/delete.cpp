@@ -60,7 +60,8 @@ void SkipPreTerminate(const kube::Client& client, const Cluster& cluster) {
 
 void ClusterPreDeleteHook(const action::DeleteOptions& options, const Value& object) {
   const Cluster cluster = GetClusterFromObject(object);
-  if (cluster.spec.terminationPolicy == apps::v1::kDoNotTerminate) {
+  // A policy that cannot be read may be one that protects the cluster.
+  if (data::RequireString(object, {"spec", "terminationPolicy"}) == apps::v1::kDoNotTerminate) {
     throw Error("cluster {} is protected by termination policy {}, skip deleting", cluster.metadata.name,
                 apps::v1::kDoNotTerminate);
   }

@@ -22,6 +22,14 @@ TEST_F(ClusterDeleteTest, SparesAProtectedClusterAndGoesOn) {
   EXPECT_THAT(Writes(), ElementsAre("delete clusters shop"));
 }
 
+// A policy that cannot be read may be one that protects the cluster.
+TEST_F(ClusterDeleteTest, SparesAClusterWhosePolicyCannotBeRead) {
+  AddCluster("name: bank", "spec: {terminationPolicy: [DoNotTerminate], componentSpecs: [{name: db}]}");
+  EXPECT_THAT(Quarx("cluster delete bank --auto-approve"),
+              Fails("spec.terminationPolicy: expected string, got array"));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 TEST_F(ClusterDeleteTest, ForceMarksEveryComponentAndShardFirst) {
   EXPECT_THAT(Quarx("cluster delete shop --force --auto-approve"),
               Succeeds("WARNING: Using --force may lead"));

@@ -164,6 +164,20 @@ TEST_F(ManageOps, ActsOnARequestWithAFieldThatDoesNotFit) {
   EXPECT_THAT(Names("opsrequests"), Not(::testing::Contains("big")));
 }
 
+// Where the phase decides, one that cannot be read is refused rather than taken for one that lets the action
+// go on.
+TEST_F(ManageOps, RefusesToActOnAPhaseThatDoesNotFit) {
+  Add("listed", "c1", "[Running]", "type: VerticalScaling");
+  Add("numbered", "c1", "5", "type: VerticalScaling");
+  ExpectRefused({
+      {"cancel-ops listed --auto-approve", "status.phase: expected string, got array"},
+      {"cancel-ops numbered --auto-approve", "status.phase: expected string, got integer"},
+      {"delete-ops c1 --name listed --auto-approve", "status.phase: expected string, got array"},
+  });
+  EXPECT_THAT(Get("opsrequests", "listed"), Not(Holds("spec: {cancel: true}")));
+  EXPECT_THAT(Names("opsrequests"), ::testing::Contains("listed"));
+}
+
 TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
   Add("aborted", "c1", "Aborted", "type: HorizontalScaling");
   ExpectRefused({

@@ -2,6 +2,7 @@
 #include "src/apis/operations/v1alpha1/ops_request.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/printer/printer.h"
+#include "src/types/resources.h"
 #include "src/util/completion.h"
 #include "src/util/prompt.h"
 
@@ -34,7 +35,10 @@ struct CancelOptions {
 
   // The version of the request that was found cancellable.
   std::string ReadCancellable(const std::string& ns, const std::string& name) const {
-    const auto request = factory.client().Get<api::OpsRequest>(ns, name, data::kShown);
+    const Value object = factory.client().Get(types::kOpsRequests, ns, name);
+    // The phase decides, so it must be one that can be read.
+    data::RequireString(object, {"status", "phase"});
+    const auto request = data::Decode<api::OpsRequest>(object, data::kShown);
     RequireCancellable(request);
     return request.metadata.resourceVersion;
   }

@@ -32,7 +32,7 @@ void RequireRequestsOf(const action::DeleteOptions& options, const std::string& 
 void PreDeleteOps(const action::DeleteOptions& options, const std::string& cluster, const Value& object) {
   const auto request = data::Decode<api::OpsRequest>(object, data::kShown);
   if (!cluster.empty()) RequireRequestOf(request, cluster);
-  if (request.status.phase != api::kOpsPhaseRunning) return;
+  if (data::RequireString(object, {"status", "phase"}) != api::kOpsPhaseRunning) return;
   if (!options.force) {
     throw Error("OpsRequest \"{}\" is Running, you can specify \"--force\" to delete it",
                 request.metadata.name);
