@@ -75,9 +75,9 @@ class Batch {
   void GiveToOwners(T object, const std::function<void(ClusterObjects& owner, T object)>& take) const {
     const std::string& cluster = ValueOf(object.metadata.labels, types::kAppInstanceLabel);
     const std::vector<size_t>& owners = Owners(object.metadata.namespace_, cluster);
-    for (size_t i = 0; i < owners.size(); ++i) {
-      take(bundles_[owners[i]], i + 1 == owners.size() ? std::move(object) : object);
-    }
+    if (owners.empty()) return;
+    for (size_t i = 0; i + 1 < owners.size(); ++i) take(bundles_[owners[i]], object);
+    take(bundles_[owners.back()], std::move(object));
   }
 
   // A user whose rights are only in some namespaces may not list across them: then each namespace of the
