@@ -403,16 +403,13 @@ std::optional<std::string> ServedBefore(const std::set<std::string>& api_version
 // with a webhook would convert their fields too, which cannot be foreseen before the webhook runs.
 Object AtVersion(Object found, const std::string& api_version) {
   if (found.empty()) return found;
-  if (Value* items = found.if_contains("items")) {
-    found["apiVersion"] = api_version;
-    if (Array* array = items->if_array()) {
-      for (Value& item : *array) {
-        if (Object* object = item.if_object()) (*object)["apiVersion"] = api_version;
-      }
-    }
-    return found;
-  }
+  // Before the items are looked up: setting a key may move the entries of the object.
   found["apiVersion"] = api_version;
+  if (Array* items = found.contains("items") ? found["items"].if_array() : nullptr) {
+    for (Value& item : *items) {
+      if (Object* object = item.if_object()) (*object)["apiVersion"] = api_version;
+    }
+  }
   return found;
 }
 
