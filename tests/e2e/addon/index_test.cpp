@@ -1,3 +1,6 @@
+#include <csignal>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/e2e/addon/fixture.h"
@@ -13,8 +16,21 @@ class IndexTest : public AddonTest {
 
   void AddOther() const { ASSERT_THAT(Quarx("addon index add other " + other.url()), Succeeds()); }
 
+  // What a clone that git did not finish leaves: a repository with its origin and no commit.
+  void CutOff(std::string_view name, const std::string& url) const {
+    const std::string folder = IndexPath(name);
+    for (const Strings& args :
+         {Strings{"init", "--quiet", folder}, {"-C", folder, "remote", "add", "origin", url}}) {
+      Program git{.args = {"git"}};
+      git.args.insert(git.args.end(), args.begin(), args.end());
+      ASSERT_TRUE(RunProgram(git).ok());
+    }
+  }
+
   GitRepository other;
 };
+
+constexpr char kFound[] = "ADDON VERSION INDEX\nmysql 1.0.0 dorvane\n";
 
 TEST_F(IndexTest, AddsListsAndDeletesIndexes) {
   EXPECT_EQ(Quarx("addon index add sixteen_letters- " + other.url()).out,
@@ -41,6 +57,67 @@ TEST_F(IndexTest, AddsListsAndDeletesIndexes) {
 
   MakeDirectories(IndexPath("stray"));
   EXPECT_THAT(Quarx("addon index list"), Fails("command execution failure"));
+}
+
+TEST_F(IndexTest, TwoCommandsThatCloneTheDefaultIndexAtOnceBothUseTheWholeOfIt) {
+  Publish({{"mysql", "1.0.0"}});
+  GitServer served(index);
+  env["QUARX_INDEX_REPO_URL"] = served.Url();
+  std::future<void> arrived = served.Hold();
+  Process first(InHome(BuiltProgram("quarx"), "addon search mysql"));
+  ASSERT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  const ProgramResult second = Quarx("addon search mysql");
+  EXPECT_THAT(second, Succeeds());
+  EXPECT_EQ(Squeezed(second.out), "Default addon index \"dorvane\" has been added.\n" + std::string(kFound));
+  served.Release();
+  const ProgramResult result = first.Wait();
+  EXPECT_THAT(result, Succeeds());
+  EXPECT_THAT(Squeezed(result.out), EndsWith(kFound));
+  EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
+}
+
+TEST_F(IndexTest, AClonesThatWasCutOffIsNoIndex) {
+  Publish({{"mysql", "1.0.0"}});
+  GitServer served(index);
+  env["QUARX_INDEX_REPO_URL"] = served.Url();
+  std::future<void> arrived = served.Hold();
+  Process first(InHome(BuiltProgram("quarx"), "addon search mysql"));
+  ASSERT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  first.Signal(SIGKILL);
+  EXPECT_EQ(first.Wait().signal, SIGKILL);
+  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
+  served.Release();
+  EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
+
+  // As older versions left them.
+  RemoveAll(IndexPath("dorvane"));
+  CutOff("dorvane", served.Url());
+  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
+  CutOff("other", other.url());
+  other.Commit({{"a.yaml", AddonManifest{"redis", "1"}.Yaml()}});
+  EXPECT_THAT(Quarx("addon index update other"), Succeeds("index \"other\" has been updated.\n"));
+  EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));
+}
+
+TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {
+  GitServer served(other);
+  const std::string url = served.Url("u:s3cr3t-token");
+  for (const mode_t mask : {022, 077}) {
+    const ScopedUmask scoped(mask);
+    RemoveAll(HomePath(".quarx"));
+    ASSERT_THAT(Quarx("addon index add sec " + url), Succeeds());
+    const std::string config = IndexPath("sec/.git/config");
+    EXPECT_THAT(ReadFile(config), HasSubstr("s3cr3t-token"));
+    EXPECT_EQ(Stat(config).permissions, 0600U);
+    EXPECT_EQ(Stat(IndexPath("sec")).permissions, 0777U & ~mask);
+    EXPECT_EQ(Stat(IndexPath("sec/.git")).permissions, 0777U & ~mask);
+    EXPECT_EQ(Stat(HomePath(".quarx")).permissions, 0750U & ~mask);
+
+    // As an older version left it.
+    ASSERT_EQ(chmod(config.c_str(), 0644), 0);
+    ASSERT_THAT(Quarx("addon index list"), Succeeds());
+    EXPECT_EQ(Stat(config).permissions, 0600U);
+  }
 }
 
 TEST_F(IndexTest, UpdatesOnlyTheIndexesThatAreBehind) {
