@@ -76,7 +76,7 @@ TEST_F(IndexTest, TwoCommandsThatCloneTheDefaultIndexAtOnceBothUseTheWholeOfIt) 
   EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
 }
 
-TEST_F(IndexTest, AClonesThatWasCutOffIsNoIndex) {
+TEST_F(IndexTest, ACloneThatWasCutOffIsNoIndex) {
   Publish({{"mysql", "1.0.0"}});
   GitServer served(index);
   env["QUARX_INDEX_REPO_URL"] = served.Url();
