@@ -28,6 +28,15 @@ void GitRepository::Git(const Strings& args) const {
   if (const ProgramResult result = RunProgram(git); !result.ok()) throw Error("git failed: {}", result.err);
 }
 
+void MakeCutOffClone(const std::string& folder, const std::string& url) {
+  for (const Strings& args :
+       {Strings{"init", "--quiet", folder}, {"-C", folder, "remote", "add", "origin", url}}) {
+    Program git{.args = {"git"}};
+    git.args.insert(git.args.end(), args.begin(), args.end());
+    if (const ProgramResult result = RunProgram(git); !result.ok()) throw Error("git failed: {}", result.err);
+  }
+}
+
 namespace {
 
 constexpr char kServedPath[] = "/index.git/";

@@ -31,6 +31,9 @@ class GitRepository {
   std::string folder_ = JoinPath(parent_.path(), "index");
 };
 
+// What a clone that git did not finish leaves: a repository with its origin and no commit.
+void MakeCutOffClone(const std::string& folder, const std::string& url);
+
 // Serves a repository over HTTP on loopback, as a server of git's plain protocol does, for a clone that a
 // test can hold up halfway.
 class GitServer {

@@ -16,18 +16,24 @@ class IndexTest : public AddonTest {
 
   void AddOther() const { ASSERT_THAT(Quarx("addon index add other " + other.url()), Succeeds()); }
 
-  // What a clone that git did not finish leaves: a repository with its origin and no commit.
-  void CutOff(std::string_view name, const std::string& url) const {
-    const std::string folder = IndexPath(name);
-    for (const Strings& args :
-         {Strings{"init", "--quiet", folder}, {"-C", folder, "remote", "add", "origin", url}}) {
-      Program git{.args = {"git"}};
-      git.args.insert(git.args.end(), args.begin(), args.end());
-      ASSERT_TRUE(RunProgram(git).ok());
-    }
+  GitRepository other;
+};
+
+// The default index comes over HTTP, held up at will.
+class HeldCloneTest : public IndexTest {
+ protected:
+  HeldCloneTest() { env["QUARX_INDEX_REPO_URL"] = served.Url(); }
+
+  // A search that has begun to clone the default index, and waits for the server.
+  std::unique_ptr<Process> SearchHeldMidClone() {
+    Publish({{"mysql", "1.0.0"}});
+    std::future<void> arrived = served.Hold();
+    auto search = std::make_unique<Process>(InHome(BuiltProgram("quarx"), "addon search mysql"));
+    EXPECT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    return search;
   }
 
-  GitRepository other;
+  GitServer served{index};
 };
 
 constexpr char kFound[] = "ADDON VERSION INDEX\nmysql 1.0.0 dorvane\n";
@@ -59,41 +65,31 @@ TEST_F(IndexTest, AddsListsAndDeletesIndexes) {
   EXPECT_THAT(Quarx("addon index list"), Fails("command execution failure"));
 }
 
-TEST_F(IndexTest, TwoCommandsThatCloneTheDefaultIndexAtOnceBothUseTheWholeOfIt) {
-  Publish({{"mysql", "1.0.0"}});
-  GitServer served(index);
-  env["QUARX_INDEX_REPO_URL"] = served.Url();
-  std::future<void> arrived = served.Hold();
-  Process first(InHome(BuiltProgram("quarx"), "addon search mysql"));
-  ASSERT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+TEST_F(HeldCloneTest, TwoCommandsThatCloneTheDefaultIndexAtOnceBothUseTheWholeOfIt) {
+  const std::unique_ptr<Process> first = SearchHeldMidClone();
   const ProgramResult second = Quarx("addon search mysql");
   EXPECT_THAT(second, Succeeds());
   EXPECT_EQ(Squeezed(second.out), "Default addon index \"dorvane\" has been added.\n" + std::string(kFound));
   served.Release();
-  const ProgramResult result = first.Wait();
+  const ProgramResult result = first->Wait();
   EXPECT_THAT(result, Succeeds());
   EXPECT_THAT(Squeezed(result.out), EndsWith(kFound));
   EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
 }
 
-TEST_F(IndexTest, ACloneThatWasCutOffIsNoIndex) {
-  Publish({{"mysql", "1.0.0"}});
-  GitServer served(index);
-  env["QUARX_INDEX_REPO_URL"] = served.Url();
-  std::future<void> arrived = served.Hold();
-  Process first(InHome(BuiltProgram("quarx"), "addon search mysql"));
-  ASSERT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
-  first.Signal(SIGKILL);
-  EXPECT_EQ(first.Wait().signal, SIGKILL);
+TEST_F(HeldCloneTest, ACloneThatWasCutOffIsNoIndex) {
+  const std::unique_ptr<Process> first = SearchHeldMidClone();
+  first->Signal(SIGKILL);
+  EXPECT_EQ(first->Wait().signal, SIGKILL);
   EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
   served.Release();
   EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
 
   // As older versions left them.
   RemoveAll(IndexPath("dorvane"));
-  CutOff("dorvane", served.Url());
+  MakeCutOffClone(IndexPath("dorvane"), served.Url());
   EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
-  CutOff("other", other.url());
+  MakeCutOffClone(IndexPath("other"), other.url());
   other.Commit({{"a.yaml", AddonManifest{"redis", "1"}.Yaml()}});
   EXPECT_THAT(Quarx("addon index update other"), Succeeds("index \"other\" has been updated.\n"));
   EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));

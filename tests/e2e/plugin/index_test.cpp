@@ -53,13 +53,7 @@ TEST_F(IndexTest, CommandsThatCloneTheDefaultsAtOnceOrAfterOneWasKilledAllUseWho
   // As an older version left them.
   for (const char* name : {"default", "krew"}) {
     RemoveAll(PluginHome(fmt::format("index/{}", name)));
-    const std::string folder = PluginHome(fmt::format("index/{}", name));
-    for (const Strings& args :
-         {Strings{"init", "--quiet", folder}, {"-C", folder, "remote", "add", "origin", index.url()}}) {
-      Program git{.args = {"git"}};
-      git.args.insert(git.args.end(), args.begin(), args.end());
-      ASSERT_TRUE(RunProgram(git).ok());
-    }
+    MakeCutOffClone(PluginHome(fmt::format("index/{}", name)), index.url());
   }
   EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr("default aa Says hello"));
   EXPECT_THAT(Entries("index"), ElementsAre("default", "krew"));
