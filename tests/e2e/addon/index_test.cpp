@@ -81,9 +81,10 @@ TEST_F(HeldCloneTest, ACloneThatWasCutOffIsNoIndex) {
   const std::unique_ptr<Process> first = SearchHeldMidClone();
   first->Signal(SIGKILL);
   EXPECT_EQ(first->Wait().signal, SIGKILL);
+  // Its git is still held up, as one of the killed group would be.
   EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
-  served.Release();
   EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
+  served.Release();
 
   // As older versions left them.
   RemoveAll(IndexPath("dorvane"));

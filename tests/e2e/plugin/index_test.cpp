@@ -46,9 +46,10 @@ TEST_F(IndexTest, CommandsThatCloneTheDefaultsAtOnceOrAfterOneWasKilledAllUseWho
   EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr("default aa Says hello"));
   first.Signal(SIGKILL);
   EXPECT_EQ(first.Wait().signal, SIGKILL);
-  served.Release();
+  // Its git is still held up, as one of the killed group would be.
   EXPECT_THAT(Quarx("plugin install aa"), Succeeds("Installed plugin: aa\n"));
   EXPECT_THAT(Entries("index"), ElementsAre("default", "krew"));
+  served.Release();
 
   // As an older version left them.
   for (const char* name : {"default", "krew"}) {
