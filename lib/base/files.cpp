@@ -177,6 +177,19 @@ void WriteFileAtomically(const std::string& path, std::string_view content, mode
   }
 }
 
+void KeepPrivate(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT || errno == ELOOP) return;
+    throw Failure("open", path);
+  }
+  const File file(descriptor, path);
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) throw Failure("stat", path);
+  if (!S_ISREG(status.st_mode) || (status.st_mode & 077) == 0) return;
+  if (fchmod(descriptor, status.st_mode & 07700) != 0) throw Failure("chmod", path);
+}
+
 File CreateAndCleanFile(std::string_view path) {
   try {
     return {CleanPath(path), O_RDWR | O_CREAT | O_EXCL, 0666};
@@ -233,18 +246,29 @@ TempDirectory::~TempDirectory() {
   fs::remove_all(path_, ignored);
 }
 
-File LockFile(const std::string& path, std::optional<Duration> patience) {
-  // Reading is all that a lock needs, so a lock file that we may not write serves too.
-  File file(path, O_RDONLY | O_CREAT, 0600);
+namespace {
+
+File TakeLock(File file, std::optional<Duration> patience) {
   const auto taken = [&] {
     if (flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) throw Failure("lock", path);
+    if (errno != EWOULDBLOCK && errno != EINTR) throw Failure("lock", file.path());
     return false;
   };
   constexpr Duration kInterval = std::chrono::milliseconds(20);
   if (PollUntil(kInterval, patience.value_or(Duration::max()), taken)) return file;
   throw Error("timed out after {} waiting for the lock {}, which another program holds",
-              FormatDuration(*patience), path);
+              FormatDuration(*patience), file.path());
+}
+
+}  // namespace
+
+File LockFile(const std::string& path, std::optional<Duration> patience) {
+  // Reading is all that a lock needs, so a lock file that we may not write serves too.
+  return TakeLock(File(path, O_RDONLY | O_CREAT, 0600), patience);
+}
+
+File LockFolder(const std::string& path, std::optional<Duration> patience) {
+  return TakeLock(File(path, O_RDONLY | O_DIRECTORY), patience);
 }
 
 }  // namespace quarx

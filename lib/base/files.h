@@ -89,6 +89,10 @@ inline constexpr mode_t kPrivateFile = 0600;
 // permissions, and a link keeps pointing at it.
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t permissions = 0644);
 
+// Takes from the group and others all access to a file that can hold a credential, such as one that an older
+// version wrote with wider permissions. A missing file and a link are left alone.
+void KeepPrivate(const std::string& path);
+
 // Creates a file at the cleaned path and refuses to replace one.
 File CreateAndCleanFile(std::string_view path);
 
@@ -120,6 +124,8 @@ class TempDirectory {
 // Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
 // With a patience, gives up after that long; the wait ends at once when the work is cancelled.
 [[nodiscard]] File LockFile(const std::string& path, std::optional<Duration> patience = std::nullopt);
+// The same on a folder that exists, which needs no lock file.
+[[nodiscard]] File LockFolder(const std::string& path, std::optional<Duration> patience = std::nullopt);
 
 // How long a change of a file of state waits for another program that holds its lock, as helm waits for
 // its own: long enough for any change that is under way, and short enough to tell of one that hangs.

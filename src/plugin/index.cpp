@@ -1,5 +1,6 @@
 #include "src/plugin/index.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "lib/base/files.h"
@@ -17,9 +18,10 @@ void CheckIndexName(std::string_view name) {
   if (!IsPlainName(name)) throw Error("invalid index name {}", Quote(name));
 }
 
+// Another command that began at the same time may have cloned it meanwhile.
 void AddDefaultIndex(const Paths& paths, const std::string& name, const util::Address& address) {
   try {
-    AddIndex(paths, name, address.Get());
+    util::EnsureCloned(address.Get(), paths.IndexPath(name));
   } catch (const Error& error) {
     throw Error("failed to download {} index{}", name, error);
   }
@@ -30,7 +32,12 @@ void PrepareHome(const Paths& paths) {
                                     paths.InstallReceiptsPath()}) {
     MakeDirectories(folder, 0777);
   }
-  if (!ListIndexes(paths).empty()) return;
+  // A clone that an older version left cut off is no index.
+  const std::vector<Index> indexes = ListIndexes(paths);
+  if (std::ranges::any_of(
+          indexes, [&](const Index& index) { return util::IsGitCloned(paths.IndexPath(index.name)); })) {
+    return;
+  }
   log::V(1, "no index found, downloading default index");
   AddDefaultIndex(paths, kDefaultIndexName, util::kIndexRepoUrl);
   AddDefaultIndex(paths, "krew", util::kKrewIndexUrl);
@@ -57,7 +64,7 @@ std::vector<Index> ListIndexes(const Paths& paths) {
 void AddIndex(const Paths& paths, const std::string& name, const std::string& url) {
   CheckIndexName(name);
   const std::string folder = paths.IndexPath(name);
-  if (FileExists(folder)) throw Error("index {} already exists", Quote(name));
+  if (util::IsTaken(folder)) throw Error("index {} already exists", Quote(name));
   util::EnsureCloned(url, folder);
 }
 

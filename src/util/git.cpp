@@ -1,12 +1,15 @@
 #include "src/util/git.h"
 
+#include <algorithm>
 #include <iostream>
 
+#include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "lib/base/parallel.h"
 #include "lib/base/process.h"
 #include "lib/net/url.h"
+#include "src/util/errors.h"
 
 namespace quarx::util {
 namespace {
@@ -55,6 +58,84 @@ ProgramResult RunGit(const std::string& folder, const Strings& args) {
   }
 }
 
+std::string GitDirectory(const std::string& folder) { return JoinPath(folder, ".git"); }
+
+// The address of origin may hold a token.
+void KeepSettingsPrivate(const std::string& folder) { KeepPrivate(JoinPath(GitDirectory(folder), "config")); }
+
+constexpr std::string_view kStagingMark = ".clone-";
+
+bool IsStaging(std::string_view name) { return name.starts_with('.') && Contains(name, kStagingMark); }
+
+// Held for the folder of the clones, which needs no file of its own, only to look at a place and change it.
+File LockClones(const std::string& parent) { return LockFolder(parent, kLockPatience); }
+
+// Removes the clones under way of commands that ended before they could remove them. Each is made and
+// locked while the lock of the clones is held, which the caller holds, so one whose lock can be taken has
+// no command left.
+void RemoveAbandoned(const std::string& parent, const Strings& names) {
+  for (const std::string& name : names) {
+    if (!IsStaging(name)) continue;
+    const std::string folder = JoinPath(parent, name);
+    try {
+      const File taken = LockFolder(folder, Duration::zero());
+    } catch (const Error&) {
+      continue;
+    }
+    RemoveAll(folder);
+  }
+}
+
+// A clone under way: a folder beside its place, named after it and private, which holds the clone, and whose
+// lock its command holds while it is at work. The lock of the clones is not held meanwhile, so a slow clone
+// holds up no other command.
+class Staging {
+ public:
+  explicit Staging(const std::string& place)
+      : parent_(DirName(CleanPath(place))), name_(BaseName(CleanPath(place))) {
+    MakeDirectories(parent_, 0777);
+    const File lock = LockClones(parent_);
+    RemoveAbandoned(parent_, ListDirectory(parent_));
+    folder_.emplace(fmt::format(".{}{}", name_, kStagingMark), parent_);
+    alive_ = LockFolder(folder_->path());
+  }
+
+  std::string clone() const { return JoinPath(folder_->path(), name_); }
+
+  // A clone that another command placed meanwhile is kept, and this one dropped.
+  void Place(const std::string& place) const {
+    const File lock = LockClones(parent_);
+    switch (InspectClone(place)) {
+      case CloneState::kWhole: return;
+      case CloneState::kMissing: return Rename(clone(), place);
+      case CloneState::kOther:
+        if (!IsDirectory(place) || !ListDirectory(place).empty()) {
+          throw Error("destination path {} already exists and is not an empty directory", Quote(place));
+        }
+        break;
+      case CloneState::kCutOff: break;
+    }
+    // Moved into the staging folder, to go with it.
+    Rename(place, JoinPath(folder_->path(), "replaced"));
+    Rename(clone(), place);
+  }
+
+ private:
+  std::string parent_;
+  std::string name_;
+  std::optional<TempDirectory> folder_;
+  File alive_;
+};
+
+// `args` are those of a clone, short of the folder.
+void CloneIntoPlace(const std::string& folder, Strings args) {
+  const Staging staging(folder);
+  args.push_back(staging.clone());
+  ExecGitCommand("", args);
+  KeepSettingsPrivate(staging.clone());
+  staging.Place(folder);
+}
+
 }  // namespace
 
 std::string ExecGitCommand(const std::string& folder, const Strings& args) {
@@ -63,17 +144,39 @@ std::string ExecGitCommand(const std::string& folder, const Strings& args) {
   return std::string(Trim(result.out));
 }
 
-bool IsGitCloned(const std::string& folder) {
-  return Stat(JoinPath(folder, ".git")).kind == FileKind::kDirectory;
+CloneState InspectClone(const std::string& folder) {
+  const FileKind kind = Stat(folder).kind;
+  if (kind == FileKind::kMissing) return CloneState::kMissing;
+  const std::string git = GitDirectory(folder);
+  if (kind != FileKind::kDirectory || Stat(git).kind != FileKind::kDirectory) return CloneState::kOther;
+  // Named, lest git take a repository that lies above the folder.
+  return RunGit("", {"--git-dir=" + git, "rev-parse", "--quiet", "--verify", "HEAD^{commit}"}).ok()
+             ? CloneState::kWhole
+             : CloneState::kCutOff;
+}
+
+bool IsGitCloned(const std::string& folder) { return InspectClone(folder) == CloneState::kWhole; }
+
+bool IsTaken(const std::string& folder) {
+  const CloneState state = InspectClone(folder);
+  return state == CloneState::kWhole || state == CloneState::kOther;
 }
 
 void EnsureCloned(const std::string& url, const std::string& folder) {
-  if (!IsGitCloned(folder)) ExecGitCommand("", {"clone", "-v", "--", url, folder});
+  if (!IsGitCloned(folder)) CloneIntoPlace(folder, {"clone", "-v", "--", url});
 }
 
 void UpdateAndCleanUntracked(const std::string& folder) {
-  // In a folder that is no clone, git would reset whichever repository lies above it.
-  if (!IsGitCloned(folder)) throw Error("fetch index at {} failed: not a git repository", Quote(folder));
+  switch (InspectClone(folder)) {
+    case CloneState::kWhole: break;
+    case CloneState::kCutOff:
+      return CloneIntoPlace(folder, {"clone", "-v", "--",
+                                     ExecGitCommand("", {"--git-dir=" + GitDirectory(folder), "config",
+                                                         "--get", "remote.origin.url"})});
+    default:
+      // In a folder that is no clone, git would reset whichever repository lies above it.
+      throw Error("fetch index at {} failed: not a git repository", Quote(folder));
+  }
   const Strings steps[] = {{"fetch", "-v"}, {"reset", "--hard", "@{upstream}"}, {"clean", "-xfd"}};
   for (const Strings& step : steps) {
     WithContext(fmt::format("{} index at {} failed", step.front(), Quote(folder)),
@@ -102,13 +205,22 @@ bool IsRepoLatest(const std::string& folder) {
 }
 
 std::string GitGetRemoteURL(const std::string& folder) {
-  return ExecGitCommand(folder, {"config", "--get", "remote.origin.url"});
+  std::string url = ExecGitCommand(folder, {"config", "--get", "remote.origin.url"});
+  KeepSettingsPrivate(folder);
+  return url;
 }
 
 Strings ListCloneNames(const std::string& parent) {
   Strings names = ListDirectory(parent);
+  if (std::ranges::any_of(names, IsStaging)) {
+    // Left by a command that was killed. The listing does without the clean-up.
+    IgnoreFailure([&] {
+      const File lock = LockClones(parent);
+      RemoveAbandoned(parent, names);
+    });
+  }
   std::erase_if(names, [&](const std::string& name) {
-    return Stat(JoinPath(parent, name), Links::kDoNotFollow).kind != FileKind::kDirectory;
+    return IsStaging(name) || Stat(JoinPath(parent, name), Links::kDoNotFollow).kind != FileKind::kDirectory;
   });
   return names;
 }
@@ -125,7 +237,7 @@ std::vector<Clone> ListClones(const std::string& parent,
 
 void CloneGitRepo(const std::string& url, const std::string& branch, const std::string& folder) {
   if (!IsGitCloned(folder)) {
-    ExecGitCommand("", {"clone", "--single-branch", "--branch=" + branch, "--", url, folder});
+    CloneIntoPlace(folder, {"clone", "--single-branch", "--branch=" + branch, "--", url});
   } else if (ExecGitCommand(folder, {"diff", "--name-only"}).empty()) {
     ExecGitCommand(folder, {"pull", "--ff-only", "origin", "refs/heads/" + branch});
   }

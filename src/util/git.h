@@ -12,12 +12,23 @@ namespace quarx::util {
 // Gives what git wrote on both its streams, trimmed. The empty folder is the working directory.
 std::string ExecGitCommand(const std::string& folder, const Strings& args);
 
+// Every clone that quarx makes is made beside its folder and moved there whole, so a folder that holds a
+// repository without a commit at its HEAD is a clone that an older version began and never finished.
+enum class CloneState { kMissing, kWhole, kCutOff, kOther };
+CloneState InspectClone(const std::string& folder);
+
+// Whether the folder holds a whole clone.
 bool IsGitCloned(const std::string& folder);
 
-// Leaves an existing clone alone.
+// Whether something is at the folder that a clone does not replace: anything but a clone cut off.
+bool IsTaken(const std::string& folder);
+
+// Leaves a whole clone alone, and replaces one that was cut off. Commands that clone the same folder at
+// once each clone on their own, and the first to finish places its clone, which the others then take.
 void EnsureCloned(const std::string& url, const std::string& folder);
 
-// Makes the folder an exact copy of its upstream branch. Local changes and untracked files are lost.
+// Makes the folder an exact copy of its upstream branch. Local changes and untracked files are lost. A
+// clone that was cut off is cloned again from its origin.
 void UpdateAndCleanUntracked(const std::string& folder);
 
 // The two above, one after the other.
@@ -28,6 +39,8 @@ std::string GetCurrentBranch(const std::string& folder);
 // Fetches, and tells whether the branch has all that its counterpart on origin has.
 bool IsRepoLatest(const std::string& folder);
 
+// Also takes from the group and others the clone's settings, which may hold a credential in the address, as
+// older versions left them readable.
 std::string GitGetRemoteURL(const std::string& folder);
 
 struct Clone {
@@ -37,7 +50,8 @@ struct Clone {
 };
 
 // The folders in `parent`, sorted. Unlike ListClones, it does not notice one that is no clone. Links are left
-// out, since an update would discard the work in the repository that they lead to.
+// out, since an update would discard the work in the repository that they lead to, and so are the clones
+// that are under way beside their folders.
 Strings ListCloneNames(const std::string& parent);
 
 // The same with their origins. Throws the first failure of `url_of`, which runs on several threads.

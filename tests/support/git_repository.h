@@ -1,8 +1,14 @@
 #pragma once
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "lib/base/files.h"
+#include "tests/support/file_server.h"
 
 namespace quarx {
 
@@ -23,6 +29,44 @@ class GitRepository {
 
   TempDirectory parent_{"quarx-repository-"};
   std::string folder_ = JoinPath(parent_.path(), "index");
+};
+
+// What a clone that git did not finish leaves: a repository with its origin and no commit.
+void MakeCutOffClone(const std::string& folder, const std::string& url);
+
+// Serves a repository over HTTP on loopback, as a server of git's plain protocol does, for a clone that a
+// test can hold up halfway.
+class GitServer {
+ public:
+  explicit GitServer(const GitRepository& repository);
+  ~GitServer();
+
+  // `credentials`, such as "user:token", go into the address; the server asks for none.
+  std::string Url(std::string_view credentials = "") const;
+
+  // The next request for an object of the repository waits until Release, or until the server stops. The
+  // result is ready once it has come.
+  std::future<void> Hold();
+  void Release();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool holding_ = false;
+  std::optional<std::promise<void>> arrived_;
+  FileServer server_;
+};
+
+// Sets the mask of new files' permissions of this process, and of the programs it starts, for a scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : before_(umask(mask)) {}
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask() { umask(before_); }
+
+ private:
+  mode_t before_;
 };
 
 }  // namespace quarx

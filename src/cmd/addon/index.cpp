@@ -33,7 +33,7 @@ cli::Completions IndexCompletion(const cli::CompletionRequest& request) {
 
 void AddIndex(const std::string& name, const std::string& url, std::ostream& out) {
   const std::string path = CheckedIndexPath(name);
-  if (FileExists(path)) throw Error("index {}:{} already exists", name, net::RedactedUrl(url));
+  if (util::IsTaken(path)) throw Error("index {}:{} already exists", name, net::RedactedUrl(url));
   util::EnsureCloned(url, path);
   Print(out, "You have added a new index from {}\n", Quote(net::RedactedUrl(url)));
 }

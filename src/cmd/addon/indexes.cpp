@@ -80,7 +80,7 @@ struct ManifestScan {
 void AddDefaultIndex(std::ostream& out) {
   const std::string path =
       JoinPath(WithContext("can't get the index dir ", util::GetCliAddonDir), kDefaultIndexName);
-  if (FileExists(path)) return;
+  if (util::IsTaken(path)) return;
   util::EnsureCloned(util::kIndexRepoUrl.Get(), path);
   Print(out, "Default addon index \"{}\" has been added.\n", kDefaultIndexName);
 }

@@ -1,3 +1,6 @@
+#include <csignal>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/e2e/addon/fixture.h"
@@ -15,6 +18,25 @@ class IndexTest : public AddonTest {
 
   GitRepository other;
 };
+
+// The default index comes over HTTP, held up at will.
+class HeldCloneTest : public IndexTest {
+ protected:
+  HeldCloneTest() { env["QUARX_INDEX_REPO_URL"] = served.Url(); }
+
+  // A search that has begun to clone the default index, and waits for the server.
+  std::unique_ptr<Process> SearchHeldMidClone() {
+    Publish({{"mysql", "1.0.0"}});
+    std::future<void> arrived = served.Hold();
+    auto search = std::make_unique<Process>(InHome(BuiltProgram("quarx"), "addon search mysql"));
+    EXPECT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    return search;
+  }
+
+  GitServer served{index};
+};
+
+constexpr char kFound[] = "ADDON VERSION INDEX\nmysql 1.0.0 dorvane\n";
 
 TEST_F(IndexTest, AddsListsAndDeletesIndexes) {
   EXPECT_EQ(Quarx("addon index add sixteen_letters- " + other.url()).out,
@@ -41,6 +63,58 @@ TEST_F(IndexTest, AddsListsAndDeletesIndexes) {
 
   MakeDirectories(IndexPath("stray"));
   EXPECT_THAT(Quarx("addon index list"), Fails("command execution failure"));
+}
+
+TEST_F(HeldCloneTest, TwoCommandsThatCloneTheDefaultIndexAtOnceBothUseTheWholeOfIt) {
+  const std::unique_ptr<Process> first = SearchHeldMidClone();
+  const ProgramResult second = Quarx("addon search mysql");
+  EXPECT_THAT(second, Succeeds());
+  EXPECT_EQ(Squeezed(second.out), "Default addon index \"dorvane\" has been added.\n" + std::string(kFound));
+  served.Release();
+  const ProgramResult result = first->Wait();
+  EXPECT_THAT(result, Succeeds());
+  EXPECT_THAT(Squeezed(result.out), EndsWith(kFound));
+  EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
+}
+
+TEST_F(HeldCloneTest, ACloneThatWasCutOffIsNoIndex) {
+  const std::unique_ptr<Process> first = SearchHeldMidClone();
+  first->Signal(SIGKILL);
+  EXPECT_EQ(first->Wait().signal, SIGKILL);
+  // Its git is still held up, as one of the killed group would be.
+  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
+  EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
+  served.Release();
+
+  // As older versions left them.
+  RemoveAll(IndexPath("dorvane"));
+  MakeCutOffClone(IndexPath("dorvane"), served.Url());
+  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
+  MakeCutOffClone(IndexPath("other"), other.url());
+  other.Commit({{"a.yaml", AddonManifest{"redis", "1"}.Yaml()}});
+  EXPECT_THAT(Quarx("addon index update other"), Succeeds("index \"other\" has been updated.\n"));
+  EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));
+}
+
+TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {
+  GitServer served(other);
+  const std::string url = served.Url("u:s3cr3t-token");
+  for (const mode_t mask : {022, 077}) {
+    const ScopedUmask scoped(mask);
+    RemoveAll(HomePath(".quarx"));
+    ASSERT_THAT(Quarx("addon index add sec " + url), Succeeds());
+    const std::string config = IndexPath("sec/.git/config");
+    EXPECT_THAT(ReadFile(config), HasSubstr("s3cr3t-token"));
+    EXPECT_EQ(Stat(config).permissions, 0600U);
+    EXPECT_EQ(Stat(IndexPath("sec")).permissions, 0777U & ~mask);
+    EXPECT_EQ(Stat(IndexPath("sec/.git")).permissions, 0777U & ~mask);
+    EXPECT_EQ(Stat(HomePath(".quarx")).permissions, 0750U & ~mask);
+
+    // As an older version left it.
+    ASSERT_EQ(chmod(config.c_str(), 0644), 0);
+    ASSERT_THAT(Quarx("addon index list"), Succeeds());
+    EXPECT_EQ(Stat(config).permissions, 0600U);
+  }
 }
 
 TEST_F(IndexTest, UpdatesOnlyTheIndexesThatAreBehind) {

@@ -1,3 +1,6 @@
+#include <csignal>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/e2e/plugin/fixture.h"
@@ -30,6 +33,52 @@ TEST_F(IndexTest, TheListShowsNoPassword) {
   const std::string config = PluginHome("index/krew/.git/config");
   WriteFile(config, ReplaceAll(ReadFile(config), index.url(), "https://me:s3cr3t@127.0.0.1/index"));
   EXPECT_THAT(Quarx("plugin index list"), Succeeds("https://127.0.0.1/index"));
+}
+
+TEST_F(IndexTest, CommandsThatCloneTheDefaultsAtOnceOrAfterOneWasKilledAllUseWholeIndexes) {
+  Publish("aa", "v1.0.0");
+  GitServer served(index);
+  env["QUARX_INDEX_REPO_URL"] = served.Url();
+  env["QUARX_KREW_INDEX_URL"] = served.Url();
+  std::future<void> arrived = served.Hold();
+  Process first(InHome(BuiltProgram("quarx"), "plugin install aa"));
+  ASSERT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr("default aa Says hello"));
+  first.Signal(SIGKILL);
+  EXPECT_EQ(first.Wait().signal, SIGKILL);
+  // Its git is still held up, as one of the killed group would be.
+  EXPECT_THAT(Quarx("plugin install aa"), Succeeds("Installed plugin: aa\n"));
+  EXPECT_THAT(Entries("index"), ElementsAre("default", "krew"));
+  served.Release();
+
+  // As an older version left them.
+  for (const char* name : {"default", "krew"}) {
+    RemoveAll(PluginHome(fmt::format("index/{}", name)));
+    MakeCutOffClone(PluginHome(fmt::format("index/{}", name)), index.url());
+  }
+  EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr("default aa Says hello"));
+  EXPECT_THAT(Entries("index"), ElementsAre("default", "krew"));
+}
+
+TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {
+  const GitRepository other;
+  GitServer served(other);
+  for (const mode_t mask : {022, 077}) {
+    const ScopedUmask scoped(mask);
+    RemoveAll(HomePath(".quarx"));
+    ASSERT_THAT(Quarx("plugin index add sec " + served.Url("u:s3cr3t-token")), Succeeds());
+    const std::string config = PluginHome("index/sec/.git/config");
+    EXPECT_THAT(ReadFile(config), HasSubstr("s3cr3t-token"));
+    EXPECT_EQ(Stat(config).permissions, 0600U);
+    for (const char* folder : {"", "index", "index/sec", "index/sec/.git"}) {
+      EXPECT_EQ(Stat(PluginHome(folder)).permissions, 0777U & ~mask) << folder;
+    }
+
+    // As an older version left it.
+    ASSERT_EQ(chmod(config.c_str(), 0644), 0);
+    ASSERT_THAT(Quarx("plugin index list"), Succeeds());
+    EXPECT_EQ(Stat(config).permissions, 0600U);
+  }
 }
 
 TEST_F(IndexTest, AnUnreachableRemoteHoldsUpNoOtherUpdate) {

@@ -78,6 +78,41 @@ TEST_F(GitTest, ABranchIsNeverAnOption) {
   EXPECT_FALSE(IsRepoLatest(clone));
 }
 
+TEST_F(GitTest, ACloneThatWasCutOffIsClonedAgain) {
+  const auto cut_off = [&] {
+    RemoveAll(clone);
+    ExecGitCommand("", {"init", "--quiet", clone});
+    ExecGitCommand(clone, {"remote", "add", "origin", origin});
+    EXPECT_EQ(InspectClone(clone), CloneState::kCutOff);
+    EXPECT_FALSE(IsTaken(clone));
+  };
+  cut_off();
+  UpdateAndCleanUntracked(clone);
+  EXPECT_EQ(ReadFile(cloned_file), "first");
+  cut_off();
+  EnsureCloned(origin, clone);
+  EXPECT_EQ(InspectClone(clone), CloneState::kWhole);
+  cut_off();
+  CloneGitRepo(origin, "main", clone);
+  EXPECT_EQ(ReadFile(cloned_file), "first");
+
+  Write("other/notes", "");
+  EXPECT_EQ(InspectClone(HomePath("other")), CloneState::kOther);
+  EXPECT_THAT(ErrorOf([&] { EnsureCloned(origin, HomePath("other")); }), HasSubstr("already exists"));
+  EXPECT_EQ(InspectClone(HomePath("none")), CloneState::kMissing);
+  EXPECT_THAT(ListDirectory(HomePath()), Each(Not(StartsWith("."))));
+}
+
+TEST_F(GitTest, OnlyTheClonesOfCommandsThatEndedAreSweptAway) {
+  const std::string live = HomePath(".a.clone-1"), abandoned = HomePath(".a.clone-2");
+  MakeDirectories(live);
+  MakeDirectories(abandoned);
+  const File lock = LockFolder(live);
+  EXPECT_THAT(ListCloneNames(HomePath()), Not(Contains(StartsWith("."))));
+  EXPECT_TRUE(IsDirectory(live));
+  EXPECT_FALSE(FileExists(abandoned));
+}
+
 TEST_F(GitTest, CloneGitRepoPullsUnlessThereAreLocalChanges) {
   CloneGitRepo(origin, "main", clone);
   Commit("second");
