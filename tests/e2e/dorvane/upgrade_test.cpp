@@ -91,6 +91,7 @@ TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
     std::optional<Fault> fault;
     std::string error;
     std::string stopped;
+    Turns turns = {.count = 1};
   };
   const Case cases[] = {
       {{.verb = "patch", .resource = "deployments", .name = "dorvane"},
@@ -101,19 +102,20 @@ TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
        Fault::AfterEffect(Fault::Reset()),
        "upgrade crds failed: ",
        kStoppedByUpgrade},
-      // The record of the new revision.
+      // The record of the new revision, which the check before the stop has only tried.
       {{.verb = "create", .resource = "secrets"},
        Fault::Refuse(500, "etcd is away"),
        "etcd is away",
-       kStoppedByUpgrade},
+       kStoppedByUpgrade,
+       {.first = 2, .count = 1}},
       {{.verb = "update", .resource = "customresourcedefinitions"},
        std::nullopt,
        "interrupted by SIGINT",
        kStoppedByUpgrade},
   };
-  for (const auto& [filter, fault, error, stopped] : cases) {
+  for (const auto& [filter, fault, error, stopped, turns] : cases) {
     SCOPED_TRACE(error);
-    if (fault) server.Inject(filter, *fault, {.count = 1});
+    if (fault) server.Inject(filter, *fault, turns);
     const ProgramResult result = fault ? Quarx(upgrade) : Interrupt(upgrade, filter, SIGINT);
     EXPECT_THAT(result, Fails(error, fault ? 1 : 130));
     EXPECT_THAT(result.out, EndsWith(" FAIL\n" + stopped));
