@@ -58,7 +58,8 @@ const std::vector<ObjectFault> kObjectFaults = {
      .objects = R"({apiVersion: rbac.authorization.k8s.io/v1, kind: ClusterRole, metadata: {name: shared,
  labels: {app.kubernetes.io/managed-by: Helm},
  annotations: {meta.helm.sh/release-name: other, meta.helm.sh/release-namespace: other}}})",
-     .refusal = "ClusterRole \"shared\" exists and cannot be imported into the current release"},
+     .refusal = "exists and cannot be imported into the current release: invalid ownership metadata; "
+                "annotation validation error: key \"meta.helm.sh/release-name\" must equal \"dorvane\""},
     {.version = "1.0.12",
      .changes = {{"templates/monitor.yaml",
                   "{{ if .Values.metrics }}{apiVersion: monitoring.coreos.com/v1, kind: ServiceMonitor, "
