@@ -116,6 +116,14 @@ void PlatformTest::PublishObjectFaults() {
   for (const ObjectFault& fault : kObjectFaults) Publish(fault.version, fault.changes);
 }
 
+void PlatformTest::PublishDroppedVersion() {
+  Publish("1.0.16", {{"templates/old.yaml",
+                      "{apiVersion: apps.dorvane.io/v1alpha1, kind: Cluster, metadata: {name: old}}"}});
+  Publish("1.0.17", {});
+  files.Serve(CrdsPath("1.0.17"), ReplaceAll(ReadFile(FixturePath("dorvane_crds.yaml")),
+                                             "    - {<<: *stored, name: v1alpha1, storage: false}\n", ""));
+}
+
 void PlatformTest::PrepareObjectFault(const ObjectFault& fault) {
   Apply("{apiVersion: v1, kind: Namespace, metadata: {name: dv-system}}");
   if (*fault.objects != '\0') Apply(fault.objects);

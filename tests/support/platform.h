@@ -64,6 +64,9 @@ class PlatformTest : public ClusterTest {
   void PublishFaultyCharts();
   // Publishes the charts of kObjectFaults.
   void PublishObjectFaults();
+  // Publishes 1.0.16, whose chart makes the Cluster "old" at apps.dorvane.io/v1alpha1, and 1.0.17, whose
+  // definitions no longer serve that version.
+  void PublishDroppedVersion();
   // Puts on the server what the chart of `fault` cannot take, and forgets the requests that took.
   void PrepareObjectFault(const ObjectFault& fault);
 

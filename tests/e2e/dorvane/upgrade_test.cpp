@@ -261,11 +261,7 @@ TEST_F(UpgradeTest, WhatTheChartsObjectsMeetIsRefusedBeforeAnyWrite) {
 // The definitions of 1.0.17 no longer serve what the current revision holds: once they were in place, the
 // upgrade could not go on, nor be run again.
 TEST_F(UpgradeTest, ACurrentRevisionThatTheNewDefinitionsCannotServeIsRefusedBeforeAnyWrite) {
-  Publish("1.0.16", {{"templates/old.yaml",
-                      "{apiVersion: apps.dorvane.io/v1alpha1, kind: Cluster, metadata: {name: old}}"}});
-  Publish("1.0.17", {});
-  files.Serve(CrdsPath("1.0.17"), ReplaceAll(ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml")),
-                                             "    - {<<: *stored, name: v1alpha1, storage: false}\n", ""));
+  PublishDroppedVersion();
   Install("--version 1.0.16");
   EXPECT_THAT(Quarx("dorvane upgrade --auto-approve --wait=false --version 1.0.17"),
               Fails("unable to build kubernetes objects from current release manifest: resource mapping not "

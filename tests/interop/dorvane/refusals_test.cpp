@@ -130,11 +130,7 @@ TEST_F(RefusalsTest, RefusesWhatTheObjectsMeetAsHelmDoes) {
 // The definitions of 1.0.17 no longer serve an object of the current revision. helm, which does not put
 // them in place, goes on; quarx, which would, refuses before it does.
 TEST_F(RefusalsTest, RefusesBeforeItsDefinitionsWhatTheyWouldLeaveUnserved) {
-  Publish("1.0.16", {{"templates/old.yaml",
-                      "{apiVersion: apps.dorvane.io/v1alpha1, kind: Cluster, metadata: {name: old}}"}});
-  Publish("1.0.17", {});
-  files.Serve(CrdsPath("1.0.17"), ReplaceAll(ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml")),
-                                             "    - {<<: *stored, name: v1alpha1, storage: false}\n", ""));
+  PublishDroppedVersion();
   ASSERT_THAT(Helm("repo update"), Succeeds());
   Install("--version 1.0.16");
   const ProgramResult ours = Quarx("dorvane upgrade --auto-approve --wait=false --version 1.0.17");
