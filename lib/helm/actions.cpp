@@ -44,6 +44,19 @@ constexpr Wording kUpgrade{.pending_status = kStatusPendingUpgrade,
                            .post_event = "post-upgrade",
                            .post_failure = "post-upgrade hooks failed"};
 
+// What a check takes as done by the caller before the action.
+struct Foresight {
+  std::span<const Value> crds;
+  std::span<const ObjectName> marked;
+
+  bool Marks(const Resource& resource) const {
+    return resource.namespace_.empty() && std::ranges::any_of(marked, [&](const ObjectName& object) {
+             return object.group == resource.mapping.resource.group &&
+                    object.resource == resource.mapping.resource.resource && object.name == resource.name;
+           });
+  }
+};
+
 // A rendered revision, and its way from pending to deployed or failed.
 class Rollout {
  public:
@@ -53,23 +66,27 @@ class Rollout {
   }
 
   // Finds out all that can be found out without a change. `current` are the objects of the revision before.
-  void Plan(Resources current, std::string_view operation) {
+  // The objects are built as the server will serve them once the definitions of `foresight` are in place,
+  // and those that it marks are taken as the release's.
+  void Plan(Resources current, std::string_view operation, const Foresight& foresight) {
     current_ = std::move(current);
     target_ = WithContext("unable to build kubernetes objects from release manifest",
-                          [&] { return config_.cluster.Build(release_.manifest); });
+                          [&] { return config_.cluster.Build(release_.manifest, foresight.crds); });
     const Owner owner{release_.name, release_.namespace_};
     owner.Mark(target_);
     Resources added;
-    std::ranges::copy_if(target_, std::back_inserter(added),
-                         [&](const Resource& resource) { return FindSame(current_, resource) == nullptr; });
+    std::ranges::copy_if(target_, std::back_inserter(added), [&](const Resource& resource) {
+      return FindSame(current_, resource) == nullptr && !foresight.Marks(resource);
+    });
     WithContext(fmt::format("Unable to continue with {}", operation),
                 [&] { config_.cluster.CheckAdoptable(added, owner); });
   }
 
-  void RecordPending() {
+  // The first write. A dry run has the server answer it as it would, and stores nothing.
+  void RecordPending(Commit commit = Commit::kYes) {
     ThrowIfCancelled();
     const CancellationShield shield;
-    config_.storage->Create(release_);
+    config_.storage->Create(release_, commit);
   }
 
   // `superseded` is the revision that this one replaces, if any.
@@ -149,11 +166,16 @@ void InstallCrds(const Cluster& cluster, const Chart& chart) {
   cluster.WaitUntilReady(created, kCrdTimeout);
 }
 
-void CreateNamespace(const Cluster& cluster, const std::string& name) {
+// Tells whether it was, or with a dry run would be, created.
+bool CreateNamespace(const Cluster& cluster, const std::string& name, Commit commit) {
   const Value object = {{"apiVersion", "v1"},
                         {"kind", "Namespace"},
                         {"metadata", {{"name", name}, {"labels", {{"name", name}}}}}};
-  for (Resource& resource : cluster.Build(data::ToJson(object))) cluster.CreateIfMissing(resource);
+  bool created = false;
+  for (Resource& resource : cluster.Build(data::ToJson(object))) {
+    created = cluster.CreateIfMissing(resource, commit) || created;
+  }
+  return created;
 }
 
 Error UndoInstall(ActionConfig& config, ReleaseOptions options, const Error& failure) {
@@ -192,9 +214,18 @@ Release RevisionToUpgrade(const std::vector<Revision>& history, std::string_view
   return history.back().Decode();
 }
 
+// What helm's install and upgrade ask of a chart as soon as they have loaded it.
+void CheckLoaded(const Chart& chart) {
+  WithContext(
+      "An error occurred while checking for chart dependencies. You may need to run `helm dependency build` "
+      "to fetch missing dependencies",
+      [&] { CheckDependencies(chart); });
+}
+
 // An install as far as it goes without a change. The CRDs of the chart come after this.
 void CheckInstallable(ActionConfig& config, Chart& chart, const Object& values,
                       const InstallOptions& options) {
+  CheckLoaded(chart);
   config.cluster.CheckReachable();
   const bool is_taken = !config.storage->History(options.name).empty();
   if (is_taken && !options.dry_run) throw Error("cannot re-use a name that is still in use");
@@ -243,6 +274,7 @@ struct UpgradePlan {
 // Renders as it will be once the definitions `foreseen` are in place.
 UpgradePlan PlanUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options,
                         std::span<const Value> foreseen) {
+  CheckLoaded(chart);
   config.cluster.CheckReachable();
   const std::vector<Revision> history = config.storage->History(options.name);
   Release current = RevisionToUpgrade(history, options.name);
@@ -259,6 +291,82 @@ UpgradePlan PlanUpgrade(ActionConfig& config, Chart chart, Object values, const 
   release.info.first_deployed = current.info.first_deployed;
   release.labels = history.back().labels;
   return {std::move(current), std::move(release), std::move(rendering.capabilities)};
+}
+
+// How far an install or an upgrade goes: to its end, or up to its first write, which the server is asked to
+// answer without making it. Whatever the action refuses before that write, it refuses at the same place
+// either way.
+enum class Reach { kWhole, kFirstWrite };
+
+struct Outcome {
+  Release release;
+  Capabilities capabilities;
+};
+
+// Up to its first write, an install renders as if the caller's definitions and those of its own crds/ were
+// in place, and builds its objects as the server will serve them then.
+Outcome RunInstall(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options,
+                   Reach reach) {
+  CheckInstallable(config, chart, values, options);
+  std::vector<Value> foreseen;
+  Foresight foresight;
+  if (reach == Reach::kFirstWrite) {
+    foreseen = CrdsBeforeInstall(config.cluster, chart, options);
+    foresight = {foreseen, options.marked_first};
+  } else if (!options.dry_run) {
+    InstallCrds(config.cluster, chart);
+  }
+  RenderOptions rendering = InstallRendering(config, options);
+  Foresee(rendering, foresight.crds);
+  Release release = RenderRelease(std::move(chart), values, rendering);
+  Outcome outcome{.capabilities = std::move(rendering.capabilities)};
+
+  ReleaseOptions effective = options;
+  effective.wait = options.wait || options.atomic;
+  Rollout rollout(config, effective, kInstall, release);
+  rollout.Plan({}, "install", foresight);
+  if (options.dry_run) {
+    release.info.description = "Dry run complete";
+    outcome.release = std::move(release);
+    return outcome;
+  }
+  if (reach == Reach::kFirstWrite) {
+    // In a namespace that is yet to be made, nothing can be tried before it is.
+    const bool is_new =
+        options.create_namespace && CreateNamespace(config.cluster, options.namespace_, Commit::kDryRun);
+    if (!is_new) rollout.RecordPending(Commit::kDryRun);
+    return outcome;
+  }
+  if (options.create_namespace) CreateNamespace(config.cluster, options.namespace_, Commit::kYes);
+  rollout.RecordPending();
+  try {
+    rollout.Run(nullptr);
+  } catch (const Error& error) {
+    throw options.atomic ? UndoInstall(config, options, error) : error;
+  }
+  outcome.release = std::move(release);
+  return outcome;
+}
+
+// Up to its first write, an upgrade renders and builds the objects of both revisions as they will be once
+// `crds_first` are in place.
+Outcome RunUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options,
+                   Reach reach) {
+  const Foresight foresight =
+      reach == Reach::kFirstWrite ? Foresight{options.crds_first, options.marked_first} : Foresight();
+  UpgradePlan plan = PlanUpgrade(config, std::move(chart), std::move(values), options, foresight.crds);
+  Release& current = plan.current;
+  Rollout rollout(config, options, kUpgrade, plan.release);
+  rollout.Plan(WithContext("unable to build kubernetes objects from current release manifest",
+                           [&] { return config.cluster.Build(current.manifest, foresight.crds); }),
+               "update", foresight);
+  if (reach == Reach::kFirstWrite) {
+    rollout.RecordPending(Commit::kDryRun);
+    return {.capabilities = std::move(plan.capabilities)};
+  }
+  rollout.RecordPending();
+  rollout.Run(&current);
+  return {std::move(plan.release), std::move(plan.capabilities)};
 }
 
 Resources ResourcesToDelete(const Cluster& cluster, const Release& release) {
@@ -294,51 +402,20 @@ ActionConfig::ActionConfig(Capabilities capabilities)
     : cluster(std::move(capabilities)), storage(NewMemoryStorage()) {}
 
 Release Install(ActionConfig& config, Chart chart, const Object& values, const InstallOptions& options) {
-  CheckInstallable(config, chart, values, options);
-  if (!options.dry_run) InstallCrds(config.cluster, chart);
-  Release release = RenderRelease(std::move(chart), values, InstallRendering(config, options));
-
-  ReleaseOptions effective = options;
-  effective.wait = options.wait || options.atomic;
-  Rollout rollout(config, effective, kInstall, release);
-  rollout.Plan({}, "install");
-  if (options.dry_run) {
-    release.info.description = "Dry run complete";
-    return release;
-  }
-  if (options.create_namespace) CreateNamespace(config.cluster, options.namespace_);
-  rollout.RecordPending();
-  try {
-    rollout.Run(nullptr);
-  } catch (const Error& error) {
-    throw options.atomic ? UndoInstall(config, options, error) : error;
-  }
-  return release;
+  return RunInstall(config, std::move(chart), values, options, Reach::kWhole).release;
 }
 
 Capabilities CheckInstall(ActionConfig& config, Chart chart, const Object& values,
                           const InstallOptions& options) {
-  CheckInstallable(config, chart, values, options);
-  RenderOptions rendering = InstallRendering(config, options);
-  Foresee(rendering, CrdsBeforeInstall(config.cluster, chart, options));
-  RenderRelease(std::move(chart), values, rendering);
-  return std::move(rendering.capabilities);
+  return RunInstall(config, std::move(chart), values, options, Reach::kFirstWrite).capabilities;
 }
 
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
-  UpgradePlan plan = PlanUpgrade(config, std::move(chart), std::move(values), options, {});
-  Release& current = plan.current;
-  Rollout rollout(config, options, kUpgrade, plan.release);
-  rollout.Plan(WithContext("unable to build kubernetes objects from current release manifest",
-                           [&] { return config.cluster.Build(current.manifest); }),
-               "update");
-  rollout.RecordPending();
-  rollout.Run(&current);
-  return std::move(plan.release);
+  return RunUpgrade(config, std::move(chart), std::move(values), options, Reach::kWhole).release;
 }
 
 Capabilities CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options) {
-  return PlanUpgrade(config, std::move(chart), std::move(values), options, options.crds_first).capabilities;
+  return RunUpgrade(config, std::move(chart), std::move(values), options, Reach::kFirstWrite).capabilities;
 }
 
 void UpdateCrds(const Cluster& cluster, const Chart& chart) {

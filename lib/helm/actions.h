@@ -29,6 +29,13 @@ struct ActionConfig {
   std::unique_ptr<Storage> storage;
 };
 
+// A cluster-scoped object, by the group and plural name of its kind.
+struct ObjectName {
+  std::string group;
+  std::string resource;
+  std::string name;
+};
+
 struct ReleaseOptions {
   std::string name;
   std::string namespace_;
@@ -40,6 +47,9 @@ struct ReleaseOptions {
   // The definitions that the caller puts in place before the action, in this order, each in place of the one
   // of its name. The checks render as the action will render once they are served.
   std::vector<Value> crds_first;
+  // Cluster-scoped objects that the caller gives the release's marks before the action, where they exist:
+  // the checks take them as the release's.
+  std::vector<ObjectName> marked_first;
   // What a check has rendered with, for the action that follows it, in place of the server's version and
   // APIs. Only while nothing but `crds_first` has changed the APIs since the check.
   std::optional<Capabilities> capabilities;
@@ -64,11 +74,13 @@ Release Install(ActionConfig& config, Chart chart, const Object& values, const I
 // revision's number clash with its record.
 Release Upgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);
 
-// These two do what Install and Upgrade do before their first change, and throw what they would throw there:
-// they choose the revisions, process the dependencies, check kubeVersion and the values against the schemas,
-// and render. They apply neither `crds_first` nor the files of crds/, but render as if the server served
-// them: for an install, `crds_first` and then those files of crds/ that are not in the cluster. Neither
-// looks at the objects that the release would change. They give the capabilities that they rendered with.
+// These two are Install and Upgrade, stopped at their first write, which the server is only asked to answer:
+// they throw what those would throw up to there. They choose the revisions, check the chart's dependencies,
+// kubeVersion and the values against the schemas, render, build the objects of the new revision and, for an
+// upgrade, of the current one, look at those that exist to see whether they may be taken over, and try the
+// new record. They apply neither `crds_first` nor the files of crds/, but render and build as if the server
+// served them: for an install, `crds_first` and then those files of crds/ that are not in the cluster. They
+// give the capabilities that they rendered with.
 Capabilities CheckInstall(ActionConfig& config, Chart chart, const Object& values,
                           const InstallOptions& options);
 Capabilities CheckUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options);

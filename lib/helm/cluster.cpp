@@ -117,10 +117,11 @@ void Serve(Strings& api_versions, const ServedKind& served) {
 }
 
 // In a namespace with a quota, a creation is refused when it races with another update of the quota.
-Value CreateDespiteConflicts(const kube::Client& client, const Resource& resource) {
+Value CreateDespiteConflicts(const kube::Client& client, const Resource& resource, Commit commit) {
   for (int attempt = 1;; ++attempt) {
     try {
-      return client.Create(resource.mapping.resource, resource.namespace_, resource.object);
+      return client.Create(resource.mapping.resource, resource.namespace_, resource.object,
+                           {.dry_run = commit == Commit::kDryRun});
     } catch (const Error& error) {
       if (attempt == kCreateAttempts || !kube::IsConflict(error)) throw;
     }
@@ -179,24 +180,47 @@ RenderOptions Cluster::RenderOptionsFor(ReleaseInfo release, const Capabilities*
   return options;
 }
 
-Resources Cluster::Build(std::string_view manifest) const {
+Resources Cluster::Build(std::string_view manifest, std::span<const Value> foreseen) const {
   Resources resources;
   if (factory_ == nullptr) return resources;
   for (Value& document : data::ParseYamlDocuments(manifest)) {
     if (data::GetString(document, {"kind"}).ends_with("List") && data::Find(document, {"items"}) != nullptr) {
-      for (const Value& item : data::GetArray(document, {"items"})) resources.push_back(Locate(item));
+      for (const Value& item : data::GetArray(document, {"items"})) {
+        resources.push_back(Locate(item, foreseen));
+      }
     } else {
-      resources.push_back(Locate(std::move(document)));
+      resources.push_back(Locate(std::move(document), foreseen));
     }
   }
   return resources;
 }
 
-Resource Cluster::Locate(Value object) const {
+// The last of the definitions that defines the object's group and kind decides, as it will be the one in
+// place; the server, for the kinds that none of them defines.
+kube::RestMapping Cluster::MappingOf(const Value& object, std::span<const Value> foreseen) const {
+  const kube::GroupVersion group_version = kube::GroupVersion::Parse(data::GetString(object, {"apiVersion"}));
+  const std::string kind = data::GetString(object, {"kind"});
+  const auto defines = [&](const Value& crd) {
+    return data::GetString(crd, {"spec", "group"}) == group_version.group &&
+           data::GetString(crd, {"spec", "names", "kind"}) == kind;
+  };
+  const auto crd = std::ranges::find_if(foreseen.rbegin(), foreseen.rend(), defines);
+  if (crd == foreseen.rend()) return factory_->discovery().MappingOf(object);
+  if (!Contains(ServedBy(*crd).versions, group_version.version)) {
+    throw kube::NoKindMatchError({group_version.group, group_version.version, kind});
+  }
+  return {.resource = {group_version.group, group_version.version,
+                       data::GetString(*crd, {"spec", "names", "plural"})},
+          .kind = kind,
+          .scope = data::GetString(*crd, {"spec", "scope"}) == "Cluster" ? kube::Scope::kCluster
+                                                                         : kube::Scope::kNamespaced};
+}
+
+Resource Cluster::Locate(Value object, std::span<const Value> foreseen) const {
   Resource resource{.namespace_ = data::GetString(object, {"metadata", "namespace"}),
                     .name = data::GetString(object, {"metadata", "name"})};
   try {
-    resource.mapping = factory_->discovery().MappingOf(object);
+    resource.mapping = MappingOf(object, foreseen);
   } catch (const Error& error) {
     if (!kube::IsNoMatch(error)) throw;
     throw Error("resource mapping not found for name: {} namespace: {}: {}\nensure CRDs are installed first",
@@ -230,16 +254,17 @@ void Cluster::CheckAdoptable(const Resources& resources, const Owner& owner) con
   });
 }
 
-void Cluster::Create(Resource& resource) const {
-  Log("creating " + resource.String());
-  const Value created = CreateDespiteConflicts(factory_->client(), resource);
+void Cluster::Create(Resource& resource, Commit commit) const {
+  if (commit == Commit::kYes) Log("creating " + resource.String());
+  const Value created = CreateDespiteConflicts(factory_->client(), resource, commit);
+  if (commit == Commit::kDryRun) return;
   resource.name = data::GetString(created, {"metadata", "name"});
   resource.created_version = data::GetString(created, {"metadata", "resourceVersion"});
 }
 
-bool Cluster::CreateIfMissing(Resource& resource) const {
+bool Cluster::CreateIfMissing(Resource& resource, Commit commit) const {
   try {
-    Create(resource);
+    Create(resource, commit);
     return true;
   } catch (const Error& error) {
     if (!kube::IsAlreadyExists(error)) throw;

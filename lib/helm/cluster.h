@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lib/base/time.h"
+#include "lib/helm/release.h"
 #include "lib/helm/render.h"
 #include "lib/helm/resource.h"
 #include "lib/kube/factory.h"
@@ -29,8 +30,10 @@ class Cluster {
   // the server's version and APIs.
   RenderOptions RenderOptionsFor(ReleaseInfo release, const Capabilities* known = nullptr) const;
 
-  // Objects that name no namespace get the factory's. Throws on a kind that the server does not have.
-  Resources Build(std::string_view manifest) const;
+  // Objects that name no namespace get the factory's. Throws on a kind that the server does not have, or,
+  // with `foreseen`, on one that it will not have once these definitions are in place, each in place of the
+  // one of its name.
+  Resources Build(std::string_view manifest, std::span<const Value> foreseen = {}) const;
 
   std::optional<Value> Find(const Resource& resource) const;
 
@@ -38,9 +41,9 @@ class Cluster {
   void CheckAdoptable(const Resources& resources, const Owner& owner) const;
 
   // Takes a generated name from the server's answer.
-  void Create(Resource& resource) const;
+  void Create(Resource& resource, Commit commit = Commit::kYes) const;
   // Tells whether it was missing.
-  bool CreateIfMissing(Resource& resource) const;
+  bool CreateIfMissing(Resource& resource, Commit commit = Commit::kYes) const;
 
   // Creates or patches each object of `target`, then deletes those that only `original` has, unless they are
   // to be kept. Fields that `original` set and `target` does not are removed; those of others stay.
@@ -59,7 +62,8 @@ class Cluster {
   // Is given null for an object that does not exist.
   using Goal = std::function<bool(const Resource& resource, const Value* live)>;
 
-  Resource Locate(Value object) const;
+  Resource Locate(Value object, std::span<const Value> foreseen) const;
+  kube::RestMapping MappingOf(const Value& object, std::span<const Value> foreseen) const;
   void Patch(const Resource* original, const Resource& target, const Value& live) const;
   void DeleteDropped(const Resource& resource) const;
   void CheckVanished(const Resource& resource) const;

@@ -24,6 +24,9 @@ inline constexpr char kStatusPendingRollback[] = "pending-rollback";
 
 bool IsPending(std::string_view status);
 
+// Whether a write is made, or only sent for the server to answer it as it would, storing nothing.
+enum class Commit { kYes, kDryRun };
+
 // Times are texts in the form of RFC 3339; the empty one means never.
 struct ReleaseState {
   std::string first_deployed;

@@ -22,7 +22,10 @@ class MemoryStorage : public Storage {
     }
     return found;
   }
-  bool Insert(const Revision& revision) override { return revisions_.emplace(revision.key, revision).second; }
+  bool Insert(const Revision& revision, Commit commit) override {
+    if (commit == Commit::kDryRun) return !revisions_.contains(revision.key);
+    return revisions_.emplace(revision.key, revision).second;
+  }
   void Replace(const Revision& revision) override { revisions_[revision.key] = revision; }
 
   Map<Revision> revisions_;
@@ -53,9 +56,10 @@ class ObjectStorage : public Storage {
     return found;
   }
 
-  bool Insert(const Revision& revision) override {
+  bool Insert(const Revision& revision, Commit commit) override {
     try {
-      factory_.client().Create(resource_, factory_.Namespace(), ToObject(revision));
+      factory_.client().Create(resource_, factory_.Namespace(), ToObject(revision),
+                               {.dry_run = commit == Commit::kDryRun});
       return true;
     } catch (const Error& error) {
       if (kube::IsAlreadyExists(error)) return false;
@@ -120,9 +124,9 @@ Release Storage::Last(std::string_view name) const {
   return history.back().Decode();
 }
 
-void Storage::Create(Release& release) {
+void Storage::Create(Release& release, Commit commit) {
   release.labels.erase("modifiedAt");
-  if (!Insert(ToRevision(release, "createdAt"))) throw Error("release: already exists");
+  if (!Insert(ToRevision(release, "createdAt"), commit)) throw Error("release: already exists");
 }
 
 void Storage::Update(Release& release) { Replace(ToRevision(release, "modifiedAt")); }

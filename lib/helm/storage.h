@@ -37,14 +37,14 @@ class Storage {
   Release Last(std::string_view name) const;
 
   // Of two that create the same revision, one fails: this is what keeps operations from overlapping.
-  void Create(Release& release);
+  void Create(Release& release, Commit commit = Commit::kYes);
   void Update(Release& release);
   virtual void Delete(const Revision& revision) = 0;
 
  private:
   virtual std::vector<Revision> List(std::string_view name) const = 0;
   // False when there is one under that key.
-  virtual bool Insert(const Revision& revision) = 0;
+  virtual bool Insert(const Revision& revision, Commit commit) = 0;
   virtual void Replace(const Revision& revision) = 0;
 };
 

@@ -66,6 +66,7 @@ CheckedChart CheckChart(InstallOptions& options) {
                          return CrdsFile::Download(options.version);
                        })};
   checked.chart.crds_first = checked.crds.crds.value_or(std::vector<Value>());
+  if (options.upgrade_from_09) checked.chart.marked_first = HandedOverObjects();
   checked.chart.CheckInstall(options.helm_cfg);
   return checked;
 }

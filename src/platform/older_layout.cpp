@@ -141,6 +141,16 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
 
 }  // namespace
 
+std::vector<helm::ObjectName> HandedOverObjects() {
+  std::vector<helm::ObjectName> objects;
+  for (const auto& [resource, names] : kGlobalObjects) {
+    for (std::string& name : SplitWords(names)) {
+      objects.push_back({std::string(resource.group), std::string(resource.plural), std::move(name)});
+    }
+  }
+  return objects;
+}
+
 void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view installed) {
   const std::string& ns = options.helm_cfg.namespace_;
   if (FirstIn(ns, util::GetDorvaneDeploys(options.client()))) {

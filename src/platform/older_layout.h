@@ -22,4 +22,7 @@ void PreCheckUpgradeFrom09(const InstallOptions& options, std::string_view insta
 void InstallBeside09(InstallOptions& options, const std::function<std::vector<Value>()>& check,
                      const std::function<void()>& install);
 
+// The cluster-wide objects that the new release is given before its install, where they exist.
+std::vector<helm::ObjectName> HandedOverObjects();
+
 }  // namespace quarx::platform

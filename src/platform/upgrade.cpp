@@ -144,25 +144,34 @@ void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<S
         options.Command("quarx dorvane upgrade").Quoted());
 }
 
-void UpgradeDefinitions(const InstallOptions& options, const std::string& current, const CrdsFile& crds) {
-  std::ostream& out = options.streams.out;
-  const auto step = [&](std::string_view title, std::string_view failure,
-                        const std::function<void()>& action) {
-    RunStep(out, title, [&] { WithContext(failure, action); });
-  };
-  const VersionConversion conversion(options.client(), current, options.version);
+// The constraints of the older API, read before the operators are stopped, as that is a pure read which may
+// fail, and written back in the new API once the new definitions are in place.
+class ConstraintMigration {
+ public:
+  ConstraintMigration(const InstallOptions& options, const std::string& current)
+      : options_(options), conversion_(options.client(), current, options.version) {
+    if (!conversion_.NeedConversion()) return;
+    Step(fmt::format("Conversion old version[{}] CRs to new version[{}]", current, options.version),
+         "conversion crs failed", [&] { constraints_ = conversion_.FetchAndConversionResources(); });
+  }
 
-  Array constraints;
-  if (conversion.NeedConversion()) {
-    step(fmt::format("Conversion old version[{}] CRs to new version[{}]", current, options.version),
-         "conversion crs failed", [&] { constraints = conversion.FetchAndConversionResources(); });
+  void UpgradeDefinitions(const CrdsFile& crds) const {
+    std::ostream& out = options_.streams.out;
+    Step("Upgrade CRDs", "upgrade crds failed", [&] { CreateOrUpdateCRDS(options_.client(), crds, out); });
+    if (!conversion_.NeedConversion()) return;
+    Step("update new version CRs", "update new crs failed",
+         [&] { conversion_.UpdateNewVersionResources(constraints_); });
   }
-  step("Upgrade CRDs", "upgrade crds failed", [&] { CreateOrUpdateCRDS(options.client(), crds, out); });
-  if (conversion.NeedConversion()) {
-    step("update new version CRs", "update new crs failed",
-         [&] { conversion.UpdateNewVersionResources(constraints); });
+
+ private:
+  void Step(std::string_view title, std::string_view failure, const std::function<void()>& action) const {
+    RunStep(options_.streams.out, title, [&] { WithContext(failure, action); });
   }
-}
+
+  const InstallOptions& options_;
+  const VersionConversion conversion_;
+  Array constraints_;
+};
 
 // The chart's own handling of the definitions is switched off, whatever the user says.
 util::helm::InstallOpts UpgradeChartOptions(const InstallOptions& options) {
@@ -208,6 +217,7 @@ void Upgrade(InstallOptions& options) {
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
   chart.crds_first = crds.crds.value_or(std::vector<Value>());
   chart.CheckUpgrade(options.helm_cfg);
+  const ConstraintMigration migration(options, current);
   std::vector<Stopping> stopping;
   // A signal from here on cancels the work, so that the user hears of what it has stopped.
   const SignalGuard cancellation(OnSignal::kCancel);
@@ -218,7 +228,7 @@ void Upgrade(InstallOptions& options) {
       StopDeployment(options, "Dorvane " + current, util::GetDorvaneDeploys, stopping);
       StopDeployment(options, "DataProtection", util::GetDataProtectionDeploys, stopping);
     }
-    UpgradeDefinitions(options, current, crds);
+    migration.UpgradeDefinitions(crds);
     RunStep(out, "Upgrading Dorvane " + phrase, [&] { chart.Upgrade(options.helm_cfg); });
   } catch (const Error&) {
     AdviseOnStoppedOperators(options, stopping);

@@ -46,6 +46,37 @@ struct Trap {
 
 }  // namespace
 
+const std::vector<ObjectFault> kObjectFaults = {
+    {.version = "1.0.10",
+     .changes = {{"templates/taken.yaml", "{apiVersion: v1, kind: ConfigMap, metadata: {name: taken}}"}},
+     .objects = "{apiVersion: v1, kind: ConfigMap, metadata: {name: taken, namespace: dv-system}}",
+     .refusal = "ConfigMap \"taken\" in namespace \"dv-system\" exists and cannot be imported into the "
+                "current release: invalid ownership metadata"},
+    {.version = "1.0.11",
+     .changes = {{"templates/shared.yaml",
+                  "{apiVersion: rbac.authorization.k8s.io/v1, kind: ClusterRole, metadata: {name: shared}}"}},
+     .objects = R"({apiVersion: rbac.authorization.k8s.io/v1, kind: ClusterRole, metadata: {name: shared,
+ labels: {app.kubernetes.io/managed-by: Helm},
+ annotations: {meta.helm.sh/release-name: other, meta.helm.sh/release-namespace: other}}})",
+     .refusal = "exists and cannot be imported into the current release: invalid ownership metadata; "
+                "annotation validation error: key \"meta.helm.sh/release-name\" must equal \"dorvane\""},
+    {.version = "1.0.12",
+     .changes = {{"templates/monitor.yaml",
+                  "{{ if .Values.metrics }}{apiVersion: monitoring.coreos.com/v1, kind: ServiceMonitor, "
+                  "metadata: {name: dorvane}}{{ end }}"}},
+     .arguments = "--set metrics=true",
+     .refusal = "no matches for kind \"ServiceMonitor\" in version \"monitoring.coreos.com/v1\""},
+    {.version = "1.0.13",
+     .changes = {{"Chart.yaml",
+                  "apiVersion: v2\nname: dorvane\nversion: 1.0.13\nappVersion: 1.0.13\n"
+                  "dependencies: [{name: sub, version: 0.1.0}]\n"}},
+     .refusal = "found in Chart.yaml, but missing in charts/ directory: sub"},
+    {.version = "1.0.14",
+     .changes = {},
+     .refusal = "unable to create new content in namespace dv-system because it is being terminated",
+     .terminating = true},
+};
+
 PlatformTest::PlatformTest() : ClusterTest(PlatformKinds::kAbsent) {
   for (const char* version : kVersions) {
     charts_.push_back({"dorvane", version, ChartFiles()});
@@ -79,6 +110,28 @@ void PlatformTest::PublishFaultyCharts() {
                      "kubeVersion: \">=1.30.0-0\"\n"}});
   Publish("1.0.4", {{"values.schema.json", R"({"properties": {"x": {"type": "integer"}}})"}});
   Publish("1.0.5", {{"templates/broken.yaml", R"({{ fail "the chart is broken" }})"}});
+}
+
+void PlatformTest::PublishObjectFaults() {
+  for (const ObjectFault& fault : kObjectFaults) Publish(fault.version, fault.changes);
+}
+
+void PlatformTest::PublishDroppedVersion() {
+  Publish("1.0.16", {{"templates/old.yaml",
+                      "{apiVersion: apps.dorvane.io/v1alpha1, kind: Cluster, metadata: {name: old}}"}});
+  Publish("1.0.17", {});
+  files.Serve(CrdsPath("1.0.17"), ReplaceAll(ReadFile(FixturePath("dorvane_crds.yaml")),
+                                             "    - {<<: *stored, name: v1alpha1, storage: false}\n", ""));
+}
+
+void PlatformTest::PrepareObjectFault(const ObjectFault& fault) {
+  Apply("{apiVersion: v1, kind: Namespace, metadata: {name: dv-system}}");
+  if (*fault.objects != '\0') Apply(fault.objects);
+  if (fault.terminating) {
+    server.Patch("namespaces", "dv-system",
+                 "{metadata: {deletionTimestamp: '2026-01-01T00:00:00Z'}, status: {phase: Terminating}}", "");
+  }
+  server.ClearRequests();
 }
 
 void PlatformTest::StoreRevision(int revision, std::string_view status, std::string_view version,

@@ -26,6 +26,22 @@ inline constexpr std::pair<const char*, const char*> kChartFaults[] = {
     {"--version 1.0.9 --check=false", "chart \"dorvane\" matching 1.0.9 not found in dorvane index"},
 };
 
+// A chart that the server, as PrepareObjectFault leaves it, cannot take, which helm's install and upgrade
+// refuse before their first write: its version, its changes over the chart's files, what the server holds
+// before, further arguments to the command, and the error.
+struct ObjectFault {
+  const char* version;
+  StringMap changes;
+  // Beside the namespace dv-system.
+  const char* objects = "";
+  const char* arguments = "";
+  const char* refusal = "";
+  // Whether dv-system is being deleted.
+  bool terminating = false;
+};
+
+extern const std::vector<ObjectFault> kObjectFaults;
+
 // How an upgrade from 1.0.2 ends once it has stopped the operators.
 inline constexpr char kStoppedByUpgrade[] =
     "Dorvane 1.0.2 and DataProtection in namespace \"dv-system\" are stopped: run \"quarx dorvane upgrade\" "
@@ -46,6 +62,13 @@ class PlatformTest : public ClusterTest {
 
   // Publishes 1.0.3, 1.0.4 and 1.0.5, each with one of the first three faults of kChartFaults.
   void PublishFaultyCharts();
+  // Publishes the charts of kObjectFaults.
+  void PublishObjectFaults();
+  // Publishes 1.0.16, whose chart makes the Cluster "old" at apps.dorvane.io/v1alpha1, and 1.0.17, whose
+  // definitions no longer serve that version.
+  void PublishDroppedVersion();
+  // Puts on the server what the chart of `fault` cannot take, and forgets the requests that took.
+  void PrepareObjectFault(const ObjectFault& fault);
 
   // Stores a revision of the release "dorvane" in dv-system, of the chart at `version`, or the payload as it
   // is when one is given.

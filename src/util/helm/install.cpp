@@ -23,6 +23,7 @@ engine::ReleaseOptions ReleaseOptionsOf(const InstallOpts& opts, const Checked& 
           .wait = opts.wait,
           .timeout = opts.timeout == Duration::zero() ? kDefaultTimeout : opts.timeout,
           .crds_first = opts.crds_first,
+          .marked_first = opts.marked_first,
           .capabilities = found.capabilities};
 }
 

@@ -57,6 +57,9 @@ struct InstallOpts {
   // The definitions that the caller puts in place before Install or Upgrade, each in place of the one of its
   // name: the checks render as the action will once the server serves them.
   std::vector<Value> crds_first;
+  // Cluster-scoped objects that the caller gives the release's marks before Install or Upgrade: the checks
+  // take them as the release's.
+  std::vector<quarx::helm::ObjectName> marked_first;
 
   // Set by the checks below.
   std::shared_ptr<const Checked> checked;
@@ -69,10 +72,10 @@ struct InstallOpts {
 
   // Do all that Install and Upgrade do short of a change, by the same steps and with their retries, and throw
   // what those would throw: they choose the release and apply the rule of its status, find and load the
-  // chart, merge the values, check them and the chart's kubeVersion, and render. They keep the chart and the
-  // merged values in `checked`, and the capabilities that they rendered with, for the Install or Upgrade
-  // that follows, which chooses the release and renders again. An upgrade's check foresees the chart's
-  // files of crds/ too, which Upgrade puts in place before it renders.
+  // chart, merge the values, and run the Helm layer's install or upgrade up to its first write. They keep the
+  // chart and the merged values in `checked`, and the capabilities that they rendered with, for the Install
+  // or Upgrade that follows, which chooses the release and renders again. An upgrade's check foresees the
+  // chart's files of crds/ too, which Upgrade puts in place before it renders.
   void CheckInstall(const Config& config);
   void CheckUpgrade(const Config& config);
 

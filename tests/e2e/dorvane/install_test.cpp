@@ -105,6 +105,19 @@ TEST_F(InstallTest, WhatTheChartsInstallRefusesIsRefusedBeforeAnyWrite) {
   }
 }
 
+TEST_F(InstallTest, WhatTheChartsObjectsMeetIsRefusedBeforeAnyWrite) {
+  server.SetVersion("v1.24.0");
+  PublishObjectFaults();
+  for (const ObjectFault& fault : kObjectFaults) {
+    PrepareObjectFault(fault);
+    EXPECT_THAT(Quarx(fmt::format("dorvane install --force --wait=false --version {} {}", fault.version,
+                                  fault.arguments)),
+                Fails(fault.refusal))
+        << fault.version;
+    EXPECT_THAT(Writes(), IsEmpty()) << fault.version;
+  }
+}
+
 TEST_F(InstallTest, ABadDefinitionsFileIsNotAppliedInPart) {
   const std::string good = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
   const std::pair<HttpResponse, const char*> cases[] = {
@@ -395,6 +408,19 @@ TEST_F(InstallTest, AMoveWhoseDefinitionsDropWhatTheOldChartNeedsLeavesTheOldLin
                                             "    - {<<: *stored, name: v1alpha1, storage: false}\n", ""));
   const ProgramResult result = Quarx(fmt::format("{} --version 1.0.6", kBeside), "Yes\n");
   EXPECT_THAT(result, Fails("execution error at (dorvane/templates/probe.yaml:1:82): refused"));
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
+// The objects that the new line takes over from the old one are no conflict, but those of another release
+// are.
+TEST_F(InstallTest, AMoveOntoAChartWhoseObjectsAreAnothersLeavesTheOldLineAsItWas) {
+  PublishObjectFaults();
+  Install("--version 0.9.5");
+  const ObjectFault& another = kObjectFaults[1];
+  PrepareObjectFault(another);
+  EXPECT_THAT(Quarx(fmt::format("{} --version {}", kBeside, another.version), "Yes\n"),
+              Fails(another.refusal));
   EXPECT_THAT(Writes(), IsEmpty());
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }

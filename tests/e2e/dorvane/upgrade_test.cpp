@@ -91,6 +91,7 @@ TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
     std::optional<Fault> fault;
     std::string error;
     std::string stopped;
+    Turns turns = {.count = 1};
   };
   const Case cases[] = {
       {{.verb = "patch", .resource = "deployments", .name = "dorvane"},
@@ -101,19 +102,20 @@ TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
        Fault::AfterEffect(Fault::Reset()),
        "upgrade crds failed: ",
        kStoppedByUpgrade},
-      // The record of the new revision.
+      // The record of the new revision, which the check before the stop has only tried.
       {{.verb = "create", .resource = "secrets"},
        Fault::Refuse(500, "etcd is away"),
        "etcd is away",
-       kStoppedByUpgrade},
+       kStoppedByUpgrade,
+       {.first = 2, .count = 1}},
       {{.verb = "update", .resource = "customresourcedefinitions"},
        std::nullopt,
        "interrupted by SIGINT",
        kStoppedByUpgrade},
   };
-  for (const auto& [filter, fault, error, stopped] : cases) {
+  for (const auto& [filter, fault, error, stopped, turns] : cases) {
     SCOPED_TRACE(error);
-    if (fault) server.Inject(filter, *fault, {.count = 1});
+    if (fault) server.Inject(filter, *fault, turns);
     const ProgramResult result = fault ? Quarx(upgrade) : Interrupt(upgrade, filter, SIGINT);
     EXPECT_THAT(result, Fails(error, fault ? 1 : 130));
     EXPECT_THAT(result.out, EndsWith(" FAIL\n" + stopped));
@@ -242,6 +244,32 @@ TEST_F(UpgradeTest, WhatTheChartsUpgradeRefusesIsRefusedBeforeAnyWrite) {
   EXPECT_THAT(Quarx("dorvane upgrade --auto-approve --version 1.0.4 --set x=1"), Succeeds("SUCCESSFULLY"));
 }
 
+TEST_F(UpgradeTest, WhatTheChartsObjectsMeetIsRefusedBeforeAnyWrite) {
+  server.SetVersion("v1.24.0");
+  PublishObjectFaults();
+  Install();
+  for (const ObjectFault& fault : kObjectFaults) {
+    PrepareObjectFault(fault);
+    const ProgramResult result = Quarx(fmt::format(
+        "dorvane upgrade --auto-approve --wait=false --version {} {}", fault.version, fault.arguments));
+    EXPECT_THAT(result, Fails(fault.refusal)) << fault.version;
+    EXPECT_THAT(Writes(), IsEmpty()) << fault.version;
+  }
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
+// The definitions of 1.0.17 no longer serve what the current revision holds: once they were in place, the
+// upgrade could not go on, nor be run again.
+TEST_F(UpgradeTest, ACurrentRevisionThatTheNewDefinitionsCannotServeIsRefusedBeforeAnyWrite) {
+  PublishDroppedVersion();
+  Install("--version 1.0.16");
+  EXPECT_THAT(Quarx("dorvane upgrade --auto-approve --wait=false --version 1.0.17"),
+              Fails("unable to build kubernetes objects from current release manifest: resource mapping not "
+                    "found for name: \"old\" namespace: \"\": no matches for kind \"Cluster\" in "
+                    "version \"apps.dorvane.io/v1alpha1\""));
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 // As Helm's storage does, a record that cannot be read is left out, unless it is the last.
 TEST_F(UpgradeTest, ARecordThatCannotBeReadIsLeftOutUnlessItIsTheLast) {
   Install();
@@ -275,6 +303,18 @@ TEST_F(UpgradeTest, AHangUpWhileWaitingMarksTheRevisionFailed) {
                                 EndsWith(" FAIL\n" + std::string(kStoppedByUpgrade))));
   EXPECT_THAT(Get("secrets", "sh.helm.release.v1.dorvane.v2", "dv-system"),
               Holds("metadata: {labels: {status: failed}}"));
+}
+
+TEST_F(UpgradeTest, AConstraintThatCannotBeConvertedIsRefusedBeforeAnyWrite) {
+  Install("--version 0.8.3");
+  Apply(
+      "{apiVersion: apps.dorvane.io/v1alpha1, kind: ConfigConstraint, metadata: {name: odd}, "
+      "spec: {reloadOptions: text}}");
+  server.ClearRequests();
+  const ProgramResult result = Quarx("dorvane upgrade --version 0.9.0 --auto-approve");
+  EXPECT_THAT(result, Fails("conversion crs failed"));
+  EXPECT_THAT(result.out, Not(HasSubstr("Stop Dorvane")));
+  EXPECT_THAT(Writes(), IsEmpty());
 }
 
 TEST_F(UpgradeTest, MigratesTheConfigurationConstraints) {

@@ -88,5 +88,56 @@ TEST_F(RefusalsTest, InstallsAsHelmDoes) {
   }
 }
 
+// What a chart's objects meet on the server: where helm refuses, quarx refuses with the same words before any
+// write, its own definitions and the stop of the operators among them.
+TEST_F(RefusalsTest, RefusesWhatTheObjectsMeetAsHelmDoes) {
+  PublishObjectFaults();
+  ASSERT_THAT(Helm("repo update"), Succeeds());
+  Install();
+  const struct {
+    const char* helm;
+    const char* quarx;
+  } operations[] = {
+      {"upgrade dorvane dorvane/dorvane -n dv-system", "dorvane upgrade --auto-approve --wait=false"},
+      // The definitions that helm is given would be taken for those of an earlier installation.
+      {"install dorvane dorvane/dorvane -n dv-system --create-namespace",
+       "dorvane install --force --wait=false --check=false"},
+  };
+  for (const auto& [helm, quarx] : operations) {
+    // helm is given the definitions that quarx puts in place before the chart.
+    if (*helm == 'i') {
+      ASSERT_THAT(Quarx("dorvane uninstall --auto-approve"), Succeeds());
+      Apply(ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml")));
+      ASSERT_THAT(Helm("repo add dorvane " + files.Url()), Succeeds());
+    }
+    for (const ObjectFault& fault : kObjectFaults) {
+      const std::string trace = fmt::format("{} {}", helm, fault.version);
+      PrepareObjectFault(fault);
+      const ProgramResult theirs =
+          Helm(fmt::format("{} --version {} {}", helm, fault.version, fault.arguments));
+      EXPECT_THAT(theirs, Fails(fault.refusal)) << trace;
+      server.ClearRequests();
+      const ProgramResult ours =
+          Quarx(fmt::format("{} --version {} {}", quarx, fault.version, fault.arguments));
+      EXPECT_THAT(ours, Fails(fault.refusal)) << trace;
+      EXPECT_THAT(Writes(), IsEmpty()) << trace;
+      if (fault.terminating)
+        server.Patch("namespaces", "dv-system", "{metadata: {deletionTimestamp: null}}", "");
+    }
+  }
+}
+
+// The definitions of 1.0.17 no longer serve an object of the current revision. helm, which does not put
+// them in place, goes on; quarx, which would, refuses before it does.
+TEST_F(RefusalsTest, RefusesBeforeItsDefinitionsWhatTheyWouldLeaveUnserved) {
+  PublishDroppedVersion();
+  ASSERT_THAT(Helm("repo update"), Succeeds());
+  Install("--version 1.0.16");
+  const ProgramResult ours = Quarx("dorvane upgrade --auto-approve --wait=false --version 1.0.17");
+  EXPECT_THAT(ours, Fails("no matches for kind \"Cluster\" in version \"apps.dorvane.io/v1alpha1\""));
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Helm("upgrade dorvane dorvane/dorvane -n dv-system --version 1.0.17"), Succeeds());
+}
+
 }  // namespace
 }  // namespace quarx
