@@ -205,7 +205,7 @@ TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
       {"delete-ops c1,c2 --auto-approve", "Invalid value: \"c1,c2\""},
       {"list-ops 'c1,c2'", "Invalid value: \"c1,c2\""},
       {"cancel-ops aborted --auto-approve", "can not cancel the opsRequest when phase is Aborted"},
-      {"cancel-ops --auto-approve", "name is required"},
+      {"cancel-ops --auto-approve", "resource name may not be empty"},
       {"cancel-ops nope --auto-approve", "\"nope\" not found"},
       {"cancel-ops done --auto-approve", "can not cancel the opsRequest when phase is Succeed"},
       {"cancel-ops undo --auto-approve", "opsRequest \"undo\" is cancelling"},
