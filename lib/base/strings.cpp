@@ -49,10 +49,11 @@ bool IsWordOf(std::string_view text, std::string_view lower_word) {
          std::ranges::equal(text, lower_word, [](char c, char w) { return IsAlpha(c) && (c | 0x20) == w; });
 }
 
-// "_" may stand only between two digits, or between the prefix of a hexadecimal number and a digit.
-bool UnderscoresFit(std::string_view number, bool hex) {
-  char last = hex ? '0' : '^';  // '0' after a digit, '_' after an underscore, '!' after anything else
-  for (const char c : number.substr(hex ? 2 : 0)) {
+// "_" may stand only between two digits, or between a prefix of the base (of `prefix` characters) and a
+// digit.
+bool UnderscoresFit(std::string_view number, bool hex, size_t prefix) {
+  char last = prefix > 0 ? '0' : '^';  // '0' after a digit, '_' after an underscore, '!' after anything else
+  for (const char c : number.substr(prefix)) {
     if (IsDigit(c) || (hex && IsHexDigit(c))) {
       last = '0';
     } else if (c == '_') {
@@ -92,7 +93,7 @@ bool IsGoFloat(std::string_view number) {
   } else if (hex) {
     return false;
   }
-  return at == number.size() && (!Contains(number, "_") || UnderscoresFit(number, hex));
+  return at == number.size() && (!Contains(number, "_") || UnderscoresFit(number, hex, hex ? 2 : 0));
 }
 
 }  // namespace
@@ -201,14 +202,29 @@ const std::string& ValueOf(const StringMap& map, std::string_view key) {
   return found == map.end() ? kNone : found->second;
 }
 
+// As Go's strconv with base 0: the base comes from a prefix of the text as it is written, and only then may
+// "_" stand between the digits.
 std::optional<uint64_t> ParseUint(std::string_view text, int base) {
   if (base != 0) return ParseWhole<uint64_t>(text, base);
-  if (text.starts_with('_') || text.ends_with('_') || Contains(text, "__")) return std::nullopt;
-  const std::string digits = ToLower(ReplaceAll(text, "_", ""));
-  for (const auto& [prefix, radix] : {std::pair("0x", 16), {"0o", 8}, {"0b", 2}}) {
-    if (digits.starts_with(prefix)) return ParseWhole<uint64_t>(digits.substr(2), radix);
+  const std::string lower = ToLower(text);
+  std::string_view digits = lower;
+  int radix = 10;
+  size_t prefix = 0;
+  if (lower.starts_with('0')) {
+    radix = 8;
+    prefix = 1;
+    for (const auto& [letter, letter_radix] : {std::pair('x', 16), {'o', 8}, {'b', 2}}) {
+      if (lower.size() >= 3 && lower[1] == letter) radix = letter_radix, prefix = 2;
+    }
+    // "0" is a whole octal number.
+    if (lower.size() == 1) return 0;
   }
-  return ParseWhole<uint64_t>(digits, digits.starts_with('0') ? 8 : 10);
+  digits.remove_prefix(prefix);
+  if (Contains(digits, "_")) {
+    if (!UnderscoresFit(lower, radix == 16 && prefix == 2, prefix == 2 ? 2 : 0)) return std::nullopt;
+    return ParseWhole<uint64_t>(ReplaceAll(digits, "_", ""), radix);
+  }
+  return ParseWhole<uint64_t>(digits, radix);
 }
 
 std::optional<int64_t> ParseInt(std::string_view text, int base) {

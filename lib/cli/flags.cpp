@@ -11,32 +11,75 @@ namespace {
 
 std::string Normalized(std::string_view name) { return ReplaceAll(name, "_", "-"); }
 
-// Takes one field off the front of a record, up to its comma. Inside quotes, two quotes stand for one.
-std::string TakeCsvField(std::string_view& text) {
-  if (!text.starts_with('"')) {
-    std::string field(text.substr(0, text.find(',')));
-    if (Contains(field, "\"")) throw Error("bare \" in non-quoted-field");
-    text.remove_prefix(field.size());
-    return field;
+// Takes the next line off the text as encoding/csv reads it: with its "\n", which "\r\n" becomes, and without
+// a
+// "\r" that ends the text. None at the end of the text.
+std::optional<std::string> TakeCsvLine(std::string_view& text) {
+  if (text.empty()) return std::nullopt;
+  const size_t end = text.find('\n');
+  std::string line(text.substr(0, end == std::string_view::npos ? text.size() : end + 1));
+  text.remove_prefix(line.size());
+  if (line.ends_with("\r\n")) {
+    line.erase(line.size() - 2, 1);
+  } else if (end == std::string_view::npos && line.ends_with('\r')) {
+    line.pop_back();
   }
-  Strings pieces;
-  while (const auto quoted = text.starts_with('"') ? Cut(text.substr(1), "\"") : std::nullopt) {
-    pieces.emplace_back(quoted->first);
-    text = quoted->second;
-  }
-  if (!text.empty() && text.front() != ',') throw Error("extraneous or missing \" in quoted-field");
-  return Join(pieces, "\"");
+  return line;
 }
 
-// One record of comma-separated values.
+// The first record of comma-separated values, as encoding/csv reads it: blank lines before it are skipped,
+// what follows it is not read, and a quoted field may go on over lines. Inside quotes, two quotes stand for
+// one.
 Strings SplitCsv(std::string_view text) {
   if (text.empty()) return {};
-  Strings fields = {TakeCsvField(text)};
-  while (!text.empty()) {
-    text.remove_prefix(1);
-    fields.push_back(TakeCsvField(text));
+  constexpr char kBadQuote[] = "extraneous or missing \" in quoted-field";
+  std::optional<std::string> line;
+  do {
+    line = TakeCsvLine(text);
+    if (!line) throw Error("EOF");
+  } while (line->empty() || *line == "\n");
+
+  Strings fields;
+  std::string_view rest = *line;
+  while (true) {
+    if (!rest.starts_with('"')) {
+      const size_t comma = rest.find(',');
+      std::string_view field = rest.substr(0, comma);
+      if (comma == std::string_view::npos && field.ends_with('\n')) field.remove_suffix(1);
+      if (Contains(field, "\"")) throw Error("bare \" in non-quoted-field");
+      fields.emplace_back(field);
+      if (comma == std::string_view::npos) return fields;
+      rest.remove_prefix(comma + 1);
+      continue;
+    }
+    rest.remove_prefix(1);
+    std::string& field = fields.emplace_back();
+    while (true) {
+      const size_t quote = rest.find('"');
+      if (quote == std::string_view::npos) {
+        // The field goes on on the next line.
+        if (rest.empty()) throw Error(kBadQuote);
+        field += rest;
+        line = TakeCsvLine(text);
+        if (!line) throw Error(kBadQuote);
+        rest = *line;
+        continue;
+      }
+      field += rest.substr(0, quote);
+      rest.remove_prefix(quote + 1);
+      if (rest.starts_with('"')) {
+        field += '"';
+        rest.remove_prefix(1);
+      } else if (rest.starts_with(',')) {
+        rest.remove_prefix(1);
+        break;
+      } else if (rest.empty() || rest == "\n") {
+        return fields;
+      } else {
+        throw Error(kBadQuote);
+      }
+    }
   }
-  return fields;
 }
 
 std::string CsvField(const std::string& text) {

@@ -36,11 +36,19 @@ std::string GetString(const Value& root, const Path& path) {
 }
 
 std::string RequireString(const Value& root, const Path& path) {
-  const Value* value = Find(root, path);
-  if (value == nullptr || value->is_null()) return {};
-  if (!value->is_string()) {
-    throw Error("{}: expected string, got {}", Join(path.keys(), "."), TypeName(*value));
+  const auto keys = path.keys();
+  const Value* value = &root;
+  for (size_t step = 0; step < keys.size(); ++step) {
+    if (value->is_null()) return {};
+    // A step of another shape hides what is below it: that is no absent field.
+    if (!value->is_object()) {
+      throw Error("{}: expected object, got {}", Join(keys.first(step), "."), TypeName(*value));
+    }
+    value = value->get_object().if_contains(keys[step]);
+    if (value == nullptr) return {};
   }
+  if (value->is_null()) return {};
+  if (!value->is_string()) throw Error("{}: expected string, got {}", Join(keys, "."), TypeName(*value));
   return std::string(value->get_string());
 }
 

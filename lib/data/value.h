@@ -56,7 +56,8 @@ Strings GetStrings(const Value& root, const Path& path = {});
 StringMap GetStringMap(const Value& root, const Path& path = {});
 
 // The text at `path`, for a field that a decision rests on in an object that was read as views read it: empty
-// when it is missing, and an error, worded as a strict reading words it, when it is there but no text.
+// when it or a step on the way is missing or null, and an error, worded as a strict reading words it, when it
+// is there but no text, or when a step on the way is there but no object, so that the field cannot be read.
 std::string RequireString(const Value& root, const Path& path);
 
 // Stores `value`, putting an object in place of every step that is not one. Gives the stored value.

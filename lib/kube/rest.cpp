@@ -63,9 +63,13 @@ std::string CollectionPath(const GroupVersionResource& resource, std::string_vie
   return path + Segment("resource", resource.resource);
 }
 
+void RequireNames(const Strings& names) {
+  if (std::ranges::any_of(names, &std::string::empty)) throw Error("resource name may not be empty");
+}
+
 std::string ObjectPath(const GroupVersionResource& resource, std::string_view ns, std::string_view name,
                        std::string_view subresource) {
-  if (name.empty()) throw Error("name is required");
+  RequireNames({std::string(name)});
   std::string path = CollectionPath(resource, ns) + Segment("resource name", name);
   if (subresource.empty()) return path;
   for (const std::string& step : Split(subresource, "/")) path += Segment("subresource", step);

@@ -22,6 +22,10 @@ namespace quarx::kube {
 // "/api/v1" or "/apis/apps/v1".
 std::string GroupVersionPath(const GroupVersion& group_version);
 
+// Throws on an empty object name, as the names of a command line come in, before anything is sent: an empty
+// name would ask for the whole collection, or, in a selector, for the objects without the label.
+void RequireNames(const Strings& names);
+
 // These throw on a name that would lead to another path, and on an empty object name.
 std::string CollectionPath(const GroupVersionResource& resource, std::string_view ns);
 std::string ObjectPath(const GroupVersionResource& resource, std::string_view ns, std::string_view name,

@@ -14,6 +14,7 @@ using Visitor = std::function<void(Value)>;
 
 void Check(const Selection& selection) {
   if (selection.names.empty()) return;
+  RequireNames(selection.names);
   if (!selection.label_selector.empty() || !selection.field_selector.empty()) {
     throw Error("name cannot be provided when a selector is specified");
   }

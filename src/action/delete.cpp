@@ -1,5 +1,6 @@
 #include "src/action/delete.h"
 
+#include "lib/kube/rest.h"
 #include "lib/kube/selection.h"
 #include "src/action/selection_flags.h"
 #include "src/printer/printer.h"
@@ -34,6 +35,7 @@ std::optional<int64_t> ResolveGracePeriod(const DeleteOptions& options) {
 }
 
 void ValidateSelection(const DeleteOptions& options) {
+  kube::RequireNames(options.names);
   const bool by_selector = !options.label_selector.empty();
   if (options.names.empty()) {
     if (!by_selector) throw Error("no name was specified. one of names, label selector must be provided");

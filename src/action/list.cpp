@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/kube/printer.h"
+#include "lib/kube/rest.h"
 #include "lib/kube/selection.h"
 #include "lib/kube/server_table.h"
 #include "src/action/selection_flags.h"
@@ -80,6 +81,7 @@ void ListOptions::AddFlags(cli::Command& command, kube::Scope scope) {
 }
 
 void ListOptions::Complete() {
+  kube::RequireNames(names);
   if (namespace_.empty()) namespace_ = factory.Namespace();
 }
 

@@ -44,7 +44,7 @@ struct ListOptions {
   void AddFlags(cli::Command& command) { AddFlags(command, resource.scope); }
   void AddFlags(cli::Command& command, kube::Scope scope);
 
-  // Fills in the namespace. The operations below call it themselves.
+  // Refuses an empty name, and fills in the namespace. The operations below call it themselves.
   void Complete();
 
   // Prints the objects as kubectl get does. Names that are missing fail after the others have been printed.

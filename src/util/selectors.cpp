@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "lib/kube/rest.h"
 #include "lib/kube/selector.h"
 #include "src/types/labels.h"
 
@@ -11,6 +12,8 @@ namespace quarx::util {
 
 std::string BuildLabelSelectors(std::string_view selector, std::string_view key, const Strings& values) {
   if (values.empty()) return std::string(selector);
+  // The values are names, and "in ()" would select what has the label empty.
+  kube::RequireNames(values);
   // Checked, so that a value such as "a,b" cannot pass for two.
   const kube::Requirement requirement(std::string(key), kube::Requirement::Operator::kIn, values);
   return fmt::format("{}{}{}", selector, selector.empty() ? "" : ",", requirement.String());

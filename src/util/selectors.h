@@ -8,8 +8,8 @@
 
 namespace quarx::util {
 
-// Adds "key in (a,b)" to a selector, which may be empty. Without values the selector stays as it is. Throws
-// on a value that no label can have.
+// Adds "key in (a,b)" to a selector, which may be empty. Without values the selector stays as it is. The
+// values are names: throws on an empty one, and on one that no label can have.
 std::string BuildLabelSelectors(std::string_view selector, std::string_view key, const Strings& values);
 
 // The same for the names of clusters and of components.

@@ -1,4 +1,5 @@
 #include "lib/base/format.h"
+#include "lib/kube/rest.h"
 #include "src/cluster/registered_types.h"
 #include "src/cmd/addon/commands.h"
 #include "src/cmd/addon/purge.h"
@@ -16,6 +17,7 @@ struct UninstallOptions {
   bool auto_approve = false;
 
   void Run(const Strings& names) const {
+    kube::RequireNames(names);
     if (!auto_approve) CheckAddonUsedByCluster(factory.client(), names, streams);
     for (const std::string& name : names) {
       DeleteAllMultiVersionsResources(name);

@@ -1,4 +1,5 @@
 #include "lib/base/indent.h"
+#include "lib/kube/rest.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 #include "src/cmd/backuprepo/backuprepo.h"
 #include "src/cmd/backuprepo/contents.h"
@@ -54,6 +55,7 @@ void PrintStatus(const dp::BackupRepoStatus& status, std::ostream& out) {
 
 void DescribeRepos(kube::Factory& factory, const Strings& names, std::ostream& out) {
   if (names.empty()) throw Error("must specify a backuprepo name");
+  kube::RequireNames(names);
   const kube::Client& client = factory.client();
   for (const std::string& name : names) {
     const auto repo = client.Get<dp::BackupRepo>("", name, data::kShown);

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "lib/kube/rest.h"
 #include "src/apis/dataprotection/v1alpha1/action_set.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 #include "src/cluster/endpoints.h"
@@ -207,6 +208,7 @@ struct DescribeOptions {
   // cannot be read are described, and then its error is told.
   void Run(const Strings& names) const {
     if (names.empty()) throw Error("cluster name should be specified");
+    kube::RequireNames(names);
     const kube::Client& client = factory.client();
     std::vector<Cluster> clusters;
     std::optional<Error> failure;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/kube/rest.h"
 #include "src/util/completion.h"
 #include "src/util/names.h"
 
@@ -15,6 +16,7 @@ struct DescribeOptions {
 
   void Run(const Strings& names) const {
     if (names.empty()) throw Error("{} name should be specified", spec.noun);
+    kube::RequireNames(names);
     const kube::Client& client = factory.client();
     for (const std::string& name : names) {
       WithContext(fmt::format("error describing {} '{}'", spec.error_noun, name),

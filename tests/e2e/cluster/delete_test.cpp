@@ -27,6 +27,9 @@ TEST_F(ClusterDeleteTest, SparesAClusterWhosePolicyCannotBeRead) {
   AddCluster("name: bank", "spec: {terminationPolicy: [DoNotTerminate], componentSpecs: [{name: db}]}");
   EXPECT_THAT(Quarx("cluster delete bank --auto-approve"),
               Fails("spec.terminationPolicy: expected string, got array"));
+  // Nor can it be read where the spec that would hold it is of another shape.
+  AddCluster("name: vault", "spec: DoNotTerminate");
+  EXPECT_THAT(Quarx("cluster delete vault --auto-approve"), Fails("spec: expected object, got string"));
   EXPECT_THAT(Writes(), IsEmpty());
 }
 

@@ -178,6 +178,22 @@ TEST_F(ManageOps, RefusesToActOnAPhaseThatDoesNotFit) {
   EXPECT_THAT(Names("opsrequests"), ::testing::Contains("listed"));
 }
 
+// A status that is no object holds no phase that can be read, though a phase may be all it says.
+TEST_F(ManageOps, RefusesToActOnAStatusThatIsNoObject) {
+  AddRequest("worded", "spec: {type: VerticalScaling}, status: Running");
+  AddRequest("listed", "spec: {type: VerticalScaling}, status: [Running]");
+  ExpectRefused({
+      {"cancel-ops worded --auto-approve", "status: expected object, got string"},
+      {"cancel-ops listed --auto-approve", "status: expected object, got array"},
+      {"delete-ops --name worded --auto-approve", "status: expected object, got string"},
+      {"delete-ops c1 --name listed --auto-approve", "status: expected object, got array"},
+  });
+  EXPECT_THAT(Names("opsrequests"), ::testing::IsSupersetOf({"worded", "listed"}));
+  // Nothing on the way is no shape: a request without a status goes as one without a phase.
+  AddRequest("bare", "spec: {type: VerticalScaling}, status: null");
+  EXPECT_THAT(Cluster("delete-ops --name bare --auto-approve"), Succeeds("OpsRequest bare deleted\n"));
+}
+
 TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
   Add("aborted", "c1", "Aborted", "type: HorizontalScaling");
   ExpectRefused({
@@ -189,7 +205,7 @@ TEST_F(ManageOps, RefusesWhatCannotBeDeletedOrCancelled) {
       {"delete-ops c1,c2 --auto-approve", "Invalid value: \"c1,c2\""},
       {"list-ops 'c1,c2'", "Invalid value: \"c1,c2\""},
       {"cancel-ops aborted --auto-approve", "can not cancel the opsRequest when phase is Aborted"},
-      {"cancel-ops --auto-approve", "name is required"},
+      {"cancel-ops --auto-approve", "resource name may not be empty"},
       {"cancel-ops nope --auto-approve", "\"nope\" not found"},
       {"cancel-ops done --auto-approve", "can not cancel the opsRequest when phase is Succeed"},
       {"cancel-ops undo --auto-approve", "opsRequest \"undo\" is cancelling"},

@@ -25,6 +25,22 @@ TEST(Strings, Split) {
   EXPECT_THAT(SplitLines("a\r\n\nb\n"), ElementsAre("a", "", "b"));
 }
 
+// Go's strconv with base 0 takes the base from a prefix as written; "_" may then stand only between digits,
+// or right after a prefix of two characters.
+TEST(Strings, NumbersOfAnyBaseAsGoReadsThem) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {"0", 0},      {"-0", 0},       {"00", 0},     {"0_0", 0},    {"010", 8},    {"0_7", 7},
+      {"0_1_0", 8},  {"1_000", 1000}, {"-1_0", -10}, {"0x_1", 1},   {"0X_1F", 31}, {"+0x1_0", 16},
+      {"0o_7", 7},   {"0O17", 15},    {"0b_1_0", 2}, {"0B11", 3},   {"0x1f", 31},  {"-0x1", -1},
+      {"0_x1", {}},  {"0_o7", {}},    {"0_X1f", {}}, {"-0_x1", {}}, {"0_b1", {}},  {"0x", {}},
+      {"0o", {}},    {"0b", {}},      {"0x_", {}},   {"0_", {}},    {"_1", {}},    {"1_", {}},
+      {"1__0", {}},  {"0x1__0", {}},  {"0__7", {}},  {"0x1_", {}},  {"-_1", {}},   {"_0x1", {}},
+      {"0b2", {}},   {"0o8", {}},     {"08", {}},    {"0_8", {}},   {"0x-1", {}},  {"00x1", {}},
+      {"0x1_g", {}}, {"0b1_2", {}},   {"", {}},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseInt(text, 0), value) << text;
+}
+
 TEST(Strings, NumbersAreReadWholeOrNotAtAll) {
   EXPECT_EQ(ParseInt("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(ParseInt("0x_1F", 0), 31);
@@ -42,6 +58,7 @@ TEST(Strings, NumbersAreReadWholeOrNotAtAll) {
   for (const char* text : {"0x1g", "09", "0x", "1__0"}) {
     EXPECT_EQ(ParseIntFailure(text, 0), "invalid syntax") << text;
   }
+  EXPECT_EQ(ParseIntFailure("0_x1", 0), "invalid syntax");
   EXPECT_EQ(ParseFloat("+1e3"), 1000.0);
   EXPECT_EQ(ParseFloat("1e999"), std::nullopt);
 }

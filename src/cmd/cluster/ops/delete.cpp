@@ -1,5 +1,6 @@
 #include "src/action/delete.h"
 
+#include "lib/kube/rest.h"
 #include "src/apis/operations/v1alpha1/ops_request.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/types/labels.h"
@@ -18,6 +19,7 @@ void RequireRequestOf(const api::OpsRequest& request, std::string_view cluster) 
 
 // Before anything is asked or deleted. Names across all namespaces are refused by the delete action.
 void RequireRequestsOf(const action::DeleteOptions& options, const std::string& cluster) {
+  kube::RequireNames(options.names);
   if (options.all_namespaces) return;
   // One that is not there is the delete's to report, which goes on with the others.
   for (const std::string& name : options.names) {
