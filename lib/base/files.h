@@ -86,7 +86,8 @@ void WriteFile(const std::string& path, std::string_view content, mode_t permiss
 inline constexpr mode_t kPrivateFile = 0600;
 
 // For files of state: a reader sees the old content or the new, never a part. A file that exists keeps its
-// permissions, and a link keeps pointing at it.
+// permissions. A link stays, and the file at the end of its chain is written, made when it is missing; its
+// folder is not.
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t permissions = 0644);
 
 // Creates a file at the cleaned path and refuses to replace one.
