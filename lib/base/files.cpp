@@ -261,7 +261,7 @@ TempDirectory::~TempDirectory() {
   fs::remove_all(path_, ignored);
 }
 
-File LockFile(const std::string& path, std::optional<Duration> patience) {
+File LockFile(const std::string& path, Duration patience) {
   // Reading is all that a lock needs, so a lock file that we may not write serves too.
   File file(path, O_RDONLY | O_CREAT, 0600);
   const auto taken = [&] {
@@ -270,9 +270,9 @@ File LockFile(const std::string& path, std::optional<Duration> patience) {
     return false;
   };
   constexpr Duration kInterval = std::chrono::milliseconds(20);
-  if (PollUntil(kInterval, patience.value_or(Duration::max()), taken)) return file;
+  if (PollUntil(kInterval, patience, taken)) return file;
   throw Error("timed out after {} waiting for the lock {}, which another program holds",
-              FormatDuration(*patience), path);
+              FormatDuration(patience), path);
 }
 
 }  // namespace quarx

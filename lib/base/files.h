@@ -2,7 +2,6 @@
 // the path; std::filesystem would throw exceptions of its own.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,12 +117,13 @@ class TempDirectory {
   std::string path_;
 };
 
-// Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
-// With a patience, gives up after that long; the wait ends at once when the work is cancelled.
-[[nodiscard]] File LockFile(const std::string& path, std::optional<Duration> patience = std::nullopt);
-
 // How long a change of a file of state waits for another program that holds its lock, as helm waits for
 // its own: long enough for any change that is under way, and short enough to tell of one that hangs.
 inline constexpr Duration kLockPatience = std::chrono::seconds(30);
+
+// Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
+// Gives up after the patience, with an error that names the lock's file; the wait ends at once when the work
+// is cancelled. No lock is waited for without end: a program that hangs holding one must not hang us too.
+[[nodiscard]] File LockFile(const std::string& path, Duration patience = kLockPatience);
 
 }  // namespace quarx

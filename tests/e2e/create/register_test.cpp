@@ -151,6 +151,18 @@ TEST_F(RegisterTest, RunsAtOnceLoseNoType) {
   EXPECT_THAT(RegisteredTypes(), AllOf(SizeIs(kRuns), Not(::testing::Contains("stale"))));
 }
 
+// Another program that holds the lock of the types for long is waited for only as long as helm waits for
+// its own lock, and then the registration ends, naming the lock, with the file and the cache as they were.
+TEST_F(RegisterTest, ALockHeldForLongEndsTheRegistration) {
+  ASSERT_THAT(Register("db", {}), Succeeds());
+  const std::string before = ReadFile(TypesFile());
+  const File lock = LockFile(TypesFile() + ".lock");
+  EXPECT_THAT(Register("other", {}),
+              Fails(fmt::format("timed out after 30s waiting for the lock {}.lock", TypesFile())));
+  EXPECT_EQ(ReadFile(TypesFile()), before);
+  EXPECT_THAT(CachedCharts(), ElementsAre("db.tgz"));
+}
+
 TEST_F(RegisterTest, WritesTheFileOnlyWhenItIsMissingOrChanges) {
   ASSERT_THAT(Quarx("cluster create"), Succeeds());
   EXPECT_EQ(ReadFile(TypesFile()), "[]\n");
