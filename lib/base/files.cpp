@@ -33,6 +33,27 @@ mode_t ModeOf(const std::string& path) {
   return stat(path.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
+// Where a chain of links that starts at the path ends, whether or not there is a file, as open(2) would
+// follow it. Each link's text is taken as it is, so that ".." in it climbs from where the link really lies.
+std::string EndOfLinks(const std::string& path) {
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int followed = 0;; ++followed) {
+    struct stat status {};
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    if (followed == kMaxLinks) throw Failure("open", path, ELOOP);
+    std::error_code failure;
+    const std::string link = fs::read_symlink(current, failure).native();
+    if (failure) throw Failure("readlink", current, failure.value());
+    if (link.starts_with('/')) {
+      current = link;
+    } else {
+      current.resize(current.rfind('/') + 1);  // npos + 1 is 0: a link in the working folder
+      current += link;
+    }
+  }
+}
+
 }  // namespace
 
 std::string CleanPath(std::string_view path) {
@@ -160,14 +181,21 @@ void WriteFile(const std::string& path, std::string_view content, mode_t permiss
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t permissions) {
-  std::error_code missing;
-  const std::string resolved = fs::canonical(path, missing);
-  const std::string& target = missing ? path : resolved;
-  if (!missing) permissions = Stat(target).permissions;
+  // The folder is not made when it is missing: that fails as open(2) would, on the path itself.
+  const std::string end = EndOfLinks(path);
+  const size_t slash = end.rfind('/');
+  std::error_code failure;
+  const fs::path folder = fs::canonical(slash == std::string::npos ? "." : end.substr(0, slash + 1), failure);
+  if (failure) throw Failure("open", path, failure.value());
+  const std::string target = JoinPath(folder.native(), end.substr(slash + 1));
+  const FileInfo existing = Stat(target);
+  if (existing.kind != FileKind::kMissing) permissions = existing.permissions;
 
-  const File file(TempPath(DirName(target), ".tmp-"), O_WRONLY | O_CREAT | O_EXCL, permissions);
+  const File file(TempPath(folder.native(), ".tmp-"), O_WRONLY | O_CREAT | O_EXCL, permissions);
   try {
-    if (!missing && fchmod(file.descriptor(), permissions) != 0) throw Failure("chmod", file.path());
+    if (existing.kind != FileKind::kMissing && fchmod(file.descriptor(), permissions) != 0) {
+      throw Failure("chmod", file.path());
+    }
     file.Write(content);
     if (fdatasync(file.descriptor()) != 0) throw Failure("sync", file.path());
     Rename(file.path(), target);
@@ -248,26 +276,26 @@ TempDirectory::~TempDirectory() {
 
 namespace {
 
-File TakeLock(File file, std::optional<Duration> patience) {
+File TakeLock(File file, Duration patience) {
   const auto taken = [&] {
     if (flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) throw Failure("lock", file.path());
     return false;
   };
   constexpr Duration kInterval = std::chrono::milliseconds(20);
-  if (PollUntil(kInterval, patience.value_or(Duration::max()), taken)) return file;
+  if (PollUntil(kInterval, patience, taken)) return file;
   throw Error("timed out after {} waiting for the lock {}, which another program holds",
-              FormatDuration(*patience), file.path());
+              FormatDuration(patience), file.path());
 }
 
 }  // namespace
 
-File LockFile(const std::string& path, std::optional<Duration> patience) {
+File LockFile(const std::string& path, Duration patience) {
   // Reading is all that a lock needs, so a lock file that we may not write serves too.
   return TakeLock(File(path, O_RDONLY | O_CREAT, 0600), patience);
 }
 
-File LockFolder(const std::string& path, std::optional<Duration> patience) {
+File LockFolder(const std::string& path, Duration patience) {
   return TakeLock(File(path, O_RDONLY | O_DIRECTORY), patience);
 }
 

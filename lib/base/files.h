@@ -2,7 +2,6 @@
 // the path; std::filesystem would throw exceptions of its own.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,7 +85,8 @@ void WriteFile(const std::string& path, std::string_view content, mode_t permiss
 inline constexpr mode_t kPrivateFile = 0600;
 
 // For files of state: a reader sees the old content or the new, never a part. A file that exists keeps its
-// permissions, and a link keeps pointing at it.
+// permissions. A link stays, and the file at the end of its chain is written, made when it is missing; its
+// folder is not.
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t permissions = 0644);
 
 // Takes from the group and others all access to a file that can hold a credential, such as one that an older
@@ -121,14 +121,15 @@ class TempDirectory {
   std::string path_;
 };
 
-// Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
-// With a patience, gives up after that long; the wait ends at once when the work is cancelled.
-[[nodiscard]] File LockFile(const std::string& path, std::optional<Duration> patience = std::nullopt);
-// The same on a folder that exists, which needs no lock file.
-[[nodiscard]] File LockFolder(const std::string& path, std::optional<Duration> patience = std::nullopt);
-
 // How long a change of a file of state waits for another program that holds its lock, as helm waits for
 // its own: long enough for any change that is under way, and short enough to tell of one that hangs.
 inline constexpr Duration kLockPatience = std::chrono::seconds(30);
+
+// Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
+// Gives up after the patience, with an error that names the lock's file; the wait ends at once when the work
+// is cancelled. No lock is waited for without end: a program that hangs holding one must not hang us too.
+[[nodiscard]] File LockFile(const std::string& path, Duration patience = kLockPatience);
+// The same on a folder that exists, which needs no lock file.
+[[nodiscard]] File LockFolder(const std::string& path, Duration patience = kLockPatience);
 
 }  // namespace quarx

@@ -26,7 +26,7 @@ quarx::File RepositoryFile::Lock(const std::string& path) {
     lock.resize(path.size() - (name.size() - dot));
   }
   MakeDirectories(DirName(path));
-  return LockFile(lock + ".lock", kLockPatience);
+  return LockFile(lock + ".lock");
 }
 
 void RepositoryFile::Save(const std::string& path) const {

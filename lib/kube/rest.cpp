@@ -49,6 +49,17 @@ Value ParseObject(std::string_view body) {
   }
 }
 
+// What the exchange gives; a connection that fails is the API server's.
+template <class Exchange>
+net::Response Reaching(Exchange&& exchange) {
+  try {
+    return exchange();
+  } catch (const Error& error) {
+    if (error.Own<net::ConnectionFailure>() == nullptr) throw;
+    throw ServerUnreachableError(error);
+  }
+}
+
 }  // namespace
 
 std::string GroupVersionPath(const GroupVersion& group_version) {
@@ -130,7 +141,7 @@ std::shared_ptr<const Rest::Login> Rest::CurrentLogin(const Login* rejected) con
     login_ = std::make_shared<const Login>(ObtainCredentials(config_), config_.transport);
   } catch (const Error& error) {
     const Error failure = error.Wrap("getting credentials");
-    throw Error(failure).With(net::ConnectionFailure{.detail = failure.message()});
+    throw ServerUnreachableError(Error(failure).With(net::ConnectionFailure{.detail = failure.message()}));
   }
   return login_;
 }
@@ -157,7 +168,7 @@ net::Response Rest::Exchange(const RestRequest& request, const Attempt& attempt)
   bool may_renew = CanRenewCredentials(config_);
   int retries_left = config_.deadline ? 0 : kMaxRetries;
   while (true) {
-    net::Response response = attempt(login->http, HttpRequest(request, *login));
+    net::Response response = Reaching([&] { return attempt(login->http, HttpRequest(request, *login)); });
     if (response.ok() || response.status == 101) return response;
     if (response.status == 401 && std::exchange(may_renew, false)) {
       login = CurrentLogin(login.get());

@@ -184,6 +184,10 @@ bool IsAlreadyExists(const Error& error) {
   return status != nullptr && status->reason == "AlreadyExists";
 }
 
+Error ServerUnreachableError(const Error& failure) {
+  return Error(failure.message()).CausedBy(failure).With(ServerUnreachable{});
+}
+
 std::optional<std::string> StandardMessage(const Error& error) {
   if (const auto* status = error.Own<Status>()) {
     if (status->reason == "Unauthorized") {
@@ -195,7 +199,8 @@ std::optional<std::string> StandardMessage(const Error& error) {
   if (const auto* unexpected = error.Own<UnexpectedObject>()) {
     return "Server returned an unexpected response: " + unexpected->description;
   }
-  if (const auto* failure = error.Own<net::ConnectionFailure>()) {
+  if (error.Own<ServerUnreachable>() != nullptr) {
+    const auto* failure = error.Find<net::ConnectionFailure>();
     if (failure->cause != net::ConnectionFailure::Cause::kRefused) {
       return "Unable to connect to the server: " + failure->detail;
     }

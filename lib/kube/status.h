@@ -1,5 +1,4 @@
-// The kinds of error that talking to a cluster gives (beside net::ConnectionFailure), and their customary
-// wording.
+// The kinds of error that talking to a cluster gives, and their customary wording.
 #pragma once
 
 #include <optional>
@@ -52,6 +51,13 @@ struct UnexpectedObject {
   std::string description;
 };
 
+// The API server could not be reached: the error's cause is the net::ConnectionFailure, and so its message.
+// A failure to reach any other server, such as one that serves charts, is a net::ConnectionFailure alone.
+struct ServerUnreachable {};
+
+// The failure, which has the kind net::ConnectionFailure, as the API server's.
+Error ServerUnreachableError(const Error& failure);
+
 Error StatusError(Status status);
 // From a Status object.
 Error StatusError(const Value& status);
@@ -74,8 +80,8 @@ bool IsUnsupportedMediaType(const Error& error);
 bool IsNoMatch(const Error& error);
 
 // "Error from server (NotFound): ...", "Unable to connect to the server: ..." and the like. Only an error
-// that is itself a status, an unexpected object or a connection failure has one: wrapping gives it words
-// of its own.
+// that is itself a status, an unexpected object or the API server's connection failure has one: wrapping
+// gives it words of its own.
 std::optional<std::string> StandardMessage(const Error& error);
 
 // All that kubectl would print before it ends with this error, without a final line feed: the above, the

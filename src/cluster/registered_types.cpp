@@ -49,6 +49,20 @@ Records ReadConfigsOrStartAnew() {
   }
 }
 
+// A name in the cache for a new archive of the type: the one wanted, unless another type's record holds it,
+// else one made after the type's name. Records keep the names that they hold.
+std::string FreeChartName(const Records& records, std::string_view type, std::string_view wanted) {
+  const auto is_free = [&](std::string_view name) {
+    return std::ranges::none_of(
+        records, [&](const TypeInstance& other) { return other.name != type && other.chartName == name; });
+  };
+  if (is_free(wanted)) return std::string(wanted);
+  for (int n = 1;; ++n) {
+    std::string name = n == 1 ? fmt::format("{}-{}", type, wanted) : fmt::format("{}-{}-{}", type, n, wanted);
+    if (is_free(name)) return name;
+  }
+}
+
 }  // namespace
 
 std::string CachedChartPath(std::string_view chart_name) {
@@ -95,9 +109,11 @@ void PruneConfigs(const Records& records_read, const Strings& cache_files) {
   }
 }
 
-void PatchNewClusterType(const TypeInstance& record, std::optional<std::string_view> archive) {
+void PatchNewClusterType(TypeInstance record, std::optional<std::string_view> archive) {
   const File lock = LockConfigs();
   Records records = ReadConfigsOrStartAnew();
+  // Another type's archive is never replaced.
+  if (archive) record.chartName = FreeChartName(records, record.name, record.chartName);
   if (FindByName(records, record.name) == nullptr) records.push_back(record);
   const auto has_its_name = [&](const TypeInstance& other) { return other.name == record.name; };
   std::ranges::replace_if(records, has_its_name, record);
@@ -108,6 +124,14 @@ void PatchNewClusterType(const TypeInstance& record, std::optional<std::string_v
     WriteFileAtomically(CachedChartPath(record.chartName), *archive, kFilePermissions);
   }
   WriteConfigs(records);
+}
+
+void CacheArchive(std::string_view chart_name, std::string_view archive) {
+  const File lock = LockConfigs();
+  const std::string path = CachedChartPath(chart_name);
+  if (std::ranges::count(ReadConfigsOrStartAnew(), chart_name, &TypeInstance::chartName) != 0) return;
+  MakeDirectories(ChartCacheDir(), kFolderPermissions);
+  WriteFileAtomically(path, archive, kFilePermissions);
 }
 
 void ClearCharts(std::string_view type) {

@@ -39,8 +39,12 @@ std::vector<TypeInstance> ReadConfigs();
 void PruneConfigs(const std::vector<TypeInstance>& records_read, const Strings& cache_files);
 
 // Stores the archive, unless there is none because the cache holds it already, and the record in place of
-// those of its name.
-void PatchNewClusterType(const TypeInstance& record, std::optional<std::string_view> archive);
+// those of its name. An archive whose name another type's record holds goes under a name of this type's.
+void PatchNewClusterType(TypeInstance record, std::optional<std::string_view> archive);
+
+// Puts an archive that serves no type in the cache, unless a type's record holds its name: that type's
+// archive stays as it is.
+void CacheArchive(std::string_view chart_name, std::string_view archive);
 
 // Unregisters a type, and removes its archive unless another record names that too. A type that is not
 // registered is ignored, and failures are only logged.

@@ -59,7 +59,7 @@ void SaveImageRegistry(std::string_view registry, std::ostream& err) {
   const auto failure = util::FailureOf([&] {
     // Another run may be changing the file too, and its change must not be lost. One that holds the lock
     // for too long only costs the saving of the registry.
-    const File lock = LockFile(path + ".lock", kLockPatience);
+    const File lock = LockFile(path + ".lock");
     if (const FileKind kind = Stat(path).kind; kind != FileKind::kMissing) {
       if (kind != FileKind::kRegular) throw Error("it is no plain file");
       before = ReadFile(path);

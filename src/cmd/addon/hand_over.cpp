@@ -1,6 +1,5 @@
 #include "src/cmd/addon/hand_over.h"
 
-#include "lib/base/files.h"
 #include "lib/data/yaml.h"
 #include "lib/helm/loader.h"
 #include "lib/helm/render.h"
@@ -40,9 +39,7 @@ Object FlatValues(const Strings& entries) {
 
 helm::Chart DownloadToCache(const std::string& url, const std::string& ns) {
   const helm::ChartArchive archive = util::helm::NewDownloader({.namespace_ = ns}).Download(url, "");
-  const std::string path = cluster::CachedChartPath(archive.file_name);
-  MakeDirectories(DirName(path));
-  WriteFileAtomically(path, archive.bytes);
+  cluster::CacheArchive(archive.file_name, archive.bytes);
   return helm::LoadChartArchive(archive.bytes);
 }
 

@@ -165,6 +165,20 @@ TEST_F(HandOverTest, GivesExistingDefinitionsToTheNewRelease) {
       spec: {old: null, releases: []})"));
 }
 
+// The chart is kept in the cache of cluster types, but never in place of a registered type's own.
+TEST_F(HandOverTest, LeavesTheArchiveOfARegisteredTypeAlone) {
+  const std::string held = Write(".quarx/charts/db-1.0.0.tgz", "a type's own");
+  Write(".quarx/cluster_types",
+        "- {name: mine, helmChartUrl: mine.tgz, alias: '', chartName: db-1.0.0.tgz}\n");
+  ASSERT_THAT(Run("install", SpecSetting("a=1")), Succeeds());
+  EXPECT_EQ(ReadFile(held), "a type's own");
+
+  Write(".quarx/cluster_types", "[]\n");
+  server.Remove("addons", "db", "");
+  ASSERT_THAT(Run("install", SpecSetting("a=1")), Succeeds());
+  EXPECT_NE(ReadFile(held), "a type's own");
+}
+
 TEST_F(HandOverTest, AnUnusableManifestChangesNothing) {
   EXPECT_THAT(Run("install", "{type: Helm}"), Fails("addon db has no spec.helm"));
   EXPECT_THAT(Writes(), IsEmpty());

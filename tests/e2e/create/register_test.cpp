@@ -137,6 +137,34 @@ TEST_F(RegisterTest, NeitherCopiesNorRemovesASourceThatLiesInTheCache) {
   EXPECT_THAT(CachedCharts(), ElementsAre("bad.tgz", "db.tgz"));
 }
 
+// Archives of the same name from different places are kept apart: the type that has a name keeps it, and
+// the next type's archive goes under another.
+TEST_F(RegisterTest, TypesWhoseSourcesShareAFileNameKeepTheirOwnCharts) {
+  Write("one/chart.tgz", TestChart{.component_def = "one"}.Archive());
+  Write("two/chart.tgz", TestChart{.component_def = "two"}.Archive());
+  Write("three/chart.tgz", TestChart{.component_def = "three"}.Archive());
+  ASSERT_THAT(Quarx("cluster register t1 --source one/chart.tgz"), Succeeds());
+  ASSERT_THAT(Quarx("cluster register t2 --source two/chart.tgz"), Succeeds());
+  ASSERT_THAT(Quarx("cluster register t1 --source three/chart.tgz"), Succeeds());
+  EXPECT_EQ(DefinitionOf("t1"), "three");
+  EXPECT_EQ(DefinitionOf("t2"), "two");
+  EXPECT_EQ(ReadFile(TypesFile()),
+            "- name: t1\n  helmChartUrl: three/chart.tgz\n  alias: \"\"\n  chartName: chart.tgz\n"
+            "- name: t2\n  helmChartUrl: two/chart.tgz\n  alias: \"\"\n  chartName: t2-chart.tgz\n");
+
+  // The names that a file holds stay, also where an older version gave two types one archive; the type
+  // that registers again takes one of its own.
+  Write(".quarx/cluster_types",
+        "- {name: t1, helmChartUrl: three/chart.tgz, alias: '', chartName: chart.tgz}\n"
+        "- {name: a, helmChartUrl: two/chart.tgz, alias: '', chartName: t2-chart.tgz}\n"
+        "- {name: t2, helmChartUrl: two/chart.tgz, alias: '', chartName: t2-chart.tgz}\n");
+  ASSERT_THAT(Quarx("cluster register t2 --source one/chart.tgz"), Succeeds());
+  EXPECT_EQ(DefinitionOf("t1"), "three");
+  EXPECT_EQ(DefinitionOf("a"), "two");
+  EXPECT_EQ(DefinitionOf("t2"), "one");
+  EXPECT_THAT(ReadFile(TypesFile()), HasSubstr("chartName: t2-2-chart.tgz"));
+}
+
 TEST_F(RegisterTest, RunsAtOnceLoseNoType) {
   constexpr size_t kRuns = 20;
   // Gives the runs that only read something to prune.
@@ -149,6 +177,18 @@ TEST_F(RegisterTest, RunsAtOnceLoseNoType) {
   }
   for (Process& run : runs) EXPECT_THAT(run.Wait(), Succeeds());
   EXPECT_THAT(RegisteredTypes(), AllOf(SizeIs(kRuns), Not(::testing::Contains("stale"))));
+}
+
+// Another program that holds the lock of the types for long is waited for only as long as helm waits for
+// its own lock, and then the registration ends, naming the lock, with the file and the cache as they were.
+TEST_F(RegisterTest, ALockHeldForLongEndsTheRegistration) {
+  ASSERT_THAT(Register("db", {}), Succeeds());
+  const std::string before = ReadFile(TypesFile());
+  const File lock = LockFile(TypesFile() + ".lock");
+  EXPECT_THAT(Register("other", {}),
+              Fails(fmt::format("timed out after 30s waiting for the lock {}.lock", TypesFile())));
+  EXPECT_EQ(ReadFile(TypesFile()), before);
+  EXPECT_THAT(CachedCharts(), ElementsAre("db.tgz"));
 }
 
 TEST_F(RegisterTest, WritesTheFileOnlyWhenItIsMissingOrChanges) {

@@ -40,6 +40,48 @@ TEST(Files, AtomicWriteKeepsPermissionsAndLinks) {
   EXPECT_THAT(ErrorOf([&] { ReadFile(target, 2); }), EndsWith("target: file too large"));
 }
 
+// A link is written through to the file at the end of its chain, which is made when it is missing, as helm
+// writes its repositories file; the folder of that file is not made.
+TEST(Files, AtomicWriteFollowsLinksToAFileThatIsMissing) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // link, what it points at
+    const char* written;                                     // empty when the write fails
+    const char* error = "";
+  };
+  const Case cases[] = {
+      {"absolute", {{"a/state", "@/b/target"}}, "b/target"},
+      {"relative", {{"a/state", "../b/target"}}, "b/target"},
+      {"chain", {{"a/state", "../a/next"}, {"a/next", "@/b/target"}}, "b/target"},
+      {"missing folder", {{"a/state", "../c/target"}}, "", "no such file or directory"},
+      {"loop", {{"a/state", "next"}, {"a/next", "state"}}, "", "too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDirectory folder("files-");
+    MakeDirectories(JoinPath(folder.path(), "a"));
+    MakeDirectories(JoinPath(folder.path(), "b"));
+    for (const auto& [link, points_at] : c.links) {
+      const std::string text = points_at;
+      std::filesystem::create_symlink(text.starts_with('@') ? folder.path() + text.substr(1) : text,
+                                      JoinPath(folder.path(), link));
+    }
+    const std::string state = JoinPath(folder.path(), "a/state");
+    if (*c.written == '\0') {
+      EXPECT_THAT(ErrorOf([&] { WriteFileAtomically(state, "new", 0600); }), HasSubstr(c.error));
+      EXPECT_EQ(Stat(state, Links::kDoNotFollow).kind, FileKind::kLink);
+      EXPECT_THAT(ListDirectory(JoinPath(folder.path(), "b")), IsEmpty());
+      continue;
+    }
+    WriteFileAtomically(state, "new", 0600);
+    EXPECT_EQ(Stat(state, Links::kDoNotFollow).kind, FileKind::kLink);
+    const std::string written = JoinPath(folder.path(), c.written);
+    EXPECT_EQ(ReadFile(written), "new");
+    EXPECT_EQ(Stat(written).permissions, 0600u);
+    EXPECT_THAT(ListDirectory(DirName(written)), ElementsAre(BaseName(written)));
+  }
+}
+
 TEST(Process, PassesStreamsEnvironmentAndStatus) {
   const ProgramResult result = RunProgram({.args = {"sh", "-c", "cat; echo $A >&2; exit 3"},
                                            .env = {{"A", "b"}},
