@@ -140,8 +140,7 @@ void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<S
           to_start.size() == 1 ? "it" : "them");
     return;
   }
-  Print(out, ": run {} again, with the same flags, to go on\n",
-        options.Command("quarx dorvane upgrade").Quoted());
+  Print(out, ": run {} to go on\n", options.Again("quarx dorvane upgrade").Quoted());
 }
 
 void UpgradeDefinitions(const InstallOptions& options, const std::string& current, const CrdsFile& crds) {

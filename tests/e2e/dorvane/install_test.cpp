@@ -27,8 +27,8 @@ class InstallTest : public PlatformTest {
 constexpr char kBeside[] = "dorvane install --force -n new --create-namespace";
 constexpr char kStopped[] = "Dorvane 0.9 in namespace \"dv-system\" is stopped";
 constexpr char kRunAgain[] =
-    ": run \"quarx dorvane install\" again, with the same flags, to go on; it starts Dorvane 0.9 at its "
-    "end\n";
+    ": run \"quarx dorvane install --create-namespace --force --namespace=new\" to go on; it starts Dorvane "
+    "0.9 at its end\n";
 constexpr char kStartOld[] =
     "dorvane config -n dv-system --set dualOperatorsMode=true,keepAddons=true,keepGlobalResources=true";
 
@@ -409,7 +409,10 @@ TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake
   server.Inject({.verb = "patch", .resource = "addons", .name = "redis"}, Fault::Refuse(500, "etcd is away"));
   const ProgramResult failed = Quarx(beside, "Yes\n");
   EXPECT_THAT(failed, Fails("failed to change the release owner of Addon redis: etcd is away"));
-  EXPECT_THAT(failed.out, EndsWith(fmt::format("\n{}{}", kStopped, kRunAgain)));
+  EXPECT_THAT(failed.out, EndsWith(fmt::format("\n{}: run \"quarx dorvane install --create-namespace --force "
+                                               "--namespace=new --set='moreAddons={{redis}}'\" to go on; it "
+                                               "starts Dorvane 0.9 at its end\n",
+                                               kStopped)));
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 0}"));
   server.ClearFaults();
 
@@ -485,8 +488,8 @@ TEST_F(InstallTest, AMoveCutShortNamesCommandsForItsOwnCluster) {
       Interrupt(beside, {.verb = "patch", .resource = "storageproviders"}, SIGTERM, "Yes\n");
   EXPECT_THAT(
       interrupted.out,
-      EndsWith(fmt::format("\n{}: run \"quarx dorvane install --context=a\" again, with the same flags, "
-                           "to go on; it starts Dorvane 0.9 at its end\n",
+      EndsWith(fmt::format("\n{}: run \"quarx dorvane install --create-namespace --force --namespace=new "
+                           "--context=a\" to go on; it starts Dorvane 0.9 at its end\n",
                            kStopped)));
   LeaveMysql("status: {phase: Failed}");
   const std::string start = fmt::format("{} --context=a", kStartOld);
