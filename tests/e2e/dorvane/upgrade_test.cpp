@@ -141,6 +141,19 @@ TEST_F(UpgradeTest, ASignalWhenTheServerHasStoppedAnsweringEndsItAllTheSame) {
                        "stopped: run \"quarx dorvane upgrade --auto-approve --version=1.1.0\" to go on\n"));
 }
 
+// A stop that was sent and had no answer may be carried out after any read that follows it.
+TEST_F(UpgradeTest, AStopWithoutAnAnswerMayHaveStoppedTheOperator) {
+  Install();
+  const ProgramResult result =
+      Interrupt("dorvane upgrade --version 1.1.0 --auto-approve",
+                {.verb = "patch", .resource = "deployments", .name = "dorvane"}, SIGINT);
+  EXPECT_THAT(result, Fails("failed to patch deployment dv-system/dorvane: ", 130));
+  EXPECT_THAT(result.out,
+              EndsWith(" FAIL\nDorvane 1.0.2 in namespace \"dv-system\" may be stopped: run \"quarx "
+                       "dorvane upgrade --auto-approve --version=1.1.0\" to go on\n"));
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 // The line names the command with the flags that shape the change, quoted for a shell, and run as printed
 // it completes the change. A credential among the values is not printed: its flag is named instead.
 TEST_F(UpgradeTest, TheCommandThatGoesOnRunsAsPrinted) {
