@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -53,6 +54,27 @@ TEST_F(InstallTest, InstallsTheDefinitionsThenTheChartAndWaitsForTheEnabledAddon
   EXPECT_THAT(Quarx("dorvane install"),
               Fails("Dorvane 1.1.0 already exists, repeated installation is not supported"));
   EXPECT_THAT(Writes(), IsEmpty());
+}
+
+// Both find no platform before they begin, and the first deploys its release while the second is under way:
+// the second refuses it at its install step, and keeps nothing of its own.
+TEST_F(InstallTest, OfTwoInstallsAtOnceOnlyOneSaysThatItInstalled) {
+  const std::string crds = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
+  const std::string install = "dorvane install --force --wait=false --set image.registry=";
+  std::atomic<bool> started = false;
+  std::promise<ProgramResult> first;
+  files.Handle(CrdsPath("1.0.2"), [&](const HttpRequest&) {
+    if (!started.exchange(true)) first.set_value(Quarx(install + "reg-a.example"));
+    return HttpResponse{.body = crds, .content_type = "application/octet-stream"};
+  });
+  const ProgramResult second = Quarx(install + "reg-b.example");
+  EXPECT_THAT(first.get_future().get(), Succeeds(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2")));
+  EXPECT_THAT(second, Fails("error: Dorvane 1.0.2 already exists, repeated installation is not supported\n"));
+  EXPECT_THAT(second.out, Not(HasSubstr(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2"))));
+  EXPECT_THAT(ReadFile(HomePath(".quarx/config.yaml")),
+              AllOf(HasSubstr("reg-a.example"), Not(HasSubstr("reg-b.example"))));
+  EXPECT_THAT(Manager(),
+              Holds(R"(spec: {template: {spec: {containers: [{image: "reg-a.example/dorvane:1.0.2"}]}}})"));
 }
 
 TEST_F(InstallTest, SchedulingFlagsBecomeValues) {
