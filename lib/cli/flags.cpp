@@ -236,6 +236,20 @@ std::string Flag::text() const {
   return "[" + Join(texts, ",") + "]";
 }
 
+Strings Flag::Words() const {
+  Strings words;
+  for (const std::string& item : items()) {
+    if (bare_value_ == item) {
+      words.push_back("--" + name_);
+    } else {
+      // A list other than an array reads each word as CSV.
+      const bool csv = repeatable() && type() != "stringArray";
+      words.push_back(fmt::format("--{}={}", name_, csv ? CsvField(item) : item));
+    }
+  }
+  return words;
+}
+
 void Flag::Set(std::string_view text) {
   if (repeatable() && !given_) value_.clear();
   try {

@@ -82,6 +82,7 @@ class Flag {
   const Completer& completer() const { return completer_; }
   bool hidden() const { return hidden_; }
   bool required() const { return required_; }
+  bool sensitive() const { return sensitive_; }
   bool repeatable() const { return static_cast<bool>(value_.clear); }
 
   // Whether the command line held it.
@@ -89,6 +90,9 @@ class Flag {
   // The current value; a list reads "[a,b]".
   std::string text() const;
   Strings items() const { return value_.items(); }
+  // What gives the flag its current value again on a command line, not yet quoted for a shell: "--name" where
+  // the flag stands bare for that value, else "--name=value", and for a list one such word for each item.
+  Strings Words() const;
 
   // As if the command line held it.
   void Set(std::string_view text);

@@ -179,6 +179,12 @@ bool IsForbidden(const Error& error) { return HasReason(error, "Forbidden", 403)
 bool IsUnsupportedMediaType(const Error& error) { return HasReason(error, "UnsupportedMediaType", 415); }
 bool IsNoMatch(const Error& error) { return error.Is<NoResourceMatch>() || error.Is<NoKindMatch>(); }
 
+bool MayHaveTakenEffect(const Error& error) {
+  if (error.Is<Status>()) return false;
+  const auto* failure = error.Find<net::ConnectionFailure>();
+  return failure == nullptr || failure->cause != net::ConnectionFailure::Cause::kRefused;
+}
+
 bool IsAlreadyExists(const Error& error) {
   const auto* status = error.Find<Status>();
   return status != nullptr && status->reason == "AlreadyExists";

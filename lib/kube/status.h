@@ -78,6 +78,9 @@ bool IsForbidden(const Error& error);
 bool IsUnsupportedMediaType(const Error& error);
 // NoResourceMatch or NoKindMatch.
 bool IsNoMatch(const Error& error);
+// Whether a request that ended with this error may have been carried out all the same: no answer came, and
+// it may have reached the server before the exchange was cut off, ran out of time or was given up.
+bool MayHaveTakenEffect(const Error& error);
 
 // "Error from server (NotFound): ...", "Unable to connect to the server: ..." and the like. Only an error
 // that is itself a status, an unexpected object or the API server's connection failure has one: wrapping

@@ -2,6 +2,7 @@
 
 #include "lib/base/log.h"
 #include "lib/data/yaml.h"
+#include "lib/kube/status.h"
 #include "src/platform/names.h"
 #include "src/platform/steps.h"
 #include "src/util/version.h"
@@ -51,14 +52,21 @@ void LogDeployment(const kube::Deployment& deployment) {
       deployment.metadata.name, data::ToYaml(copy));
 }
 
-void StopDeploymentObject(const kube::Client& client, const kube::Deployment& deployment) {
+void StopDeploymentObject(const kube::Client& client, const kube::Deployment& deployment,
+                          StopAnswer* answer) {
   const std::string& ns = deployment.metadata.namespace_;
   const std::string& name = deployment.metadata.name;
   if (deployment.spec.replicas.value_or(0) != 0) {
     Value patch;
     data::Set(patch, {"spec", "replicas"}, 0);
-    WithContext(fmt::format("failed to patch deployment {}/{}", ns, name),
-                [&] { client.Patch(kube::kDeployments, ns, name, kube::PatchType::kStrategicMerge, patch); });
+    WithContext(fmt::format("failed to patch deployment {}/{}", ns, name), [&] {
+      try {
+        client.Patch(kube::kDeployments, ns, name, kube::PatchType::kStrategicMerge, patch);
+      } catch (const Error& error) {
+        if (answer != nullptr && kube::MayHaveTakenEffect(error)) *answer = StopAnswer::kMissing;
+        throw;
+      }
+    });
   }
   WaitFor(fmt::format("deployment {}/{} to stop", ns, name), kDrainTimeout, [&] {
     const kube::ReplicaStatus status = client.Get<kube::Deployment>(ns, name).status;

@@ -17,8 +17,13 @@ std::optional<kube::Deployment> FirstIn(std::string_view ns,
 // Keeps a copy in the log, without the texts through which a chart may hand secrets to its containers.
 void LogDeployment(const kube::Deployment& deployment);
 
-// Scales to zero, and waits until no pod is left.
-void StopDeploymentObject(const kube::Client& client, const kube::Deployment& deployment);
+// Whether the server may have begun to scale a deployment down though nothing says so.
+enum class StopAnswer { kKnown, kMissing };
+
+// Scales to zero, and waits until no pod is left. Where the request that scales it ends without an answer,
+// `answer` becomes kMissing: the server may carry it out after any read that follows.
+void StopDeploymentObject(const kube::Client& client, const kube::Deployment& deployment,
+                          StopAnswer* answer = nullptr);
 
 // Makes the pods of the installation in that namespace read their configuration again.
 void MarkDorvanePodsToLoadConfigMap(const kube::Client& client, std::string_view ns);

@@ -55,6 +55,21 @@ struct CheckedChart {
   CrdsFile crds;
 };
 
+Error RepeatedInstallation(std::string_view installed) {
+  return Error("Dorvane {} already exists, repeated installation is not supported", installed);
+}
+
+// PreCheck has found no installation: a release that is deployed now is another install's.
+void RefusingAnotherInstall(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    if (const auto* deployed = error.Find<util::helm::ErrDeployed>())
+      throw RepeatedInstallation(deployed->version);
+    throw;
+  }
+}
+
 CheckedChart CheckChart(InstallOptions& options) {
   std::string registry =
       ChooseImageRegistry(options.value_opts.values, options.client(), options.streams.err);
@@ -67,12 +82,13 @@ CheckedChart CheckChart(InstallOptions& options) {
                        })};
   checked.chart.crds_first = checked.crds.crds.value_or(std::vector<Value>());
   if (options.upgrade_from_09) checked.chart.marked_first = HandedOverObjects();
-  checked.chart.CheckInstall(options.helm_cfg);
+  checked.chart.on_deployed = util::helm::OnDeployed::kRefuse;
+  RefusingAnotherInstall([&] { checked.chart.CheckInstall(options.helm_cfg); });
   return checked;
 }
 
 void InstallChart(const InstallOptions& options, const CheckedChart& checked) {
-  checked.chart.Install(options.helm_cfg);
+  RefusingAnotherInstall([&] { checked.chart.Install(options.helm_cfg); });
   if (!checked.registry.empty()) SaveImageRegistry(checked.registry, options.streams.err);
 }
 
@@ -118,7 +134,7 @@ void InstallOptions::PreCheck() {
   if (upgrade_from_09) {
     PreCheckUpgradeFrom09(*this, installed);
   } else if (!installed.empty()) {
-    throw Error("Dorvane {} already exists, repeated installation is not supported", installed);
+    throw RepeatedInstallation(installed);
   } else {
     CheckRemainedResource(*this);
   }

@@ -1,6 +1,7 @@
 // The names under which the platform is installed, and the selectors that find its objects.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "src/apis/extensions/v1alpha1/addon.h"
@@ -14,6 +15,8 @@ inline constexpr char kDefaultNamespace[] = "dv-system";
 
 // Shown in place of a secret.
 inline constexpr char kMask[] = "******";
+// The values of the chart that hold credentials.
+inline constexpr std::string_view kSecretPaths[] = {"cloudProvider.accessKey", "cloudProvider.secretKey"};
 
 // Whatever belongs to the platform's chart, in any release.
 inline constexpr char kChartSelector[] = "app.kubernetes.io/name=dorvane";

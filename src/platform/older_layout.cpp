@@ -110,8 +110,8 @@ void AdviseOnStoppedOperators(const InstallOptions& options, std::string_view ol
                                 .Quoted();
   Print(out, "Dorvane 0.9 in namespace \"{}\" is stopped", old_ns);
   if (known && !release) {
-    Print(out, ": run {} again, with the same flags, to go on; it starts Dorvane 0.9 at its end\n",
-          options.Command("quarx dorvane install").Quoted());
+    Print(out, ": run {} to go on; it starts Dorvane 0.9 at its end\n",
+          options.Again("quarx dorvane install").Quoted());
     return;
   }
   // Whatever became of the new release, this starts the old operators.

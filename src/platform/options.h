@@ -20,13 +20,21 @@ struct Options {
   Duration timeout{0};
   bool wait = false;
   bool wait_addons = false;
+  // Those of the running command, for telling the user how to run it again.
+  util::FlagWords given_flags;
 
   // The first step of a command: sends the log to its file, and points Helm at the factory's cluster.
   void Complete();
+  // Keeps the flags that the command line held, but not the chart's credentials.
+  void RememberFlags(const cli::FlagSet& flags);
 
   const kube::Client& client() const { return factory.client(); }
   // A command for the user that goes to the same cluster.
   util::CommandLine Command(std::string_view words) const { return util::CommandFor(factory.flags(), words); }
+  // The running command, such as "quarx dorvane upgrade", again: with the flags that it was given.
+  util::CommandLine Again(std::string_view words) const {
+    return util::CommandFor(factory.flags(), words, given_flags);
+  }
 };
 
 }  // namespace quarx::platform

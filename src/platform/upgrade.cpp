@@ -66,6 +66,7 @@ using DeploymentsGetter = std::vector<kube::Deployment> (*)(const kube::Client&)
 struct Stopping {
   std::string what;
   kube::Deployment deployment;
+  StopAnswer answer = StopAnswer::kKnown;
 };
 
 void StopDeployment(const Options& options, std::string_view what, DeploymentsGetter get,
@@ -79,7 +80,8 @@ void StopDeployment(const Options& options, std::string_view what, DeploymentsGe
     }
     LogDeployment(*deployment);
     stopping.push_back({std::string(what), *deployment});
-    StopDeploymentObject(options.client(), *deployment);
+    Stopping& stop = stopping.back();
+    StopDeploymentObject(options.client(), stop.deployment, &stop.answer);
   });
 }
 
@@ -125,8 +127,10 @@ void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<S
   std::vector<const kube::Deployment*> to_start;
   for (size_t i = 0; i < stopping.size(); ++i) {
     const std::optional<bool>& is_stopped = after.stopped[i];
-    if (is_stopped.has_value() && !*is_stopped) continue;
-    (is_stopped.has_value() ? stopped : unknown).push_back(stopping[i].what);
+    // A stop that had no answer may be carried out after the read.
+    const bool may_stop = stopping[i].answer == StopAnswer::kMissing;
+    if (is_stopped == false && !may_stop) continue;
+    (is_stopped == true ? stopped : unknown).push_back(stopping[i].what);
     to_start.push_back(&stopping[i].deployment);
   }
   if (to_start.empty()) return;
@@ -140,8 +144,7 @@ void AdviseOnStoppedOperators(const InstallOptions& options, const std::vector<S
           to_start.size() == 1 ? "it" : "them");
     return;
   }
-  Print(out, ": run {} again, with the same flags, to go on\n",
-        options.Command("quarx dorvane upgrade").Quoted());
+  Print(out, ": run {} to go on\n", options.Again("quarx dorvane upgrade").Quoted());
 }
 
 // The constraints of the older API, read before the operators are stopped, as that is a pure read which may

@@ -1,5 +1,8 @@
 #include "src/util/command_line.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/core.h>
 
 namespace quarx::util {
@@ -7,6 +10,12 @@ namespace {
 
 std::string ToAdd(const Strings& withheld) {
   return fmt::format("the flag{} {}", withheld.size() == 1 ? "" : "s", Join(withheld, " and "));
+}
+
+// "--name=value" with the value quoted, as the connection flags are.
+std::string QuotedWord(std::string_view word) {
+  const auto parts = Cut(word, "=");
+  return parts ? fmt::format("{}={}", parts->first, ShellWord(parts->second)) : std::string(word);
 }
 
 }  // namespace
@@ -27,9 +36,31 @@ std::string CommandLine::Line() const {
   return fmt::format("{}  # add {}", text, ToAdd(withheld));
 }
 
-CommandLine CommandFor(const kube::ConnectionFlags& connection, std::string_view words) {
+FlagWords GivenFlags(const cli::FlagSet& flags, const SecretItem& secret) {
+  FlagWords given;
+  for (const cli::Flag* flag : flags.All()) {
+    if (!flag->given()) continue;
+    const Strings items = flag->items();
+    const Strings words = flag->Words();
+    bool withheld = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (flag->sensitive() || (secret && secret(*flag, items[i]))) {
+        withheld = true;
+      } else {
+        given.words.push_back(QuotedWord(words[i]));
+      }
+    }
+    if (withheld) given.withheld.push_back("--" + flag->name());
+  }
+  return given;
+}
+
+CommandLine CommandFor(const kube::ConnectionFlags& connection, std::string_view words,
+                       const FlagWords& own) {
   kube::ConnectionArguments arguments = kube::ArgumentsOf(connection);
-  CommandLine line{.text = std::string(words), .withheld = std::move(arguments.withheld)};
+  CommandLine line{.text = std::string(words), .withheld = own.withheld};
+  std::ranges::move(arguments.withheld, std::back_inserter(line.withheld));
+  for (const std::string& word : own.words) line.text += " " + word;
   for (const std::string& word : arguments.words) line.text += " " + word;
   return line;
 }

@@ -1,9 +1,11 @@
 // The commands that quarx tells the user to run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "lib/cli/flags.h"
 #include "lib/kube/connection_flags.h"
 
 namespace quarx::util {
@@ -22,7 +24,23 @@ struct CommandLine {
   std::string Line() const;
 };
 
-// `words` begin with the program's name and are quoted for a shell already.
-CommandLine CommandFor(const kube::ConnectionFlags& connection, std::string_view words);
+// The flags of a command line, each as often as it was given, as words quoted for a shell; those that may not
+// be written are named in `withheld` instead, such as "--set".
+struct FlagWords {
+  Strings words;
+  Strings withheld;
+};
+
+// Picks an item of a flag's value that is a secret.
+using SecretItem = std::function<bool(const cli::Flag& flag, const std::string& item)>;
+
+// Those of the set that the command line held, in the order of their names. A sensitive flag, and an item
+// that `secret` picks, is withheld.
+FlagWords GivenFlags(const cli::FlagSet& flags, const SecretItem& secret = {});
+
+// `words` begin with the program's name and are quoted for a shell already. The command's own flags come
+// before those that choose the cluster.
+CommandLine CommandFor(const kube::ConnectionFlags& connection, std::string_view words,
+                       const FlagWords& own = {});
 
 }  // namespace quarx::util

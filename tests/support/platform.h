@@ -42,11 +42,10 @@ struct ObjectFault {
 
 extern const std::vector<ObjectFault> kObjectFaults;
 
-// How an upgrade from 1.0.2 ends once it has stopped the operators.
+// How "dorvane upgrade --version 1.1.0 --auto-approve" from 1.0.2 ends once it has stopped the operators.
 inline constexpr char kStoppedByUpgrade[] =
-    "Dorvane 1.0.2 and DataProtection in namespace \"dv-system\" are stopped: run \"quarx dorvane upgrade\" "
-    "again, "
-    "with the same flags, to go on\n";
+    "Dorvane 1.0.2 and DataProtection in namespace \"dv-system\" are stopped: run \"quarx dorvane upgrade "
+    "--auto-approve --version=1.1.0\" to go on\n";
 
 // A cluster without the platform, but with a node and with controllers that act at once. The chart and its
 // definitions are published as 0.8.3, 0.9.0, 0.9.5, 1.0.0-beta.3, 1.0.2, 1.1.0 and 1.4.0.

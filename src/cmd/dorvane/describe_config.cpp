@@ -19,7 +19,6 @@ constexpr char kExample[] = R"(
   quarx dorvane describe-config --filter=addonController,affinity)";
 
 constexpr std::string_view kDefaultFilter = "addonController,dataProtection,affinity,tolerations";
-constexpr std::string_view kSecretPaths[] = {"cloudProvider.accessKey", "cloudProvider.secretKey"};
 
 // A plain value that stands on the way, where a map was expected, is masked as well.
 void EncryptNodeData(Object& parent, std::span<const std::string> keys) {
@@ -56,7 +55,7 @@ struct DescribeConfigOptions {
     for (const auto& addon : common.client().List<kube::ApiObject>(types::kAddons, "")) {
       values.erase(addon.metadata.name);
     }
-    for (const std::string_view path : kSecretPaths) EncryptNodeData(values, Split(path, "."));
+    for (const std::string_view path : platform::kSecretPaths) EncryptNodeData(values, Split(path, "."));
     return values;
   }
 

@@ -61,9 +61,10 @@ cli::CommandPtr NewInstallCmd(kube::Factory& factory, const term::Streams& strea
   command->flags().Bool("force", checks.force,
                         "If present, just print fail item and continue with the following steps");
   command->ExpectArgs(cli::kNoArgs);
-  command->OnRun([&options, &checks](const Strings&) {
+  command->OnRun([&options, &checks, &flags = command->flags()](const Strings&) {
     const term::ClosedOutputScope output(options.streams.out);
     options.Complete();
+    options.RememberFlags(flags);
     options.PreCheck();
     options.CompleteInstallOptions();
     checks.Preflight({}, options.value_opts);

@@ -34,9 +34,10 @@ cli::CommandPtr NewUpgradeCmd(kube::Factory& factory, const term::Streams& strea
   auto& options = command->Own<platform::InstallOptions>(factory, streams);
   AddFlags(command->flags(), options);
   command->ExpectArgs(cli::kNoArgs);
-  command->OnRun([&options](const Strings&) {
+  command->OnRun([&options, &flags = command->flags()](const Strings&) {
     const term::ClosedOutputScope output(options.streams.out);
     options.Complete();
+    options.RememberFlags(flags);
     platform::Upgrade(options);
   });
   return command;

@@ -83,11 +83,16 @@ Checked InstallOpts::Find(std::string_view chart_version) const {
 
 Release InstallOpts::TryInstall(ActionConfig& config, std::optional<Checked>* check) const {
   if (dry_run != true) {
+    std::optional<Release> installed;
     try {
-      return GetInstalled(config);
+      installed = GetInstalled(config);
     } catch (const Error& error) {
       if (!ReleaseNotFound(error)) throw;
     }
+    if (installed && on_deployed == OnDeployed::kRefuse) {
+      throw Error("release: already exists").With(ErrDeployed{installed->chart.metadata.version});
+    }
+    if (installed) return *std::move(installed);
   }
   Checked found = Find(version);
   engine::InstallOptions options{ReleaseOptionsOf(*this, found)};

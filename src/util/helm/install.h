@@ -17,6 +17,15 @@ using quarx::helm::Release;
 // The kinds of the errors that refuse a release for its status.
 struct ErrNotDeployed {};
 struct ErrNotUpgradable {};
+// The kind of the error by which an install refuses a release that is deployed already, with its chart's
+// version.
+struct ErrDeployed {
+  std::string version;
+};
+
+// What an install does with a release of its name that is deployed already: takes it for the one to install,
+// or refuses it, for a caller that has looked for one itself and found none.
+enum class OnDeployed { kTake, kRefuse };
 
 // What a check has found and loaded, for the action that follows it to take over rather than find again.
 struct Checked {
@@ -61,10 +70,13 @@ struct InstallOpts {
   // take them as the release's.
   std::vector<quarx::helm::ObjectName> marked_first;
 
+  // Of an install without a dry run.
+  OnDeployed on_deployed = OnDeployed::kTake;
+
   // Set by the checks below.
   std::shared_ptr<const Checked> checked;
 
-  // A release that is deployed already is given as it is.
+  // A release that is deployed already is given as it is, unless `on_deployed` refuses it.
   Release Install(const Config& config) const;
 
   // The values of the installed revision, its chart's defaults among them, win over the new chart's defaults.

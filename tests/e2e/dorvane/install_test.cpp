@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -27,8 +28,8 @@ class InstallTest : public PlatformTest {
 constexpr char kBeside[] = "dorvane install --force -n new --create-namespace";
 constexpr char kStopped[] = "Dorvane 0.9 in namespace \"dv-system\" is stopped";
 constexpr char kRunAgain[] =
-    ": run \"quarx dorvane install\" again, with the same flags, to go on; it starts Dorvane 0.9 at its "
-    "end\n";
+    ": run \"quarx dorvane install --create-namespace --force --namespace=new\" to go on; it starts Dorvane "
+    "0.9 at its end\n";
 constexpr char kStartOld[] =
     "dorvane config -n dv-system --set dualOperatorsMode=true,keepAddons=true,keepGlobalResources=true";
 
@@ -53,6 +54,27 @@ TEST_F(InstallTest, InstallsTheDefinitionsThenTheChartAndWaitsForTheEnabledAddon
   EXPECT_THAT(Quarx("dorvane install"),
               Fails("Dorvane 1.1.0 already exists, repeated installation is not supported"));
   EXPECT_THAT(Writes(), IsEmpty());
+}
+
+// Both find no platform before they begin, and the first deploys its release while the second is under way:
+// the second refuses it at its install step, and keeps nothing of its own.
+TEST_F(InstallTest, OfTwoInstallsAtOnceOnlyOneSaysThatItInstalled) {
+  const std::string crds = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
+  const std::string install = "dorvane install --force --wait=false --set image.registry=";
+  std::atomic<bool> started = false;
+  std::promise<ProgramResult> first;
+  files.Handle(CrdsPath("1.0.2"), [&](const HttpRequest&) {
+    if (!started.exchange(true)) first.set_value(Quarx(install + "reg-a.example"));
+    return HttpResponse{.body = crds, .content_type = "application/octet-stream"};
+  });
+  const ProgramResult second = Quarx(install + "reg-b.example");
+  EXPECT_THAT(first.get_future().get(), Succeeds(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2")));
+  EXPECT_THAT(second, Fails("error: Dorvane 1.0.2 already exists, repeated installation is not supported\n"));
+  EXPECT_THAT(second.out, Not(HasSubstr(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2"))));
+  EXPECT_THAT(ReadFile(HomePath(".quarx/config.yaml")),
+              AllOf(HasSubstr("reg-a.example"), Not(HasSubstr("reg-b.example"))));
+  EXPECT_THAT(Manager(),
+              Holds(R"(spec: {template: {spec: {containers: [{image: "reg-a.example/dorvane:1.0.2"}]}}})"));
 }
 
 TEST_F(InstallTest, SchedulingFlagsBecomeValues) {
@@ -435,7 +457,10 @@ TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake
   server.Inject({.verb = "patch", .resource = "addons", .name = "redis"}, Fault::Refuse(500, "etcd is away"));
   const ProgramResult failed = Quarx(beside, "Yes\n");
   EXPECT_THAT(failed, Fails("failed to change the release owner of Addon redis: etcd is away"));
-  EXPECT_THAT(failed.out, EndsWith(fmt::format("\n{}{}", kStopped, kRunAgain)));
+  EXPECT_THAT(failed.out, EndsWith(fmt::format("\n{}: run \"quarx dorvane install --create-namespace --force "
+                                               "--namespace=new --set='moreAddons={{redis}}'\" to go on; it "
+                                               "starts Dorvane 0.9 at its end\n",
+                                               kStopped)));
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 0}"));
   server.ClearFaults();
 
@@ -511,8 +536,8 @@ TEST_F(InstallTest, AMoveCutShortNamesCommandsForItsOwnCluster) {
       Interrupt(beside, {.verb = "patch", .resource = "storageproviders"}, SIGTERM, "Yes\n");
   EXPECT_THAT(
       interrupted.out,
-      EndsWith(fmt::format("\n{}: run \"quarx dorvane install --context=a\" again, with the same flags, "
-                           "to go on; it starts Dorvane 0.9 at its end\n",
+      EndsWith(fmt::format("\n{}: run \"quarx dorvane install --create-namespace --force --namespace=new "
+                           "--context=a\" to go on; it starts Dorvane 0.9 at its end\n",
                            kStopped)));
   LeaveMysql("status: {phase: Failed}");
   const std::string start = fmt::format("{} --context=a", kStartOld);

@@ -85,7 +85,7 @@ TEST_F(UpgradeTest, CanBeRunAgainAfterARefusalOrASignal) {
 TEST_F(UpgradeTest, AFailureOnceTheOperatorsAreStoppedSaysHowTheyStartAgain) {
   Install();
   const std::string upgrade = "dorvane upgrade --version 1.1.0 --auto-approve";
-  const std::string go_on = ": run \"quarx dorvane upgrade\" again, with the same flags, to go on\n";
+  const std::string go_on = ": run \"quarx dorvane upgrade --auto-approve --version=1.1.0\" to go on\n";
   struct Case {
     RequestFilter filter;
     std::optional<Fault> fault;
@@ -140,7 +140,45 @@ TEST_F(UpgradeTest, ASignalWhenTheServerHasStoppedAnsweringEndsItAllTheSame) {
   EXPECT_THAT(result, Fails("error: upgrade crds failed: interrupted by SIGINT", 130));
   EXPECT_THAT(result.out,
               EndsWith(" FAIL\nDorvane 1.0.2 and DataProtection in namespace \"dv-system\" may be "
-                       "stopped: run \"quarx dorvane upgrade\" again, with the same flags, to go on\n"));
+                       "stopped: run \"quarx dorvane upgrade --auto-approve --version=1.1.0\" to go on\n"));
+}
+
+// A stop that was sent and had no answer may be carried out after any read that follows it.
+TEST_F(UpgradeTest, AStopWithoutAnAnswerMayHaveStoppedTheOperator) {
+  Install();
+  const ProgramResult result =
+      Interrupt("dorvane upgrade --version 1.1.0 --auto-approve",
+                {.verb = "patch", .resource = "deployments", .name = "dorvane"}, SIGINT);
+  EXPECT_THAT(result, Fails("failed to patch deployment dv-system/dorvane: ", 130));
+  EXPECT_THAT(result.out,
+              EndsWith(" FAIL\nDorvane 1.0.2 in namespace \"dv-system\" may be stopped: run \"quarx "
+                       "dorvane upgrade --auto-approve --version=1.1.0\" to go on\n"));
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
+// The line names the command with the flags that shape the change, quoted for a shell, and run as printed
+// it completes the change. A credential among the values is not printed: its flag is named instead.
+TEST_F(UpgradeTest, TheCommandThatGoesOnRunsAsPrinted) {
+  Install();
+  server.Inject({.verb = "update", .resource = "customresourcedefinitions"},
+                Fault::Refuse(500, "etcd is away"), {.count = 1});
+  const ProgramResult failed = Quarx(
+      "dorvane upgrade --version 1.1.0 --auto-approve --set replicaCount=2 --set-string "
+      "'cloudProvider.name=my cloud' --set cloudProvider.secretKey=open-barley");
+  EXPECT_THAT(failed, Fails("etcd is away"));
+  const std::string command =
+      "quarx dorvane upgrade --auto-approve --set=replicaCount=2 --set-string='cloudProvider.name=my cloud' "
+      "--version=1.1.0";
+  EXPECT_THAT(failed.out,
+              EndsWith(fmt::format("are stopped: run \"{}\" with the flag --set added to go on\n", command)));
+  EXPECT_THAT(failed.out, Not(HasSubstr("open-barley")));
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 0}"));
+
+  Program again = InHome("/bin/sh", "-c");
+  again.args.push_back(ShellWord(BuiltProgram("quarx")) + std::string(TrimPrefix(command, "quarx")));
+  EXPECT_THAT(Process(again).Wait(), Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(Manager(),
+              Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 2}}"));
 }
 
 // The chart fails once the operators are stopped, and so does the record of that failure: the release is

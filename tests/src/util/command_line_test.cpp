@@ -38,5 +38,59 @@ TEST(CommandLineTest, NamesTheFlagOfASecretToAdd) {
             R"("quarx dorvane status" with the flag --token added)");
 }
 
+// Each given flag as often as it was given, in the order of the names, each value quoted for a shell and read
+// again by the flag as it was; a list other than an array in CSV. Only given flags count, also when given
+// their default.
+TEST(CommandLineTest, GivesTheFlagsThatTheCommandLineHeld) {
+  bool approve = false;
+  bool check = true;
+  bool wait = true;
+  std::string version;
+  Strings sets;
+  Strings files;
+  StringMap labels;
+  std::string token;
+  cli::FlagSet flags;
+  flags.Bool("auto-approve", approve, "");
+  flags.Bool("check", check, "");
+  flags.Bool("wait", wait, "");
+  flags.String("version", version, "");
+  flags.StringArray("set", sets, "");
+  flags.StringSlice("values", files, "");
+  flags.StringToString("node-labels", labels, "");
+  flags.String("token", token, "").Sensitive();
+  for (const char* name : {"auto-approve", "check", "wait"}) {
+    flags.Find(name)->Set(name == std::string_view("check") ? "false" : "true");
+  }
+  for (const char* item : {"a=1,b=2", "c=it's"}) flags.Find("set")->Set(item);
+  flags.Find("values")->Set(R"(x.yaml,"y,z.yaml")");
+  flags.Find("node-labels")->Set("disk=ssd,fast");
+  flags.Find("token")->Set("open-sesame");
+
+  const FlagWords given = GivenFlags(flags, [](const cli::Flag& flag, const std::string& item) {
+    return flag.name() == "set" && item.starts_with("c=");
+  });
+  EXPECT_THAT(given.words,
+              ElementsAre("--auto-approve", "--check=false", R"(--node-labels='"disk=ssd,fast"')",
+                          "--set=a=1,b=2", R"(--values=x.yaml)", R"(--values='"y,z.yaml"')", "--wait"));
+  EXPECT_THAT(given.withheld, ElementsAre("--set", "--token"));
+
+  cli::FlagSet again;
+  Strings again_files;
+  StringMap again_labels;
+  again.StringSlice("values", again_files, "");
+  again.StringToString("node-labels", again_labels, "");
+  again.Find("values")->Set("x.yaml");
+  again.Find("values")->Set(R"("y,z.yaml")");
+  again.Find("node-labels")->Set(R"("disk=ssd,fast")");
+  EXPECT_EQ(again_files, files);
+  EXPECT_EQ(again_labels, labels);
+
+  const CommandLine line = CommandFor({.context = "a"}, "quarx dorvane upgrade", given);
+  EXPECT_THAT(line.text, StartsWith("quarx dorvane upgrade --auto-approve "));
+  EXPECT_THAT(line.text, EndsWith(" --wait --context=a"));
+  EXPECT_THAT(line.withheld, ElementsAre("--set", "--token"));
+}
+
 }  // namespace
 }  // namespace quarx::util

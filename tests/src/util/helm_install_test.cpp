@@ -101,6 +101,21 @@ TEST_F(HelmInstallTest, TheStatusDecidesWhatIsAllowed) {
   server.ClearRequests();
   EXPECT_EQ((InstallOpts{.name = "r", .chart = "./missing"}.Install(config).version), 1);
   EXPECT_THAT(Writes(), IsEmpty());
+  // For a caller that found no release before it began, a deployed one is another's.
+  InstallOpts refusing = opts;
+  refusing.on_deployed = OnDeployed::kRefuse;
+  for (const auto& attempt : std::initializer_list<std::function<void()>>{
+           [&] { refusing.Install(config); }, [&] { refusing.CheckInstall(config); }}) {
+    try {
+      attempt();
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.message(), "install chart r error: release: already exists");
+      ASSERT_NE(error.Find<ErrDeployed>(), nullptr);
+      EXPECT_EQ(error.Find<ErrDeployed>()->version, "1.0.0");
+    }
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
 
   const std::pair<std::string, std::string_view> cases[] = {
       {"pending-upgrade", "helm release status is pending-upgrade. Please wait until"},
