@@ -20,6 +20,6 @@ std::string Encode(const Object& settings) {
 
 }  // namespace
 
-std::unique_ptr<ConfigObject> NewJsonConfig() { return NewCfgStore({Decode, Encode, Keys::kNested}); }
+std::unique_ptr<ConfigObject> NewJsonConfig() { return NewCfgStore({Decode, Encode, Keys::kAsWritten}); }
 
 }  // namespace quarx::configuration::formats
