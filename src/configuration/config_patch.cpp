@@ -105,8 +105,14 @@ Map<Strings> ValuesOf(std::string_view text, const std::string& format) {
   if (format == v1beta1::kFormatPropsPlus || format == v1beta1::kFormatPropsUltra) {
     return formats::ReadPropertiesValues(text);
   }
-  if (format != v1beta1::kFormatYaml) return SeenValuesOf(text, format);
   Map<Strings> values;
+  const auto add_each = [&](const formats::Assignments& assignments) {
+    for (const auto& [keys, value] : assignments) AddLeaves(value, Join(keys, "."), values);
+    return Folded(values);
+  };
+  if (format == v1beta1::kFormatJson) return add_each(formats::ReadJsonAssignments(text));
+  if (format == v1beta1::kFormatHcl) return add_each(formats::ReadHclAssignments(text));
+  if (format != v1beta1::kFormatYaml) return SeenValuesOf(text, format);
   for (const std::string& document : data::SplitYamlDocuments(text)) {
     AddLeaves(LoadConfig(document, format)->GetAllParameters(), "", values);
   }

@@ -156,6 +156,8 @@ TEST_F(EditConfig, RefusesAndKeepsAChangeOfAValueThatTheParametersDoNotSee) {
        "the change of [a] cannot be submitted: a reconfiguring "
        "request carries only one value, the last, for each parameter"},
       {"dotenv", "A=1\nB=1\nA=2\n", "1s/1/9/", "the change of [a] cannot be submitted"},
+      {"json", R"({"a": 1, "b": 1, "a": 2})", "s/1/9/", "the change of [a] cannot be submitted"},
+      {"hcl", "a = 1\nb = 1\na = 2\n", "1s/1/9/", "the change of [a] cannot be submitted"},
       {"yaml", "pool: {size: 8}\n---\nb: 1\n", "s/b: 1/b: 2/",
        "the change of [b] cannot be submitted: a reconfiguring request carries only the values of the first "
        "document"},

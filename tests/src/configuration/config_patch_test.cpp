@@ -102,6 +102,15 @@ TEST(ConfigPatch, FindsInEveryFormatTheChangesOfValuesThatParametersDoNotSee) {
       {"yaml", "a: 1\n---\nx: 1\n", "a: 1\n---\nx: 2\n", {"x"}},
       {"yaml", "a: 1\n---\nx: 1\n", "a: 2\n---\nx: 1\n", {}},
       {"yaml", "a: 1\n", "a: 1\n---\nb: [1]\n", {"@b"}},
+      {"json", R"({"a": 1, "b": 1, "a": 2})", R"({"a": 9, "b": 1, "a": 2})", {"a"}},
+      {"json", R"({"a": 1, "b": 1, "a": 2})", R"({"a": 1, "b": 1, "a": 9})", {}},
+      {"json", R"({"x": {"a": 1, "A": 2}})", R"({"x": {"a": 9, "A": 2}})", {"x.a"}},
+      {"json", R"({"x": {"a": 1}, "x": {"b": 1}})", R"({"x": {"a": 2}, "x": {"b": 1}})", {"x.a"}},
+      {"hcl", "a = 1\nb = 1\na = 2\n", "a = 9\nb = 1\na = 2\n", {"a"}},
+      {"hcl", "s \"l\" {\n  a = 1\n  a = 2\n}\n", "s \"l\" {\n  a = 9\n  a = 2\n}\n", {"s.l.a"}},
+      {"hcl", "s = {a = 1, a = 2}\n", "s = {a = 1, a = 9}\n", {}},
+      // Of a repeated block, which is a list, the list is carried.
+      {"hcl", "s {\n  a = 1\n}\ns {\n  a = 2\n}\n", "s {\n  a = 9\n}\ns {\n  a = 2\n}\n", {}},
       // A map that a value replaces is carried.
       {"yaml", "a: {b: 1}\n", "a: 2\n", {}},
       {"json", R"({"a": {"b": 1}})", R"({"a": [1]})", {}},
