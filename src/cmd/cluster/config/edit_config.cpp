@@ -75,11 +75,6 @@ struct EditConfigOptions : ConfigOpsOptions {
                 FormatList(specs), FormatList(Strings(known.begin(), known.end())));
   }
 
-  // The config map that holds the files of the component's template.
-  std::string StoredName(std::string_view spec) const {
-    return configuration::GetComponentCfgName(context.cluster_name, context.comp_name, spec);
-  }
-
   void Apply(const std::string& stored, const term::EditedText& edited) {
     if (format() == nullptr || format()->format.empty()) {
       throw Error(
