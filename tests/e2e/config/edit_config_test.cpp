@@ -179,6 +179,28 @@ TEST_F(EditConfig, RefusesAndKeepsAChangeOfAValueThatTheParametersDoNotSee) {
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+// A file that writes "cluster.name" as one key is checked and submitted with that key.
+TEST_F(EditConfig, AFlatDottedKeyIsChangedAsWritten) {
+  server.Patch(
+      "parametersdefinitions", "proxy",
+      "spec: {immutableParameters: null, parametersSchema: {cue: 'close({\"cluster.name\"?: string})', "
+      "schemaInJSON: null}}");
+  const std::pair<const char*, const char*> cases[] = {
+      {"yaml", "cluster.name: es1\n"},
+      {"json", R"({"cluster.name": "es1"})"},
+  };
+  for (const auto& [format, stored] : cases) {
+    server.Patch("paramconfigrenderers", "mysql",
+                 fmt::format("spec: {{configs: [{{name: my.cnf, templateName: server}}, "
+                             "{{name: proxy.yaml, templateName: proxy, fileFormatConfig: {{format: {}}}}}]}}",
+                             format));
+    server.Patch("configmaps", "mycluster-mysql-proxy",
+                 data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
+    ASSERT_THAT(Edit("s/es1/es2/", "--config-file=proxy.yaml"), Succeeds()) << format;
+    EXPECT_THAT(TakeParameters(), Holds("[{key: cluster.name, value: es2}]")) << format;
+  }
+}
+
 class EditRedisConfig : public EditConfig {
  protected:
   EditRedisConfig() {
