@@ -175,6 +175,8 @@ TEST(Formats, MalformedTextsAreRefused) {
       {"json", "[1]", "expected an object"},
       {"json", "{\"" + Repeat("a", 100'000) + "\": [" + Repeat("1,", 2000) + "1]}", "the keys are too long"},
       {"json", Repeat("{\"a\":", 600) + "1" + Repeat("}", 600), "too deep"},
+      // The dots of keys in a format that nests them add levels.
+      {"hcl", Repeat("\"" + Repeat("a.", 300) + "a\" {", 2) + Repeat("}", 2), "levels deep"},
       {"dotenv", "A=1\njust words", "dotenv: line 2: expected NAME=value"},
       {"dotenv", "A=\"open\\", "missing the closing \""},
       {"dotenv", "A='b'c", "text after the closing quote"},
