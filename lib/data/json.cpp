@@ -24,10 +24,8 @@ std::optional<double> ReadDouble(boost::json::string_view text, boost::json::err
   return std::nullopt;
 }
 
-// Builds the value from the parser's events. Boost's own builder would do, but that it rounds fractions
-// inexactly.
-class Builder {
- public:
+// What the parser asks of a handler besides its events.
+struct Handler {
   using Failure = boost::json::error_code;
   using Text = boost::json::string_view;
 
@@ -35,7 +33,12 @@ class Builder {
   static constexpr size_t max_array_size = Array::max_size();
   static constexpr size_t max_key_size = boost::json::string::max_size();
   static constexpr size_t max_string_size = boost::json::string::max_size();
+};
 
+// Builds the value from the parser's events. Boost's own builder would do, but that it rounds fractions
+// inexactly.
+class Builder : public Handler {
+ public:
   Builder() { stack_.reset(); }
   Value Release() { return stack_.release(); }
 
@@ -69,16 +72,8 @@ class Builder {
 
 // Builds the value as Builder does, but member by member, so that each can be seen before a repeated key
 // replaces it.
-class MemberBuilder {
+class MemberBuilder : public Handler {
  public:
-  using Failure = boost::json::error_code;
-  using Text = boost::json::string_view;
-
-  static constexpr size_t max_object_size = Object::max_size();
-  static constexpr size_t max_array_size = Array::max_size();
-  static constexpr size_t max_key_size = boost::json::string::max_size();
-  static constexpr size_t max_string_size = boost::json::string::max_size();
-
   explicit MemberBuilder(const JsonMemberVisitor& visit) : visit_(visit) {}
 
   bool on_document_begin(Failure&) { return true; }
@@ -262,8 +257,8 @@ class Writer {
 
 enum class Rest { kRefused, kUnread };
 
-template <class Handler>
-void Read(std::string_view text, Rest rest, boost::json::basic_parser<Handler>& parser) {
+template <class Events>
+void Read(std::string_view text, Rest rest, boost::json::basic_parser<Events>& parser) {
   boost::json::error_code failure;
   const size_t used = parser.write_some(false, text.data(), text.size(), failure);
   if (failure == boost::json::error::incomplete) throw Error("unexpected end of JSON input");

@@ -34,10 +34,7 @@ TEST_F(Configure, NumbersOfEveryMagnitudeAreWrittenSoThatTheyReadBack) {
                "spec: {parametersSchema: {cue: 'x?: float', schemaInJSON: {properties: {spec: {properties: "
                "{x: {type: number}}}}}}}");
   for (const char* format : {"toml", "yaml", "json", "hcl", "dotenv", "props-plus"}) {
-    server.Patch("paramconfigrenderers", "mysql",
-                 fmt::format("spec: {{configs: [{{name: my.cnf, templateName: server}}, "
-                             "{{name: proxy.yaml, templateName: proxy, fileFormatConfig: {{format: {}}}}}]}}",
-                             format));
+    SetProxyFormat(format);
     for (const char* number : {"1e300", "1e-300", "1e200", "-1.7976931348623157e308"}) {
       const ProgramResult result = Quarx(
           fmt::format("cluster configure mycluster --set x={} --config-file=proxy.yaml --dry-run", number));
@@ -62,10 +59,7 @@ TEST_F(Configure, ADottedKeyIsAPathOnlyWhereTheStoredFileNestsIt) {
         fmt::format("spec: {{immutableParameters: null, parametersSchema: {{cue: '{}', schemaInJSON: "
                     "{{properties: {{spec: {{properties: {}}}}}}}}}}}",
                     cue, properties));
-    server.Patch("paramconfigrenderers", "mysql",
-                 fmt::format("spec: {{configs: [{{name: my.cnf, templateName: server}}, "
-                             "{{name: proxy.yaml, templateName: proxy, fileFormatConfig: {{format: {}}}}}]}}",
-                             format));
+    SetProxyFormat(format);
     server.Patch("configmaps", "mycluster-mysql-proxy",
                  data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
     const ProgramResult result = Quarx(

@@ -190,10 +190,7 @@ TEST_F(EditConfig, AFlatDottedKeyIsChangedAsWritten) {
       {"json", R"({"cluster.name": "es1"})"},
   };
   for (const auto& [format, stored] : cases) {
-    server.Patch("paramconfigrenderers", "mysql",
-                 fmt::format("spec: {{configs: [{{name: my.cnf, templateName: server}}, "
-                             "{{name: proxy.yaml, templateName: proxy, fileFormatConfig: {{format: {}}}}}]}}",
-                             format));
+    SetProxyFormat(format);
     server.Patch("configmaps", "mycluster-mysql-proxy",
                  data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
     ASSERT_THAT(Edit("s/es1/es2/", "--config-file=proxy.yaml"), Succeeds()) << format;
