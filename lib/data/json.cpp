@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/value_stack.hpp>
@@ -14,10 +16,16 @@
 namespace quarx::data {
 namespace {
 
-// Builds the value from the parser's events. Boost's own builder would do, but that it rounds fractions
-// inexactly.
-class Builder {
- public:
+// Go reads a number that is too large for a double as an error, where strtod gives an infinity.
+std::optional<double> ReadDouble(boost::json::string_view text, boost::json::error_code& failure) {
+  const double number = std::strtod(std::string(text).c_str(), nullptr);
+  if (!std::isinf(number)) return number;
+  failure = boost::json::error::exponent_overflow;
+  return std::nullopt;
+}
+
+// What the parser asks of a handler besides its events.
+struct Handler {
   using Failure = boost::json::error_code;
   using Text = boost::json::string_view;
 
@@ -25,7 +33,12 @@ class Builder {
   static constexpr size_t max_array_size = Array::max_size();
   static constexpr size_t max_key_size = boost::json::string::max_size();
   static constexpr size_t max_string_size = boost::json::string::max_size();
+};
 
+// Builds the value from the parser's events. Boost's own builder would do, but that it rounds fractions
+// inexactly.
+class Builder : public Handler {
+ public:
   Builder() { stack_.reset(); }
   Value Release() { return stack_.release(); }
 
@@ -48,17 +61,100 @@ class Builder {
   bool on_comment(Text, Failure&) { return true; }
 
   bool on_double(double, Text text, Failure& failure) {
-    const double number = std::strtod(std::string(text).c_str(), nullptr);
-    if (std::isinf(number)) {
-      failure = boost::json::error::exponent_overflow;
-      return false;
-    }
-    stack_.push_double(number);
-    return true;
+    const std::optional<double> number = ReadDouble(text, failure);
+    if (number) stack_.push_double(*number);
+    return number.has_value();
   }
 
  private:
   boost::json::value_stack stack_;
+};
+
+// Builds the value as Builder does, but member by member, so that each can be seen before a repeated key
+// replaces it.
+class MemberBuilder : public Handler {
+ public:
+  explicit MemberBuilder(const JsonMemberVisitor& visit) : visit_(visit) {}
+
+  bool on_document_begin(Failure&) { return true; }
+  bool on_document_end(Failure&) { return true; }
+  bool on_object_begin(Failure&) { return Open(Level::kObject), true; }
+  bool on_object_end(size_t, Failure&) {
+    Object object;
+    for (size_t i = levels_.back().first_value; i < values_.size(); ++i) {
+      object.insert_or_assign(keys_[levels_.back().first_key + i - levels_.back().first_value],
+                              std::move(values_[i]));
+    }
+    Close();
+    return Add(std::move(object)), true;
+  }
+  bool on_array_begin(Failure&) { return Open(Level::kList), true; }
+  bool on_array_end(size_t, Failure&) {
+    Array items(std::make_move_iterator(values_.begin() + static_cast<ptrdiff_t>(levels_.back().first_value)),
+                std::make_move_iterator(values_.end()));
+    Close();
+    return Add(std::move(items)), true;
+  }
+  bool on_key_part(Text part, size_t, Failure&) { return chars_.append(part), true; }
+  bool on_key(Text part, size_t, Failure&) {
+    keys_.push_back(std::move(chars_.append(part)));
+    chars_.clear();
+    return path_.push_back(keys_.back()), true;
+  }
+  bool on_string_part(Text part, size_t, Failure&) { return chars_.append(part), true; }
+  bool on_string(Text part, size_t, Failure&) {
+    Value text(std::string_view(chars_.append(part)));
+    chars_.clear();
+    return Add(std::move(text)), true;
+  }
+  bool on_number_part(Text, Failure&) { return true; }
+  bool on_int64(int64_t number, Text, Failure&) { return Add(number), true; }
+  bool on_uint64(uint64_t number, Text, Failure&) { return Add(number), true; }
+  bool on_bool(bool flag, Failure&) { return Add(flag), true; }
+  bool on_null(Failure&) { return Add(nullptr), true; }
+  bool on_comment_part(Text, Failure&) { return true; }
+  bool on_comment(Text, Failure&) { return true; }
+  bool on_double(double, Text text, Failure& failure) {
+    const std::optional<double> number = ReadDouble(text, failure);
+    if (number) Add(*number);
+    return number.has_value();
+  }
+
+ private:
+  enum class Level { kObject, kList };
+  struct Frame {
+    Level level;
+    size_t first_value;
+    size_t first_key;
+  };
+
+  void Open(Level level) {
+    levels_.push_back({level, values_.size(), keys_.size()});
+    if (level == Level::kList) ++lists_;
+  }
+
+  void Close() {
+    if (levels_.back().level == Level::kList) --lists_;
+    values_.resize(levels_.back().first_value);
+    keys_.resize(levels_.back().first_key);
+    levels_.pop_back();
+  }
+
+  void Add(Value value) {
+    if (!levels_.empty() && levels_.back().level == Level::kObject) {
+      if (lists_ == 0) visit_(path_, value);
+      path_.pop_back();
+    }
+    values_.push_back(std::move(value));
+  }
+
+  const JsonMemberVisitor& visit_;
+  std::vector<Frame> levels_;
+  size_t lists_ = 0;
+  std::vector<Value> values_;
+  Strings keys_;
+  Strings path_;
+  std::string chars_;
 };
 
 Error SyntaxError(std::string_view text, size_t offset, std::string_view reason) {
@@ -161,10 +257,8 @@ class Writer {
 
 enum class Rest { kRefused, kUnread };
 
-Value Parse(std::string_view text, Rest rest) {
-  boost::json::parse_options options;
-  options.max_depth = kMaxDepth;
-  boost::json::basic_parser<Builder> parser(options);
+template <class Events>
+void Read(std::string_view text, Rest rest, boost::json::basic_parser<Events>& parser) {
   boost::json::error_code failure;
   const size_t used = parser.write_some(false, text.data(), text.size(), failure);
   if (failure == boost::json::error::incomplete) throw Error("unexpected end of JSON input");
@@ -172,6 +266,17 @@ Value Parse(std::string_view text, Rest rest) {
   if (used < text.size() && rest == Rest::kRefused) {
     throw SyntaxError(text, used, "text after the end of the document");
   }
+}
+
+boost::json::parse_options ParseOptions() {
+  boost::json::parse_options options;
+  options.max_depth = kMaxDepth;
+  return options;
+}
+
+Value Parse(std::string_view text, Rest rest) {
+  boost::json::basic_parser<Builder> parser(ParseOptions());
+  Read(text, rest, parser);
   return parser.handler().Release();
 }
 
@@ -180,6 +285,11 @@ Value Parse(std::string_view text, Rest rest) {
 Value ParseJson(std::string_view text) { return Parse(text, Rest::kRefused); }
 
 Value ParseFirstJson(std::string_view text) { return Parse(text, Rest::kUnread); }
+
+void VisitJsonMembers(std::string_view text, const JsonMemberVisitor& visit) {
+  boost::json::basic_parser<MemberBuilder> parser(ParseOptions(), visit);
+  Read(text, Rest::kRefused, parser);
+}
 
 std::string ToJson(const Value& value, const JsonStyle& style) {
   std::string out;

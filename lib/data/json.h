@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ Value ParseJson(std::string_view text);
 // Reads the JSON value that the text begins with, as Go's json.Decoder reads one from a stream: whatever
 // follows it is left unread.
 Value ParseFirstJson(std::string_view text);
+
+// Reads one JSON document as ParseJson does, and gives `visit` each member of its objects outside lists, in
+// the order of the text, with the keys that lead to it: every value of a repeated key, also those that
+// ParseJson drops. A member that holds an object comes after its own members.
+using JsonMemberVisitor = std::function<void(const Strings& keys, const Value& value)>;
+void VisitJsonMembers(std::string_view text, const JsonMemberVisitor& visit);
 
 enum class KeyOrder { kSorted, kAsGiven };
 enum class HtmlCharacters { kEscaped, kPlain };

@@ -2,8 +2,9 @@
 
 #include "lib/data/json.h"
 #include "lib/data/patch.h"
-#include "src/configuration/formats/ini.h"
+#include "lib/data/yaml.h"
 #include "src/configuration/formats/redis_words.h"
+#include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/registry.h"
 #include "src/configuration/values.h"
 #include "src/util/errors.h"
@@ -66,6 +67,58 @@ bool Expresses(const ParameterTexts& parameters, std::string_view name, StringSe
   return Difference(after, before).empty();
 }
 
+// The values of a parameter, as the changes of a file are given to the platform, under the path that
+// `Flatten` gives it.
+void AddLeaves(const Value& value, const std::string& path, Map<Strings>& values) {
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.get_object()) {
+      AddLeaves(member, path.empty() ? std::string(key) : path + "." + std::string(key), values);
+    }
+  } else if (value.is_array()) {
+    values[std::string(kListMark) + path].push_back(data::ToJson(value));
+  } else if (!value.is_null()) {
+    values[path].push_back(TextForm(value));
+  }
+}
+
+Map<Strings> Folded(const Map<Strings>& values) {
+  Map<Strings> folded;
+  for (const auto& [key, texts] : values) std::ranges::copy(texts, std::back_inserter(folded[ToLower(key)]));
+  return folded;
+}
+
+// The values that the parameters of the file give each key: one.
+Map<Strings> SeenValuesOf(std::string_view text, const std::string& format) {
+  Map<Strings> values;
+  AddLeaves(LoadConfig(ReadableText(text), format)->GetAllParameters(), "", values);
+  return values;
+}
+
+// Every value that a text gives each key, in its order: the parameters of the file hold one of them, the last
+// of a repeated key or that of the first YAML document.
+Map<Strings> ValuesOf(std::string_view text, const std::string& format) {
+  namespace v1beta1 = apps::v1beta1;
+  text = ReadableText(text);
+  if (format == v1beta1::kFormatIni) return formats::ReadIniValues(text);
+  if (format == v1beta1::kFormatDotenv) return formats::ReadDotenvValues(text);
+  if (format == v1beta1::kFormatProperties) return Folded(formats::ReadPropertiesValues(text));
+  if (format == v1beta1::kFormatPropsPlus || format == v1beta1::kFormatPropsUltra) {
+    return formats::ReadPropertiesValues(text);
+  }
+  Map<Strings> values;
+  const auto add_each = [&](const formats::Assignments& assignments) {
+    for (const auto& [keys, value] : assignments) AddLeaves(value, Join(keys, "."), values);
+    return Folded(values);
+  };
+  if (format == v1beta1::kFormatJson) return add_each(formats::ReadJsonAssignments(text));
+  if (format == v1beta1::kFormatHcl) return add_each(formats::ReadHclAssignments(text));
+  if (format != v1beta1::kFormatYaml) return SeenValuesOf(text, format);
+  for (const std::string& document : data::SplitYamlDocuments(text)) {
+    AddLeaves(LoadConfig(document, format)->GetAllParameters(), "", values);
+  }
+  return values;
+}
+
 }  // namespace
 
 ConfigPatchInfo CreateMergePatch(const ConfigSource& before, const ConfigSource& after,
@@ -125,23 +178,36 @@ std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo&
   return views;
 }
 
-Strings UnexpressedIniChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
-                              const ParameterTexts& parameters) {
-  if (format.format != apps::v1beta1::kFormatIni) return {};
+Strings UnexpressedChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
+                           const ParameterTexts& parameters) {
+  if (format.format == apps::v1beta1::kFormatRedis) return {};
+  const Map<Strings> old_values = ValuesOf(before, format.format);
+  const Map<Strings> new_values = ValuesOf(after, format.format);
   Map<std::pair<StringSet, StringSet>> versions;
-  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(before))) {
-    versions[key].first = NewSet(values);
-  }
-  for (const auto& [key, values] : formats::ReadIniValues(ReadableText(after))) {
-    versions[key].second = NewSet(values);
-  }
+  for (const auto& [key, values] : old_values) versions[key].first = NewSet(values);
+  for (const auto& [key, values] : new_values) versions[key].second = NewSet(values);
+  // Elsewhere a map that the parameters replace by a value, or the other way round, is no loss: only what
+  // the parameters of a file cannot see needs a look.
+  const bool all = format.format == apps::v1beta1::kFormatIni;
+  const Map<Strings> old_seen = all ? Map<Strings>() : SeenValuesOf(before, format.format);
+  const Map<Strings> new_seen = all ? Map<Strings>() : SeenValuesOf(after, format.format);
+  const auto differ = [](const Map<Strings>& values, const Map<Strings>& seen, const std::string& key) {
+    const auto value = values.find(key);
+    const auto seen_value = seen.find(key);
+    if (value == values.end() || seen_value == seen.end())
+      return (value == values.end()) != (seen_value == seen.end());
+    return value->second != seen_value->second;
+  };
+  const auto hidden = [&](const std::string& key) {
+    return differ(old_values, old_seen, key) || differ(new_values, new_seen, key);
+  };
 
   const std::string section = SectionPrefix(&format);
   const ParameterTexts none;
   Strings keys;
   for (const auto& [key, values] : versions) {
-    if (!Expresses(key.starts_with(section) ? parameters : none, TrimPrefix(key, section), values.first,
-                   values.second)) {
+    if ((all || hidden(key)) && !Expresses(key.starts_with(section) ? parameters : none,
+                                           TrimPrefix(key, section), values.first, values.second)) {
       keys.push_back(key);
     }
   }

@@ -46,10 +46,11 @@ struct VisualizedParam {
 std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo& patch,
                                                           const ConfigDescriptions& descriptions);
 
-// The keys, as "section.key", whose change between two texts of an INI file `parameters` fails to express,
-// as when a line is edited that a later one with the same key overrides. None for other formats.
-Strings UnexpressedIniChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
-                              const ParameterTexts& parameters);
+// The parameters, by their path from the top of the file ("section.key" in an INI file), whose change between
+// two texts `parameters` fails to express: as when a line is edited that a later one with the same key
+// overrides, or a YAML document after the first. None for redis files, whose lines are told apart below.
+Strings UnexpressedChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
+                           const ParameterTexts& parameters);
 
 // The names of the redis directives whose lines `parameters`, applied to `before` as the platform applies
 // them, do not turn into those of `after`, in their order among the lines of the name. None for other

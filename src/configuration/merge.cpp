@@ -1,6 +1,7 @@
 #include "src/configuration/merge.h"
 
 #include "src/configuration/loader.h"
+#include "src/configuration/registry.h"
 #include "src/configuration/validate.h"
 #include "src/util/errors.h"
 
@@ -23,7 +24,34 @@ StringMap Render(const ConfigLoader& loader, const util::StringSet& files) {
   }
 }
 
+// Removes what `names` leaves out from the part `map` of the file; true when something is left.
+bool KeepOnly(ConfigObject& file, const Object& map, const std::string& parent,
+              const util::StringSet& names) {
+  bool kept = false;
+  for (const auto& [key, value] : map) {
+    const std::string path = parent + std::string(key);
+    const bool keep = value.is_object() && !value.get_object().empty()
+                          ? KeepOnly(file, value.get_object(), path + ".", names)
+                          : names.contains(ToLower(path));
+    if (!keep) file.RemoveKey(path);
+    kept |= keep;
+  }
+  return kept;
+}
+
 }  // namespace
+
+std::string StoredLayout(std::string_view stored, const FileFormatConfig& format,
+                         const ParameterMap& parameters) {
+  // A redis key is the words of a line, which no layout changes.
+  if (format.format == apps::v1beta1::kFormatRedis || Trim(stored).empty()) return "";
+  const std::unique_ptr<ConfigObject> file = LoadConfig(stored, format.format);
+  const std::string section = NestedPrefixField(&format);
+  util::StringSet names;
+  for (const std::string& name : Keys(parameters))
+    names.insert(ToLower(section.empty() ? name : section + "." + name));
+  return KeepOnly(*file, file->GetAllParameters(), "", names) ? file->Marshal() : "";
+}
 
 StringMap MergeAndValidateConfigs(const StringMap& base, const Map<ParameterMap>& updates,
                                   const ParametersDefinitions& definitions,

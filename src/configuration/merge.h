@@ -12,4 +12,10 @@ StringMap MergeAndValidateConfigs(const StringMap& base, const Map<ParameterMap>
                                   const ParametersDefinitions& definitions,
                                   const ConfigDescriptions& descriptions);
 
+// A stored file cut down to the parameters named: merged into it, they take the places that the stored file
+// gives them (a key with dots may be one name there), and are still checked by themselves. Empty when it
+// holds none of them.
+std::string StoredLayout(std::string_view stored, const FileFormatConfig& format,
+                         const ParameterMap& parameters);
+
 }  // namespace quarx::configuration

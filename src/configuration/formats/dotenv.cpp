@@ -1,6 +1,7 @@
 // Files of KEY=value lines. "$NAME" is not expanded: the environment here is not that of the database.
 #include "lib/base/format.h"
 #include "src/configuration/formats/formats.h"
+#include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/formats/scanner.h"
 #include "src/configuration/formats/store.h"
 
@@ -38,23 +39,22 @@ std::string ReadValue(Scanner& scanner) {
   return std::string(Trim(line.substr(0, std::min(line.find(" #"), line.find("\t#")))));
 }
 
-void ReadAssignment(Scanner& scanner, Object& settings) {
+// The name folded to lower case, and the value.
+std::pair<std::string, std::string> ReadAssignment(Scanner& scanner) {
   scanner.Consume("export ");
   const std::string_view name = Trim(scanner.TakeUntil("=:\n"));
   if (!IsName(name) || !scanner.AtAnyOf("=:")) throw scanner.Malformed("expected NAME=value");
   scanner.Take(1);
-  settings.insert_or_assign(ToLower(name), ReadValue(scanner));
+  std::pair<std::string, std::string> assignment(ToLower(name), ReadValue(scanner));
   scanner.TakeWhile(Scanner::kBlanks);
   if (!scanner.AtEnd() && !scanner.AtAnyOf("#\n")) throw scanner.Malformed("text after the closing quote");
+  return assignment;
 }
 
+// Of a name that is assigned again the last value counts.
 Object Decode(std::string_view text) {
-  Scanner scanner("dotenv", text);
   Object settings;
-  for (scanner.TakeWhile(kWhiteSpace); !scanner.AtEnd(); scanner.TakeWhile(kWhiteSpace)) {
-    if (scanner.Peek() != '#') ReadAssignment(scanner, settings);
-    scanner.TakeRestOfLine();
-  }
+  for (auto& [name, values] : ReadDotenvValues(text)) settings.emplace(name, std::move(values.back()));
   return settings;
 }
 
@@ -78,6 +78,19 @@ std::string Encode(const Object& settings) {
 }
 
 }  // namespace
+
+Map<Strings> ReadDotenvValues(std::string_view text) {
+  Scanner scanner("dotenv", text);
+  Map<Strings> values;
+  for (scanner.TakeWhile(kWhiteSpace); !scanner.AtEnd(); scanner.TakeWhile(kWhiteSpace)) {
+    if (scanner.Peek() != '#') {
+      auto [name, value] = ReadAssignment(scanner);
+      values[name].push_back(std::move(value));
+    }
+    scanner.TakeRestOfLine();
+  }
+  return values;
+}
 
 std::unique_ptr<ConfigObject> NewDotenvConfig() { return NewCfgStore({Decode, Encode, Keys::kFlat}); }
 

@@ -1,10 +1,12 @@
 // HCL as configuration files use it: attributes with literal values, and blocks. Each label of a block is a
 // level of its own, a block that is repeated becomes a list, and "${...}" stays text.
 #include <cmath>
+#include <set>
 
 #include "lib/base/format.h"
 #include "src/configuration/formats/formats.h"
 #include "src/configuration/formats/nesting.h"
+#include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/formats/scanner.h"
 #include "src/configuration/formats/store.h"
 
@@ -77,7 +79,9 @@ void RemoveIndentation(Strings& lines) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : scanner_("hcl", text) {}
+  // Each value that is given to a name goes to `assignments` as well, when there are any.
+  explicit Reader(std::string_view text, Assignments* assignments = nullptr)
+      : scanner_("hcl", text), assignments_(assignments) {}
 
   Object ReadFile() {
     Object body;
@@ -106,11 +110,17 @@ class Reader {
 
   void ReadItem(Object& body, size_t depth) {
     std::string name = ReadName();
+    path_.push_back(name);
     if (Accept("=") || Accept(":")) {
-      body.insert_or_assign(name, ReadValue(depth + 1));
+      Value value = ReadValue(depth + 1);
+      // The members of a map are given one by one.
+      if (assignments_ != nullptr && lists_ == 0 && !value.is_object())
+        assignments_->emplace_back(path_, value);
+      body.insert_or_assign(name, std::move(value));
     } else {
       ReadBlock(body, name, depth + 1);
     }
+    path_.pop_back();
     Accept(",");
   }
 
@@ -122,7 +132,9 @@ class Reader {
     Value& place = entry->value();
     if (!is_last_name) {
       if (!place.is_object()) throw scanner_.Malformed("a block has the name of another value");
-      ReadBlock(place.get_object(), ReadName(), depth + 1);
+      path_.push_back(ReadName());
+      ReadBlock(place.get_object(), path_.back(), depth + 1);
+      path_.pop_back();
     } else if (is_new) {
       place = ReadBraces(depth);
     } else {
@@ -160,12 +172,15 @@ class Reader {
     throw scanner_.Malformed("expected a value");
   }
 
+  // What a list holds is part of its value.
   Array ReadList(size_t depth) {
     Array items;
+    ++lists_;
     while (!Accept("]")) {
       items.push_back(ReadValue(depth + 1));
       if (!Accept(",") && scanner_.Peek() != ']') throw scanner_.Malformed("expected , or ]");
     }
+    --lists_;
     return items;
   }
 
@@ -205,6 +220,10 @@ class Reader {
   }
 
   Scanner scanner_;
+  Assignments* assignments_;
+  // The names that lead to the item being read.
+  Strings path_;
+  size_t lists_ = 0;
 };
 
 // A "${" that is never closed would swallow the closing quote.
@@ -255,6 +274,19 @@ void AppendValue(std::string& out, const Value& value, const std::string& margin
 
 Object Decode(std::string_view text) { return Reader(text).ReadFile(); }
 
+// The list that a path leads through, and how many of its names lead to it; none when it meets none.
+std::optional<std::pair<const Array*, size_t>> ListOnTheWay(const Object& body, const Strings& path) {
+  const Object* level = &body;
+  for (size_t names = 1; names < path.size(); ++names) {
+    const Value* next = level->if_contains(path[names - 1]);
+    if (next == nullptr) return std::nullopt;
+    if (next->is_array()) return std::pair(&next->get_array(), names);
+    if (!next->is_object()) return std::nullopt;
+    level = &next->get_object();
+  }
+  return std::nullopt;
+}
+
 std::string Encode(const Object& settings) {
   std::string out;
   AppendBody(out, settings, "");
@@ -262,6 +294,25 @@ std::string Encode(const Object& settings) {
 }
 
 }  // namespace
+
+// A block that is repeated becomes a list, which is one value: in place of the values inside its first
+// block, and without those of the others.
+Assignments ReadHclAssignments(std::string_view text) {
+  Assignments read;
+  const Object body = Reader(text, &read).ReadFile();
+  Assignments assignments;
+  std::set<const Array*> lists;
+  for (auto& [path, value] : read) {
+    const auto list = ListOnTheWay(body, path);
+    if (!list) {
+      assignments.emplace_back(std::move(path), std::move(value));
+    } else if (lists.insert(list->first).second) {
+      assignments.emplace_back(Strings(path.begin(), path.begin() + static_cast<ptrdiff_t>(list->second)),
+                               *list->first);
+    }
+  }
+  return assignments;
+}
 
 std::unique_ptr<ConfigObject> NewHclConfig() { return NewCfgStore({Decode, Encode, Keys::kNested}); }
 

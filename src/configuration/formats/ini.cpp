@@ -1,12 +1,11 @@
 // INI files such as my.cnf. Every value is text, and ordinary quotes are part of it. A value that needs
 // protection stands in backquotes or in three double quotes, and may then span lines.
-#include "src/configuration/formats/ini.h"
-
 #include <optional>
 
 #include "lib/base/format.h"
 #include "src/configuration/formats/formats.h"
 #include "src/configuration/formats/nesting.h"
+#include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/formats/scanner.h"
 #include "src/configuration/formats/store.h"
 

@@ -2,6 +2,7 @@
 
 #include "lib/base/error.h"
 #include "src/configuration/formats/formats.h"
+#include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/formats/store.h"
 
 namespace quarx::configuration::formats {
@@ -20,6 +21,16 @@ std::string Encode(const Object& settings) {
 
 }  // namespace
 
-std::unique_ptr<ConfigObject> NewJsonConfig() { return NewCfgStore({Decode, Encode, Keys::kNested}); }
+Assignments ReadJsonAssignments(std::string_view text) {
+  Assignments assignments;
+  if (text.empty()) return assignments;
+  // The members of a map come by themselves.
+  data::VisitJsonMembers(text, [&](const Strings& keys, const Value& value) {
+    if (!value.is_object()) assignments.emplace_back(keys, value);
+  });
+  return assignments;
+}
+
+std::unique_ptr<ConfigObject> NewJsonConfig() { return NewCfgStore({Decode, Encode, Keys::kAsWritten}); }
 
 }  // namespace quarx::configuration::formats

@@ -27,6 +27,20 @@ Strings SplitKey(std::string_view key) {
   return names;
 }
 
+Strings PathIn(const Value& document, std::string_view key) {
+  Strings path;
+  const Value* level = &document;
+  std::string_view rest = key;
+  for (const std::string& name : SplitKey(key)) {
+    if (rest == name || data::Find(*level, {rest}) != nullptr) break;
+    path.push_back(name);
+    level = &data::Get(*level, {name});
+    rest.remove_prefix(name.size() + 1);
+  }
+  path.emplace_back(rest);
+  return path;
+}
+
 void CheckPathsSize(size_t size) {
   if (size > data::kCopyBudget) throw Error("the keys are too long");
 }

@@ -4,6 +4,7 @@
 
 #include "lib/base/utf8.h"
 #include "src/configuration/formats/formats.h"
+#include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/formats/scanner.h"
 #include "src/configuration/formats/store.h"
 
@@ -65,23 +66,32 @@ Property ReadProperty(Scanner& scanner) {
   return property;
 }
 
-// A key that is repeated keeps its first place and its last value.
-std::vector<Property> ReadProperties(std::string_view text) {
+// Every line of a key, each with the comments right above it.
+std::vector<Property> ReadEachProperty(std::string_view text) {
   Scanner scanner("properties", text);
-  std::vector<Property> properties;
-  std::unordered_map<std::string, size_t> places;
+  std::vector<Property> lines;
   Strings comments;
   for (scanner.TakeWhile(kWhiteSpace); !scanner.AtEnd(); scanner.TakeWhile(kWhiteSpace)) {
     if (scanner.Consume("#") || scanner.Consume("!")) {
       comments.emplace_back(Trim(scanner.TakeRestOfLine()));
       continue;
     }
-    Property read = ReadProperty(scanner);
+    lines.push_back(ReadProperty(scanner));
+    lines.back().comments = std::exchange(comments, {});
+  }
+  return lines;
+}
+
+// A key that is repeated keeps its first place and its last value.
+std::vector<Property> ReadProperties(std::string_view text) {
+  std::vector<Property> properties;
+  std::unordered_map<std::string, size_t> places;
+  for (Property& read : ReadEachProperty(text)) {
     const auto [place, is_new] = places.emplace(read.name, properties.size());
     if (is_new) properties.push_back({.name = read.name});
     Property& property = properties[place->second];
     property.value = std::move(read.value);
-    std::ranges::move(std::exchange(comments, {}), std::back_inserter(property.comments));
+    std::ranges::move(read.comments, std::back_inserter(property.comments));
   }
   return properties;
 }
@@ -160,6 +170,13 @@ class PropertiesConfig final : public ConfigObject {
 };
 
 }  // namespace
+
+Map<Strings> ReadPropertiesValues(std::string_view text) {
+  Map<Strings> values;
+  for (Property& property : ReadEachProperty(text))
+    values[property.name].push_back(std::move(property.value));
+  return values;
+}
 
 std::unique_ptr<ConfigObject> NewPropertiesConfig() { return NewCfgStore({Decode, Encode, Keys::kFlat}); }
 std::unique_ptr<ConfigObject> NewPropsPlusConfig() { return std::make_unique<PropertiesConfig>(" = "); }

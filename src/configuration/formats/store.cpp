@@ -79,21 +79,11 @@ class CfgStore final : public ConfigObject {
     settings_ = data::ApplyMergePatch(std::move(file), overrides_);
   }
 
-  // Finds the keys that Insert has left their dots, too.
+  // Finds the keys that Insert, or the file, has left their dots, too.
   Strings PathOf(std::string_view key) const {
     const std::string folded = ToLower(key);
     if (codec_.keys == Keys::kFlat) return {folded};
-    Strings path;
-    const Value* level = &settings_;
-    std::string_view rest = folded;
-    for (const std::string& name : SplitKey(folded)) {
-      if (rest == name || data::Find(*level, {rest}) != nullptr) break;
-      path.push_back(name);
-      level = &data::Get(*level, {name});
-      rest.remove_prefix(name.size() + 1);
-    }
-    path.emplace_back(rest);
-    return path;
+    return PathIn(settings_, folded);
   }
 
   Codec codec_;

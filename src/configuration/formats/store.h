@@ -9,8 +9,9 @@
 
 namespace quarx::configuration::formats {
 
-// Whether the dots of a key, in a file or in a call, separate levels.
-enum class Keys { kNested, kFlat };
+// Whether the dots of a key, in a file or in a call, separate levels. kAsWritten keeps the keys of a file as
+// they are, and a key in a call is a path as far as the file nests it.
+enum class Keys { kNested, kFlat, kAsWritten };
 
 struct Codec {
   Object (*decode)(std::string_view text);

@@ -12,12 +12,12 @@ namespace quarx::configuration::formats {
 template <class Format>
 class TreeConfig : public ConfigObject {
  public:
-  Value Get(std::string_view key) const final { return data::Get(tree(), SplitKey(key)); }
+  Value Get(std::string_view key) const final { return data::Get(tree(), PathIn(tree(), key)); }
   Object GetAllParameters() const final { return data::GetObject(tree()); }
-  void RemoveKey(std::string_view key) final { data::Remove(mutable_tree(), SplitKey(key)); }
+  void RemoveKey(std::string_view key) final { data::Remove(mutable_tree(), PathIn(tree(), key)); }
 
   std::unique_ptr<ConfigObject> SubConfig(std::string_view name) final {
-    const Strings names = SplitKey(name);
+    const Strings names = PathIn(tree(), name);
     if (!data::Get(tree(), names).is_object()) return nullptr;
     auto part = std::make_unique<Format>();
     part->document_ = document_;

@@ -10,7 +10,8 @@ namespace {
 class YamlConfig final : public TreeConfig<YamlConfig> {
  public:
   void Update(std::string_view key, const Value& value) override {
-    data::Set(mutable_tree(), SplitKey(key), value);
+    const Strings path = PathIn(tree(), key);
+    data::Set(mutable_tree(), path, value);
   }
 
   std::string Write() const override { return data::ToYaml(tree(), {.typing = data::YamlTyping::kDirect}); }

@@ -34,15 +34,40 @@ TEST_F(Configure, NumbersOfEveryMagnitudeAreWrittenSoThatTheyReadBack) {
                "spec: {parametersSchema: {cue: 'x?: float', schemaInJSON: {properties: {spec: {properties: "
                "{x: {type: number}}}}}}}");
   for (const char* format : {"toml", "yaml", "json", "hcl", "dotenv", "props-plus"}) {
-    server.Patch("paramconfigrenderers", "mysql",
-                 fmt::format("spec: {{configs: [{{name: my.cnf, templateName: server}}, "
-                             "{{name: proxy.yaml, templateName: proxy, fileFormatConfig: {{format: {}}}}}]}}",
-                             format));
+    SetProxyFormat(format);
     for (const char* number : {"1e300", "1e-300", "1e200", "-1.7976931348623157e308"}) {
       const ProgramResult result = Quarx(
           fmt::format("cluster configure mycluster --set x={} --config-file=proxy.yaml --dry-run", number));
       EXPECT_THAT(result, Succeeds()) << format << " " << number;
     }
+  }
+}
+
+// A key with dots is checked where the stored file has it: as one name where the file writes it so.
+TEST_F(Configure, ADottedKeyIsAPathOnlyWhereTheStoredFileNestsIt) {
+  constexpr char kFlat[] = R"({"cluster.name": {type: string}})";
+  constexpr char kNested[] = "{cluster: {properties: {name: {type: string}}}}";
+  const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+      {"yaml", "cluster.name: es1\n", R"(close({"cluster.name"?: string}))", kFlat},
+      {"json", R"({"cluster.name": "es1"})", R"(close({"cluster.name"?: string}))", kFlat},
+      {"yaml", "cluster: {name: es1}\n", "close({cluster?: close({name?: string})})", kNested},
+      {"json", "", "close({cluster?: close({name?: string})})", kNested},
+  };
+  for (const auto& [format, stored, cue, properties] : cases) {
+    server.Patch(
+        "parametersdefinitions", "proxy",
+        fmt::format("spec: {{immutableParameters: null, parametersSchema: {{cue: '{}', schemaInJSON: "
+                    "{{properties: {{spec: {{properties: {}}}}}}}}}}}",
+                    cue, properties));
+    SetProxyFormat(format);
+    server.Patch("configmaps", "mycluster-mysql-proxy",
+                 data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
+    const ProgramResult result = Quarx(
+        "cluster configure mycluster --set cluster.name=es2 --config-file=proxy.yaml --dry-run -o json");
+    ASSERT_THAT(result, Succeeds()) << format << " " << stored;
+    EXPECT_THAT(data::ParseJson(result.out),
+                Holds("spec: {reconfigures: [{parameters: [{key: cluster.name, value: es2}]}]}"))
+        << format << " " << stored;
   }
 }
 

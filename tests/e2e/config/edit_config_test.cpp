@@ -149,6 +149,55 @@ TEST_F(EditConfig, YamlKeysKeepTheTextWritten) {
   }
 }
 
+// Of a key written twice, or a YAML file's second document, the parameters of the file see nothing.
+TEST_F(EditConfig, RefusesAndKeepsAChangeOfAValueThatTheParametersDoNotSee) {
+  const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+      {"properties", "a=1\nb=1\na=2\n", "1s/1/9/",
+       "the change of [a] cannot be submitted: a reconfiguring "
+       "request carries only one value, the last, for each parameter"},
+      {"dotenv", "A=1\nB=1\nA=2\n", "1s/1/9/", "the change of [a] cannot be submitted"},
+      {"json", R"({"a": 1, "b": 1, "a": 2})", "s/1/9/", "the change of [a] cannot be submitted"},
+      {"hcl", "a = 1\nb = 1\na = 2\n", "1s/1/9/", "the change of [a] cannot be submitted"},
+      {"yaml", "pool: {size: 8}\n---\nb: 1\n", "s/b: 1/b: 2/",
+       "the change of [b] cannot be submitted: a reconfiguring request carries only the values of the first "
+       "document"},
+  };
+  for (const auto& [format, stored, script, message] : cases) {
+    server.Patch(
+        "paramconfigrenderers", "mysql",
+        data::ToJson(Object{
+            {"spec", Object{{"configs", Array{Object{{"name", "proxy.yaml"},
+                                                     {"templateName", "proxy"},
+                                                     {"fileFormatConfig", Object{{"format", format}}}}}}}}}));
+    server.Patch("configmaps", "mycluster-mysql-proxy",
+                 data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
+    const ProgramResult result = Edit(script, "--config-file=proxy.yaml");
+    EXPECT_THAT(result, Fails(message)) << format;
+    EXPECT_THAT(result.out + result.err, HasSubstr("changes are kept in " + EditedPath())) << format;
+    EXPECT_TRUE(FileExists(EditedPath())) << format;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
+// A file that writes "cluster.name" as one key is checked and submitted with that key.
+TEST_F(EditConfig, AFlatDottedKeyIsChangedAsWritten) {
+  server.Patch(
+      "parametersdefinitions", "proxy",
+      "spec: {immutableParameters: null, parametersSchema: {cue: 'close({\"cluster.name\"?: string})', "
+      "schemaInJSON: null}}");
+  const std::pair<const char*, const char*> cases[] = {
+      {"yaml", "cluster.name: es1\n"},
+      {"json", R"({"cluster.name": "es1"})"},
+  };
+  for (const auto& [format, stored] : cases) {
+    SetProxyFormat(format);
+    server.Patch("configmaps", "mycluster-mysql-proxy",
+                 data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
+    ASSERT_THAT(Edit("s/es1/es2/", "--config-file=proxy.yaml"), Succeeds()) << format;
+    EXPECT_THAT(TakeParameters(), Holds("[{key: cluster.name, value: es2}]")) << format;
+  }
+}
+
 class EditRedisConfig : public EditConfig {
  protected:
   EditRedisConfig() {

@@ -32,6 +32,22 @@ TEST(Json, RefusesBadInput) {
   for (const auto& row : kCases) EXPECT_THAT(ErrorOf([&] { ParseJson(row.first); }), HasSubstr(row.second));
 }
 
+// Members inside lists are part of the list; a repeated key gives each of its values.
+TEST(Json, VisitsEveryMemberOutsideListsInTheOrderOfTheText) {
+  std::vector<std::string> seen;
+  VisitJsonMembers(R"({"a": 1, "b": {"a": "x", "a": [{"c": 1, "c": 2}]}, "a": 1.5, "a": {}})",
+                   [&](const Strings& keys, const Value& value) {
+                     seen.push_back(Join(keys, "/") + "=" + ToJson(value));
+                   });
+  EXPECT_THAT(seen,
+              ElementsAre("a=1", R"(b/a="x")", R"(b/a=[{"c":2}])", R"(b={"a":[{"c":2}]})", "a=1.5", "a={}"));
+  const auto ignore = [](const Strings&, const Value&) {};
+  EXPECT_THAT(ErrorOf([&] { VisitJsonMembers(R"({"a": 1} 2)", ignore); }),
+              HasSubstr("text after the end of the document"));
+  EXPECT_THAT(ErrorOf([&] { VisitJsonMembers(R"({"a": [1e999]})", ignore); }), HasSubstr("overflow"));
+  EXPECT_THAT(ErrorOf([&] { VisitJsonMembers(std::string(10'000, '['), ignore); }), HasSubstr("too deep"));
+}
+
 TEST(Value, PathsForgiveOtherShapes) {
   Value value = ParseJson(R"({"a":{"b":"x","c":2.0,"d":1},"e":5})");
   EXPECT_EQ(GetString(value, {"a", "b"}), "x");

@@ -82,10 +82,47 @@ TEST(ConfigPatch, FindsTheIniChangesThatParametersDoNotExpress) {
     const std::string after = head + new_lines;
     const auto views = GenerateVisualizedParamsList(
         CreateConfigPatch({{"my.cnf", before}}, {{"my.cnf", after}}, descriptions), descriptions);
-    EXPECT_EQ(UnexpressedIniChanges(before, after, *ResolveConfigFormat(descriptions, "my.cnf"),
-                                    views.empty() ? ParameterTexts() : views.front().parameters),
+    EXPECT_EQ(UnexpressedChanges(before, after, *ResolveConfigFormat(descriptions, "my.cnf"),
+                                 views.empty() ? ParameterTexts() : views.front().parameters),
               keys)
         << after;
+  }
+}
+
+// The parameters of such a file see one value of a key; a change of another is lost on the way.
+TEST(ConfigPatch, FindsInEveryFormatTheChangesOfValuesThatParametersDoNotSee) {
+  const std::tuple<const char*, const char*, const char*, Strings> cases[] = {
+      {"properties", "a=1\nb=1\na=2", "a=9\nb=1\na=2", {"a"}},
+      {"properties", "a=1\nb=1\na=2", "a=1\nb=1\na=9", {}},
+      {"properties", "A=1\na=2", "A=9\na=2", {"a"}},
+      {"props-plus", "a=1\nb=1\na=2", "a=9\nb=1\na=2", {"a"}},
+      {"props-ultra", "a=1\na=2", "a=2", {"a"}},
+      {"dotenv", "A=1\nB=1\nA=2", "A=9\nB=1\nA=2", {"a"}},
+      {"dotenv", "A=1\nB=1", "A=9\nB=1", {}},
+      {"yaml", "a: 1\n---\nx: 1\n", "a: 1\n---\nx: 2\n", {"x"}},
+      {"yaml", "a: 1\n---\nx: 1\n", "a: 2\n---\nx: 1\n", {}},
+      {"yaml", "a: 1\n", "a: 1\n---\nb: [1]\n", {"@b"}},
+      {"json", R"({"a": 1, "b": 1, "a": 2})", R"({"a": 9, "b": 1, "a": 2})", {"a"}},
+      {"json", R"({"a": 1, "b": 1, "a": 2})", R"({"a": 1, "b": 1, "a": 9})", {}},
+      {"json", R"({"x": {"a": 1, "A": 2}})", R"({"x": {"a": 9, "A": 2}})", {"x.a"}},
+      {"json", R"({"x": {"a": 1}, "x": {"b": 1}})", R"({"x": {"a": 2}, "x": {"b": 1}})", {"x.a"}},
+      {"hcl", "a = 1\nb = 1\na = 2\n", "a = 9\nb = 1\na = 2\n", {"a"}},
+      {"hcl", "s \"l\" {\n  a = 1\n  a = 2\n}\n", "s \"l\" {\n  a = 9\n  a = 2\n}\n", {"s.l.a"}},
+      {"hcl", "s = {a = 1, a = 2}\n", "s = {a = 1, a = 9}\n", {}},
+      // Of a repeated block, which is a list, the list is carried.
+      {"hcl", "s {\n  a = 1\n}\ns {\n  a = 2\n}\n", "s {\n  a = 9\n}\ns {\n  a = 2\n}\n", {}},
+      // A map that a value replaces is carried.
+      {"yaml", "a: {b: 1}\n", "a: 2\n", {}},
+      {"json", R"({"a": {"b": 1}})", R"({"a": [1]})", {}},
+  };
+  for (const auto& [format, before, after, keys] : cases) {
+    const ConfigDescriptions descriptions = {{"f", "t", FileFormatConfig{.format = format}}};
+    const auto views = GenerateVisualizedParamsList(
+        CreateConfigPatch({{"f", before}}, {{"f", after}}, descriptions), descriptions);
+    EXPECT_EQ(UnexpressedChanges(before, after, descriptions.front().fileFormatConfig.value(),
+                                 views.empty() ? ParameterTexts() : views.front().parameters),
+              keys)
+        << format << " " << after;
   }
 }
 

@@ -61,8 +61,9 @@ setParameter: {enableLocalhostAuthBypass: false, ratio: 2})"},
  labels: [{zone: a}]})"},
     {"dotenv", "app.env", "log.level", "DB_HOST", R"(
 {db_host: db.internal, greeting: "two\nlines, \"quoted\" $HOME", raw: 'a\nb', log.level: ""})"},
+    // A key with dots is a path only where the file nests it.
     {"json", "settings.json", "CACHE.ratio", "cache.ttl", R"(
-{cache: {size: 18446744073709551615, ratio: 0.25, ttl: 60}, peers: [{host: a, tls.on: true}]})"},
+{cache: {size: 18446744073709551615, ratio: 0.25}, cache.ttl: 60, peers: [{host: a, tls.on: true}]})"},
 };
 
 TEST(Formats, ARealisticFileSurvivesReadingUpdatingAndWriting) {
@@ -173,7 +174,9 @@ TEST(Formats, MalformedTextsAreRefused) {
       {"ini", "[" + Repeat("a", 100'000) + "]\n" + Repeat("b=1\n", 2000), "the keys are too long"},
       {"json", "[1]", "expected an object"},
       {"json", "{\"" + Repeat("a", 100'000) + "\": [" + Repeat("1,", 2000) + "1]}", "the keys are too long"},
-      {"json", Repeat("{\"" + Repeat("a.", 400) + "\":", 400) + "1" + Repeat("}", 400), "levels deep"},
+      {"json", Repeat("{\"a\":", 600) + "1" + Repeat("}", 600), "too deep"},
+      // The dots of keys in a format that nests them add levels.
+      {"hcl", Repeat("\"" + Repeat("a.", 300) + "a\" {", 2) + Repeat("}", 2), "levels deep"},
       {"dotenv", "A=1\njust words", "dotenv: line 2: expected NAME=value"},
       {"dotenv", "A=\"open\\", "missing the closing \""},
       {"dotenv", "A='b'c", "text after the closing quote"},
@@ -307,6 +310,25 @@ TEST(Xml, EntitiesOpenNoFiles) {
       "<!DOCTYPE a [<!ENTITY e \"xxxxxxxxxx\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><a>&f;&f;</a>",
       "xml");
   EXPECT_EQ(bomb->GetString("a"), "&f;&f;");
+}
+
+// A file that writes "cluster.name" as one key is changed under that key; one that nests it, in its levels.
+TEST(Formats, ADottedKeyIsAPathOnlyWhereTheFileNestsIt) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"yaml", "cluster.name: es1\n", R"({"cluster.name":"es2"})"},
+      {"yaml", "cluster: {name: es1}\n", R"({"cluster":{"name":"es2"}})"},
+      {"yaml", "", R"({"cluster":{"name":"es2"}})"},
+      {"json", R"({"cluster.name": "es1"})", R"({"cluster.name":"es2"})"},
+      {"json", R"({"cluster": {"name": "es1"}})", R"({"cluster":{"name":"es2"}})"},
+      {"json", "", R"({"cluster":{"name":"es2"}})"},
+  };
+  for (const auto& [format, text, parameters] : cases) {
+    const auto object = LoadConfig(text, format);
+    object->Update("cluster.name", "es2");
+    EXPECT_EQ(data::ToJson(object->GetAllParameters()), parameters) << format << " " << text;
+    EXPECT_EQ(object->GetString("cluster.name"), "es2") << format << " " << text;
+    EXPECT_EQ(data::ToJson(LoadConfig(object->Marshal(), format)->GetAllParameters()), parameters) << format;
+  }
 }
 
 TEST(Yaml, KeysBecomeTextAndUpdatesReplaceWhatIsInTheWay) {

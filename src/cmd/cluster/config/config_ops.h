@@ -25,6 +25,11 @@ struct ConfigOpsOptions {
 
   void Submit(const configuration::ParameterTexts& key_values);
 
+  // The config map that holds the cluster's files of the component's template.
+  std::string StoredName(std::string_view spec) const {
+    return configuration::GetComponentCfgName(context.cluster_name, context.comp_name, spec);
+  }
+
   const term::Streams& streams() const { return ops.create.streams; }
   // What is said on the way. A dry run prints the request alone, and asks nothing.
   std::ostream& progress() const { return ops.create.ProgressStream(); }

@@ -2,6 +2,7 @@
 
 #include "lib/base/files.h"
 #include "lib/base/log.h"
+#include "lib/kube/config_map.h"
 #include "lib/term/prompt.h"
 #include "src/cmd/cluster/config/commands.h"
 #include "src/cmd/cluster/config/config_ops.h"
@@ -72,16 +73,32 @@ struct ConfigureOptions : ConfigOpsOptions {
     bool needs_restart = false;
     for (const auto& [config_template, files] : classified) {
       for (const auto& [file, changes] : files) {
-        // Merged into an empty file, the parameters are checked by themselves.
-        configuration::MergeAndValidateConfigs({{file, ""}},
-                                               {{file, TypedParameters(file, changes.parameters)}},
-                                               context.parameters_defs, context.configs);
+        const configuration::ParameterMap typed = TypedParameters(file, changes.parameters);
+        configuration::MergeAndValidateConfigs({{file, LayoutOf(config_template, file, typed)}},
+                                               {{file, typed}}, context.parameters_defs, context.configs);
         needs_restart |=
             !configuration::HasReloadTrigger(FindParametersDefinition(context.parameters_defs, file));
       }
     }
     if (needs_restart && !ops.auto_approve) ConfirmReconfigureWithRestart();
     PrintConfigureTips();
+  }
+
+  // What the parameters are merged into to be checked by themselves: the keys that the stored file holds, in
+  // its layout.
+  std::string LayoutOf(const std::string& config_template, const std::string& file,
+                       const configuration::ParameterMap& parameters) const {
+    const auto stored = ops.client().Find<kube::ConfigMap>(ops.namespace_name(), StoredName(config_template));
+    const configuration::FileFormatConfig* format = configuration::ResolveConfigFormat(context.configs, file);
+    if (!stored || !stored->data.contains(file) || format == nullptr) return "";
+    try {
+      return configuration::StoredLayout(stored->data.at(file), *format, parameters);
+    } catch (const Error& error) {
+      // The platform reads a file that it cannot parse in no layout either; the parameters are checked by
+      // themselves.
+      log::V(1, "the stored {} gives no layout: {}", file, error);
+      return "";
+    }
   }
 
   // None at all when a value is not of its schema's type: it may carry a unit that the server understands.

@@ -75,11 +75,6 @@ struct EditConfigOptions : ConfigOpsOptions {
                 FormatList(specs), FormatList(Strings(known.begin(), known.end())));
   }
 
-  // The config map that holds the files of the component's template.
-  std::string StoredName(std::string_view spec) const {
-    return configuration::GetComponentCfgName(context.cluster_name, context.comp_name, spec);
-  }
-
   void Apply(const std::string& stored, const term::EditedText& edited) {
     if (format() == nullptr || format()->format.empty()) {
       throw Error(
@@ -145,8 +140,10 @@ struct EditConfigOptions : ConfigOpsOptions {
     const std::string section = configuration::NestedPrefixField(format());
     const std::string where = section.empty() ? "" : fmt::format(" in the section [{}]", section);
     refuse(changes.left_out, "the values of parameters" + where);
-    refuse(configuration::UnexpressedIniChanges(stored, edited, *format(), changes.parameters),
-           "one value, the last, for each parameter" + where);
+    refuse(configuration::UnexpressedChanges(stored, edited, *format(), changes.parameters),
+           (format()->format == apps::v1beta1::kFormatYaml ? "the values of the first document"
+                                                           : "one value, the last, for each parameter") +
+               where);
     refuse(configuration::UnexpressedRedisChanges(stored, edited, *format(), changes.parameters),
            "changes of lines that differ from the others of their name in their first words, and new lines "
            "that come after those of their name");
