@@ -244,6 +244,16 @@ class FlagBuilder {
                                [&](const Strings& path) { return (path.size() == 1) == at_top; });
   }
 
+  // Whether the command's own flag can stand for the property, of that schema: see FlagNaming::own_values.
+  bool OwnFlagTakes(const std::string& flag_name, const Value& schema, Place place) const {
+    if (!naming_.own_values) return true;
+    const auto own = naming_.own_values->find(flag_name);
+    if (own == naming_.own_values->end()) return false;
+    const std::optional<std::string_view> type = FlagTypeOf(schema, place);
+    return type && type == FlagTypeOf(own->second, Place::kOutsideList) &&
+           AcceptedValues(own->second) == AcceptedValues(schema);
+  }
+
   // Notes that the flag stands for the property that is being built.
   void StandsFor(const std::string& flag_name) {
     paths_[flag_name].push_back(path_);
@@ -264,6 +274,7 @@ class FlagBuilder {
       if (Apart() || Contains(naming_.forked, own)) continue;
       const auto others = paths_.find(own);
       if (others == paths_.end()) {
+        if (!OwnFlagTakes(own, schema, place)) continue;
         StandsFor(own);
         return std::nullopt;
       }

@@ -45,6 +45,12 @@ struct FlagNaming {
   // Names taken as if the command had flags of its own by them, for a command that is to name the properties
   // as one with those flags does.
   Strings own_names = {};
+  // For a command whose own flags, and those of own_names, each mean a thing of their own: the values that
+  // each takes, as a schema, by its name. Such a flag stands for a property of its name only where it takes
+  // exactly the property's values (as a flag that two properties share does), and a flag missing here never
+  // does; any other property of its name goes by "<name>-fork", an object with its fields. Without it, every
+  // flag of the command's own stands for the property of its name.
+  std::optional<Map<Value>> own_values = std::nullopt;
   // Properties at the top that get no flag and are not required, but are named, fields and all, as if they
   // had flags, so that the others are named as they are beside them.
   Strings without_flags = {};

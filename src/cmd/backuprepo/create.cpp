@@ -87,6 +87,20 @@ Strings SupportedAccessMethods(const dp::StorageProviderSpec& provider) {
   return methods;
 }
 
+Object TextOneOf(const Strings& choices) { return {{"type", "string"}, {"enum", data::ToArray(choices)}}; }
+
+}  // namespace
+
+// A provider's name, and a capacity, which the parser checks as no schema says, stand for no parameter.
+Map<Value> ValuesOfCreateFlags() {
+  return {{"access-method", TextOneOf(AccessMethods())},
+          {"default", Object{{"type", "boolean"}}},
+          {"pv-reclaim-policy", TextOneOf(ReclaimPolicies())},
+          {"path-prefix", Object{{"type", "string"}}}};
+}
+
+namespace {
+
 class CreateOptions {
  public:
   CreateOptions(kube::Factory& factory, const term::Streams& streams) : factory_(factory), streams_(streams) {
