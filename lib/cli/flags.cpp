@@ -237,6 +237,15 @@ Flag& FlagSet::String(std::string_view name, std::string& variable, std::string_
   return Custom(name, Single("string", variable), usage);
 }
 
+Flag& FlagSet::DecimalText(std::string_view name, std::string& variable, std::string_view usage) {
+  FlagValue value = Single("string", variable);
+  value.set = [&variable](std::string_view text) {
+    if (!text.empty()) ReadDecimal(text);
+    variable = text;
+  };
+  return Custom(name, std::move(value), usage);
+}
+
 Flag& FlagSet::Duration(std::string_view name, quarx::Duration& variable, std::string_view usage) {
   return Custom(name, Single("duration", variable), usage);
 }

@@ -121,6 +121,9 @@ class FlagSet {
   Flag& Int64(std::string_view name, int64_t& variable, std::string_view usage);
   Flag& Float(std::string_view name, double& variable, std::string_view usage);
   Flag& String(std::string_view name, std::string& variable, std::string_view usage);
+  // A text flag, for a value that is handed on as text to one who reads a whole number of it as Go's
+  // strconv.Atoi does: it takes the empty text and such a number, as written.
+  Flag& DecimalText(std::string_view name, std::string& variable, std::string_view usage);
   Flag& Duration(std::string_view name, quarx::Duration& variable, std::string_view usage);
 
   // Lists whose elements are separated by commas. Texts are read as CSV, so that one in double quotes may
