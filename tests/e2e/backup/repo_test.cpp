@@ -37,6 +37,15 @@ class Repos : public BackupTest {
     return names;
   }
 
+  // A provider of the access method Tool, with the parameters `properties`, of which `credentials` are
+  // credentials.
+  void AddToolProvider(std::string_view name, std::string_view credentials, std::string_view properties) {
+    Add("StorageProvider",
+        fmt::format("metadata: {{name: {}}}, spec: {{toolConfigTemplate: tool, parametersSchema: "
+                    "{{credentialFields: [{}], openAPIV3Schema: {{type: object, properties: {}}}}}}}",
+                    name, credentials, properties));
+  }
+
   // From now on only --kubeconfig leads to the server.
   void MoveKubeconfig() {
     Write("elsewhere", server.Kubeconfig());
@@ -377,18 +386,10 @@ TEST_F(CreateRepo, ACredentialNeverSharesAFlagWithAPlainParameter) {
 // A parameter called "<name>-fork" keeps that flag whatever becomes of those that fork to it, and update's
 // own flags stand for none of the plain parameters, which it does not change.
 TEST_F(CreateRepo, AParameterKeepsItsOwnNameBesideForksAndUpdateFillsNoPlainOne) {
-  Apply(R"(
-    apiVersion: dataprotection.dorvane.io/v1alpha1
-    kind: StorageProvider
-    metadata: {name: kin}
-    spec:
-      toolConfigTemplate: tool
-      parametersSchema:
-        credentialFields: [key]
-        openAPIV3Schema:
-          type: object
-          properties: {A-b: {type: string}, a-b: {type: string}, a-b-fork: {type: string},
-                       default: {type: string}, key: {type: string}})");
+  AddToolProvider(
+      "kin", "key",
+      "{A-b: {type: string}, a-b: {type: string}, a-b-fork: {type: string}, default: {type: string}, "
+      "key: {type: string}}");
   EXPECT_THAT(Quarx("backuprepo create --provider kin --help").out,
               AllOf(HasSubstr("--a-b-fork=''"), HasSubstr("--a-b-fork-fork=''")));
   ASSERT_THAT(Quarx("backuprepo create r1 --provider kin --a-b x --a-b-fork w --a-b-fork-fork z --key k"),
@@ -443,20 +444,11 @@ TEST_F(CreateRepo, ACredentialNeverTakesAFlagOfTheCommand) {
 // A flag of create's fills a plain parameter of its name only where it takes the parameter's values; any
 // other such parameter, an object with its fields, goes by "<name>-fork", which its help names.
 TEST_F(CreateRepo, AFlagOfTheCommandFillsOnlyAParameterThatTakesItsValues) {
-  Apply(R"(
-    apiVersion: dataprotection.dorvane.io/v1alpha1
-    kind: StorageProvider
-    metadata: {name: alike}
-    spec:
-      toolConfigTemplate: tool
-      parametersSchema:
-        credentialFields: [key]
-        openAPIV3Schema:
-          type: object
-          properties: {provider: {type: string, enum: [AWS, Minio]}, default: {type: string, enum: [a, b]},
-                       access-method: {type: string, enum: [Tool, Mount, Tool]}, path-prefix: {type: string},
-                       volume-capacity: {type: string}, key: {type: string},
-                       pv-reclaim-policy: {type: object, properties: {mode: {type: string}}}})");
+  AddToolProvider("alike", "key", R"(
+    {provider: {type: string, enum: [AWS, Minio]}, default: {type: string, enum: [a, b]},
+     access-method: {type: string, enum: [Tool, Mount, Tool]}, path-prefix: {type: string},
+     volume-capacity: {type: string}, key: {type: string},
+     pv-reclaim-policy: {type: object, properties: {mode: {type: string}}}})");
   const std::string help = Quarx("backuprepo create --provider alike --help").out;
   EXPECT_THAT(
       help,
