@@ -181,6 +181,16 @@ Flag& Flag::Completion(Completer completer) {
   return *this;
 }
 
+Flag& Flag::Restricted() {
+  restricted_ = true;
+  return *this;
+}
+
+Flag& Flag::Choices(Strings choices) {
+  choices_ = choices;
+  return Restricted().Completion(CompleteChoices(std::move(choices)));
+}
+
 Flag& Flag::Usage(std::string usage) {
   usage_ = std::move(usage);
   return *this;
@@ -243,7 +253,7 @@ Flag& FlagSet::DecimalText(std::string_view name, std::string& variable, std::st
     if (!text.empty()) ReadDecimal(text);
     variable = text;
   };
-  return Custom(name, std::move(value), usage);
+  return Custom(name, std::move(value), usage).Restricted();
 }
 
 Flag& FlagSet::Duration(std::string_view name, quarx::Duration& variable, std::string_view usage) {

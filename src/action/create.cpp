@@ -49,7 +49,8 @@ void CreateOptions::AddCommonFlags(cli::Command& command) {
           "Must be \"client\", or \"server\". If with client strategy, only print the object that would be "
           "sent, and no data is actually sent. If with server strategy, submit the server-side request, "
           "but no data is persistent.")
-      .WhenBare(kBareDryRun);
+      .WhenBare(kBareDryRun)
+      .Restricted();
   flags.Bool("edit", edit_before_create, "Edit the API resource before creating");
   printer::AddOutputFlagForCreate(flags, format);
 }

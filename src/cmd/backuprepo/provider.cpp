@@ -4,7 +4,6 @@
 
 #include "lib/base/format.h"
 #include "lib/data/schema.h"
-#include "src/cmd/backuprepo/backuprepo.h"
 #include "src/util/completion.h"
 #include "src/util/errors.h"
 #include "src/util/names.h"
@@ -22,11 +21,8 @@ constexpr kube::Resource kProviderResources[] = {
 // flag fills two parameters. A flag of create's fills a plain parameter of its name only where it takes the
 // same values. A credential's value must never reach the plain config nor the repository's spec, so a
 // credential takes no flag of the command's either.
-util::FlagNaming ParameterNaming() {
-  return {.inherited = util::InheritedNames::kFork,
-          .shared = util::SharedNames::kFork,
-          .own_values = ValuesOfCreateFlags()};
-}
+const util::FlagNaming kParameterNaming{.inherited = util::InheritedNames::kFork,
+                                        .shared = util::SharedNames::kFork};
 
 // A flag that goes by another name than its parameter's says which one it fills.
 void NameTheParametersOfForks(cli::FlagSet& flags, const util::PropertyPaths& paths) {
@@ -122,13 +118,14 @@ void FirstPass::DoWithoutProviderFlags(std::string note) const {
 }
 
 util::PropertyPaths FirstPass::DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch,
-                                                    Parameters which, const Strings& named_beside) const {
+                                                    Parameters which,
+                                                    const cli::FlagSet* named_beside) const {
   util::PropertyPaths paths;
   const auto declare = [&] {
     const dp::ParametersSchema parameters = WithContext("get openAPIV3Schema failed", fetch);
-    util::FlagNaming naming = ParameterNaming();
+    util::FlagNaming naming = kParameterNaming;
     naming.apart = parameters.credentialFields;
-    naming.own_names = named_beside;
+    naming.own_like = named_beside;
     if (which == Parameters::kCredentials) {
       for (const auto& property : data::GetObject(parameters.openAPIV3Schema, {"properties"})) {
         const std::string name(property.key());
