@@ -80,8 +80,16 @@ struct ConfigureOptions : ConfigOpsOptions {
             !configuration::HasReloadTrigger(FindParametersDefinition(context.parameters_defs, file));
       }
     }
-    if (needs_restart && !ops.auto_approve) ConfirmReconfigureWithRestart();
-    PrintConfigureTips();
+    // Asked once the request is rendered.
+    if (needs_restart && !ops.auto_approve) {
+      ops.confirmation = [this] {
+        ConfirmReconfigureWithRestart();
+        PrintConfigureTips();
+        return true;
+      };
+    } else {
+      PrintConfigureTips();
+    }
   }
 
   // None at all when a value is not of its schema's type: it may carry a unit that the server understands.
