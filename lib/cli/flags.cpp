@@ -224,6 +224,16 @@ Flag& Flag::Completion(Completer completer) {
   return *this;
 }
 
+Flag& Flag::Restricted() {
+  restricted_ = true;
+  return *this;
+}
+
+Flag& Flag::Choices(Strings choices) {
+  choices_ = choices;
+  return Restricted().Completion(CompleteChoices(std::move(choices)));
+}
+
 Flag& Flag::Usage(std::string usage) {
   usage_ = std::move(usage);
   return *this;
@@ -292,6 +302,15 @@ Flag& FlagSet::Float(std::string_view name, double& variable, std::string_view u
 
 Flag& FlagSet::String(std::string_view name, std::string& variable, std::string_view usage) {
   return Custom(name, Single("string", variable), usage);
+}
+
+Flag& FlagSet::DecimalText(std::string_view name, std::string& variable, std::string_view usage) {
+  FlagValue value = Single("string", variable);
+  value.set = [&variable](std::string_view text) {
+    if (!text.empty()) ReadDecimal(text);
+    variable = text;
+  };
+  return Custom(name, std::move(value), usage).Restricted();
 }
 
 Flag& FlagSet::Duration(std::string_view name, quarx::Duration& variable, std::string_view usage) {

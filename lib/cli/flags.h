@@ -72,6 +72,11 @@ class Flag {
   Flag& WhenBare(std::string value);
   Flag& Completion(Completer completer);
   Flag& Usage(std::string usage);
+  // The flag means only those of the texts that its type reads which the command accepts after reading
+  // them: a name of an object, a quantity, one of a few words.
+  Flag& Restricted();
+  // Restricted to the choices, which it completes to.
+  Flag& Choices(Strings choices);
 
   const std::string& name() const { return name_; }
   char shorthand() const { return shorthand_; }
@@ -84,6 +89,9 @@ class Flag {
   bool required() const { return required_; }
   bool sensitive() const { return sensitive_; }
   bool repeatable() const { return static_cast<bool>(value_.clear); }
+  bool restricted() const { return restricted_; }
+  // Empty unless declared.
+  const Strings& choices() const { return choices_; }
 
   // Whether the command line held it.
   bool given() const { return given_; }
@@ -108,10 +116,12 @@ class Flag {
   std::string default_text_;
   std::optional<std::string> bare_value_;
   Completer completer_;
+  Strings choices_;
   char shorthand_ = 0;
   bool hidden_ = false;
   bool required_ = false;
   bool sensitive_ = false;
+  bool restricted_ = false;
   bool given_ = false;
 };
 
@@ -125,6 +135,9 @@ class FlagSet {
   Flag& Int64(std::string_view name, int64_t& variable, std::string_view usage);
   Flag& Float(std::string_view name, double& variable, std::string_view usage);
   Flag& String(std::string_view name, std::string& variable, std::string_view usage);
+  // A text flag, for a value that is handed on as text to one who reads a whole number of it as Go's
+  // strconv.Atoi does: it takes the empty text and such a number, as written. It is restricted.
+  Flag& DecimalText(std::string_view name, std::string& variable, std::string_view usage);
   Flag& Duration(std::string_view name, quarx::Duration& variable, std::string_view usage);
 
   // Lists whose elements are separated by commas. Texts are read as CSV, so that one in double quotes may

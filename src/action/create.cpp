@@ -9,15 +9,6 @@
 namespace quarx::action {
 namespace {
 
-Value Render(const CreateOptions& create, Object options) {
-  options["namespace"] = create.namespace_;
-  options["name"] = create.name;
-  return cue::Compile(assets::Read("template/" + create.cue_template_name))
-      .Fill({"options"}, Value(std::move(options)))
-      .Lookup({"content"})
-      .Export();
-}
-
 // Its failure is only mentioned, since that of the creation is the one to report.
 void CleanUp(const CreateOptions& create) {
   if (!create.create_dependencies || !create.clean_up) return;
@@ -49,7 +40,8 @@ void CreateOptions::AddCommonFlags(cli::Command& command) {
           "Must be \"client\", or \"server\". If with client strategy, only print the object that would be "
           "sent, and no data is actually sent. If with server strategy, submit the server-side request, "
           "but no data is persistent.")
-      .WhenBare(kBareDryRun);
+      .WhenBare(kBareDryRun)
+      .Restricted();
   flags.Bool("edit", edit_before_create, "Edit the API resource before creating");
   printer::AddOutputFlagForCreate(flags, format);
 }
@@ -59,8 +51,18 @@ void CreateOptions::Complete(const Strings& args) {
   if (!args.empty()) name = args.front();
 }
 
-void CreateOptions::Run(Object options) {
-  Value object = Render(*this, std::move(options));
+void CreateOptions::Run(Object options) { Create(Render(std::move(options))); }
+
+Value CreateOptions::Render(Object options) const {
+  options["namespace"] = namespace_;
+  options["name"] = name;
+  return cue::Compile(assets::Read("template/" + cue_template_name))
+      .Fill({"options"}, Value(std::move(options)))
+      .Lookup({"content"})
+      .Export();
+}
+
+void CreateOptions::Create(Value object) {
   if (pre_create) pre_create(object);
   if (edit_before_create) CustomEditOptions{factory, streams, EditMethod::kCreate}.Run(object);
 

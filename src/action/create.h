@@ -52,6 +52,10 @@ struct CreateOptions {
 
   // The template gets `options`, with "namespace" and "name" set from the members above.
   void Run(Object options);
+  // Run in two steps, for a caller that asks the user in between: the object rendered from the template,
+  // which throws where the template cannot take the options, and then the rest of the run for that object.
+  Value Render(Object options) const;
+  void Create(Value object);
 
   // Throws on a value that is none of the strategies.
   DryRunStrategy GetDryRunStrategy() const;

@@ -122,9 +122,8 @@ void CreateBackupOptions::AddFlags(cli::Command& command) {
   cli::FlagSet& flags = command.flags();
   flags
       .String("method", spec.backupMethod,
-              "Backup methods are defined in backup policy (required), if only one backup method in backup "
-              "policy, use it as default backup method, if multiple backup methods in backup policy, use "
-              "method which volume snapshot is true as default backup method")
+              "Backup method, one of those that the backup policy defines (required): none is taken by "
+              "default, also when the policy has only one")
       .Completion(CompleteMethods(create.factory));
   flags
       .String("policy", spec.backupPolicyName,

@@ -208,9 +208,7 @@ class FlagBuilder {
   Taken TakenBy(const std::string& name) const {
     // Every command has it, as it has the global flags.
     if (name == "help") return Taken::kInherited;
-    if (command_.flags().Find(name) != nullptr || Contains(naming_.own_names, OwnName(name))) {
-      return Taken::kOwn;
-    }
+    if (OwnFlag(name) != nullptr) return Taken::kOwn;
     if (command_.FindFlag(name) != nullptr) return Taken::kInherited;
     for (const cli::Command* above = parent_; above != nullptr; above = above->parent()) {
       if (above->persistent_flags().Find(name) != nullptr) return Taken::kInherited;
@@ -218,11 +216,14 @@ class FlagBuilder {
     return Taken::kFree;
   }
 
-  // The flag's name as the command's flags spell it.
-  std::string OwnName(const std::string& name) const {
-    const cli::Flag* flag = command_.flags().Find(name);
-    return flag != nullptr ? flag->name() : ReplaceAll(name, "_", "-");
+  // The command's own flag of that name, or one taken as if it were.
+  const cli::Flag* OwnFlag(const std::string& name) const {
+    if (const cli::Flag* flag = command_.flags().Find(name)) return flag;
+    return naming_.own_like != nullptr ? naming_.own_like->Find(name) : nullptr;
   }
+
+  // The flag's name as the command's flags spell it.
+  std::string OwnName(const std::string& name) const { return OwnFlag(name)->name(); }
 
   // Whether the property that is being built stays apart from the flags of others.
   bool Apart() const { return !path_.empty() && Contains(naming_.apart, path_.front()); }
@@ -242,6 +243,25 @@ class FlagBuilder {
     return flag != nullptr && flag->type() == type && accepted_.at(flag_name) == AcceptedValues(*property_) &&
            std::ranges::all_of(paths_.at(flag_name),
                                [&](const Strings& path) { return (path.size() == 1) == at_top; });
+  }
+
+  // Whether the command's own flag can stand for the property, of that schema: the values that its
+  // declaration says it takes are the property's.
+  bool OwnFlagTakes(const std::string& flag_name, const Value& schema, Place place) const {
+    const cli::Flag* flag = OwnFlag(flag_name);
+    const std::optional<std::string_view> type = FlagTypeOf(schema, place);
+    if (flag == nullptr || !type || flag->type() != *type ||
+        (flag->restricted() && flag->choices().empty())) {
+      return false;
+    }
+    const auto leaf = std::ranges::find_if(
+        kLeafTypes, [&](const LeafType& each) { return each.single == *type || each.list == *type; });
+    Value takes = Object{{"type", leaf->schema}};
+    if (!flag->choices().empty()) data::Set(takes, {"enum"}, data::ToArray(flag->choices()));
+    if (place == Place::kOutsideList && TypesOf(schema).front() == "array") {
+      takes = Object{{"type", "array"}, {"items", std::move(takes)}};
+    }
+    return AcceptedValues(takes) == AcceptedValues(schema);
   }
 
   // Notes that the flag stands for the property that is being built.
@@ -264,6 +284,7 @@ class FlagBuilder {
       if (Apart() || Contains(naming_.forked, own)) continue;
       const auto others = paths_.find(own);
       if (others == paths_.end()) {
+        if (!Contains(naming_.of_other_schema, own) && !OwnFlagTakes(own, schema, place)) continue;
         StandsFor(own);
         return std::nullopt;
       }

@@ -36,15 +36,21 @@ enum class SharedNames { kNoFlag, kShare, kFork };
 struct FlagNaming {
   InheritedNames inherited = InheritedNames::kNoFlag;
   // Flags of the command's own that a property of the same name gets "<name>-fork" for, as it would for an
-  // inherited one. Any other flag of the command's own stands for the property too, but for one apart.
+  // inherited one. Any other flag of the command's own stands for a property of its name only where it takes
+  // exactly the property's values, as its declaration says them (its type, its choices, and none when it is
+  // restricted otherwise), and where the property is not apart; past it, the property goes by "<name>-fork",
+  // an object with its fields.
   Strings forked = {};
   SharedNames shared = SharedNames::kNoFlag;
   // Properties at the top that, with their fields, stand for no flag of the command's own and share none of
   // another property's: past each they go by "<name>-fork".
   Strings apart = {};
-  // Names taken as if the command had flags of its own by them, for a command that is to name the properties
-  // as one with those flags does.
-  Strings own_names = {};
+  // Flags taken as if they were the command's own, for a command that is to name the properties as one with
+  // those flags does.
+  const cli::FlagSet* own_like = nullptr;
+  // Flags of the command's own that stand for properties of another schema: a property of one of their names
+  // gets no flag, as beside another property's with SharedNames::kNoFlag.
+  Strings of_other_schema = {};
   // Properties at the top that get no flag and are not required, but are named, fields and all, as if they
   // had flags, so that the others are named as they are beside them.
   Strings without_flags = {};

@@ -100,19 +100,23 @@ class CreateOptions {
                 R"(Specify the access method for the backup repository, "Tool" is preferred if )"
                 "not specified. options: " +
                     QuoteList(AccessMethods()))
-        .Completion(cli::CompleteChoices(AccessMethods()));
+        .Choices(AccessMethods());
     flags.String("provider", spec.storageProviderRef, "Specify storage provider")
         .Required()
+        .Restricted()
         .Completion(CompleteStorageProviders(factory_));
     flags.Bool("default", is_default_, "Specify whether to set the created backup repository as default");
     flags
         .String("pv-reclaim-policy", spec.pvReclaimPolicy,
                 "Specify the reclaim policy for PVs created by this backup repository, the value can be "
                 R"("Retain" or "Delete". This option only takes effect when --access-method="Mount".)")
-        .Completion(cli::CompleteChoices(ReclaimPolicies()));
-    flags.String("volume-capacity", volume_capacity_,
-                 "Specify the capacity of the new created PVC. This option only takes effect when "
-                 R"(--access-method="Mount".)");
+        .Choices(ReclaimPolicies());
+    // A quantity.
+    flags
+        .String("volume-capacity", volume_capacity_,
+                "Specify the capacity of the new created PVC. This option only takes effect when "
+                R"(--access-method="Mount".)")
+        .Restricted();
     flags.String("path-prefix", spec.pathPrefix, "Specify the prefix of the path for storing backup files.");
   }
 

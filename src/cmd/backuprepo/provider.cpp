@@ -18,10 +18,22 @@ constexpr kube::Resource kProviderResources[] = {
 };
 
 // The global flags keep their meaning, so a parameter of one of their names goes by "<name>-fork", and no
-// flag fills two parameters. A credential's value must never reach the plain config nor the repository's
-// spec, so a credential takes no flag of the command's either.
+// flag fills two parameters. A flag of create's fills a plain parameter of its name only where it takes the
+// same values. A credential's value must never reach the plain config nor the repository's spec, so a
+// credential takes no flag of the command's either.
 const util::FlagNaming kParameterNaming{.inherited = util::InheritedNames::kFork,
                                         .shared = util::SharedNames::kFork};
+
+// A flag that goes by another name than its parameter's says which one it fills.
+void NameTheParametersOfForks(cli::FlagSet& flags, const util::PropertyPaths& paths) {
+  for (const auto& [name, properties] : paths) {
+    const std::string parameter = Join(properties.front(), ".");
+    cli::Flag* flag = flags.Find(name);
+    if (flag == nullptr || util::KebabCase(parameter) == name) continue;
+    const std::string note = fmt::format("Fills the parameter {}.", parameter);
+    flag->Usage(flag->usage().empty() ? note : fmt::format("{} {}", flag->usage(), note));
+  }
+}
 
 // A long one that has no value yet.
 bool IsUnknownFlag(const cli::Command& command, std::string_view word) {
@@ -106,13 +118,14 @@ void FirstPass::DoWithoutProviderFlags(std::string note) const {
 }
 
 util::PropertyPaths FirstPass::DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch,
-                                                    Parameters which, const Strings& named_beside) const {
+                                                    Parameters which,
+                                                    const cli::FlagSet* named_beside) const {
   util::PropertyPaths paths;
   const auto declare = [&] {
     const dp::ParametersSchema parameters = WithContext("get openAPIV3Schema failed", fetch);
     util::FlagNaming naming = kParameterNaming;
     naming.apart = parameters.credentialFields;
-    naming.own_names = named_beside;
+    naming.own_like = named_beside;
     if (which == Parameters::kCredentials) {
       for (const auto& property : data::GetObject(parameters.openAPIV3Schema, {"properties"})) {
         const std::string name(property.key());
@@ -120,6 +133,7 @@ util::PropertyPaths FirstPass::DeclareProviderFlags(const std::function<dp::Para
       }
     }
     paths = util::BuildFlagsBySchema(command_, parameters.openAPIV3Schema, naming);
+    NameTheParametersOfForks(command_.flags(), paths);
     for (const std::string& field : parameters.credentialFields) {
       if (const std::optional<std::string> flag = util::FlagOf(paths, field)) {
         command_.flags().Find(*flag)->Sensitive();

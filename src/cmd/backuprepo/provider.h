@@ -35,10 +35,11 @@ class FirstPass {
   // Adds a flag for each of the parameters that `fetch` gives, or for each of its credentials, named as among
   // all of them and beside the flags `named_beside` as well as the command's; one named like a global flag,
   // which keeps its meaning, goes by "<name>-fork", and so does a credential named like a flag of the
-  // command's. Completion does without them after a failure.
+  // command's, and a plain parameter named like one of them that takes other values than the flag.
+  // The help of a fork names its parameter. Completion does without them after a failure.
   util::PropertyPaths DeclareProviderFlags(const std::function<dp::ParametersSchema()>& fetch,
                                            Parameters which = Parameters::kAll,
-                                           const Strings& named_beside = {}) const;
+                                           const cli::FlagSet* named_beside = nullptr) const;
 
  private:
   void CheckAssumedValues() const;

@@ -24,14 +24,6 @@ dp::ParametersSchema WithoutRequired(dp::ParametersSchema parameters) {
   return parameters;
 }
 
-// A credential goes by the flag that create gives it, beside create's own flags.
-Strings FlagsOfCreate(kube::Factory& factory, const term::Streams& streams) {
-  const cli::CommandPtr create = NewCreateCommand(factory, streams);
-  Strings names;
-  for (const cli::Flag* flag : create->flags().All()) names.push_back(flag->name());
-  return names;
-}
-
 class UpdateOptions {
  public:
   UpdateOptions(kube::Factory& factory, const term::Streams& streams)
@@ -45,6 +37,8 @@ class UpdateOptions {
     const FirstPass pass(command, factory_, words);
     if (pass.args().empty()) return pass.DoWithoutProviderFlags(kNote);
     const std::string& name = pass.args().front();
+    // A credential goes by the flag that create gives it, beside create's own flags.
+    const cli::CommandPtr create = NewCreateCommand(factory_, streams_);
     provider_flags_ = pass.DeclareProviderFlags(
         [&] {
           const kube::Client& client = factory_.client();
@@ -54,7 +48,7 @@ class UpdateOptions {
           if (provider.parametersSchema) parameters_ = WithoutRequired(*provider.parametersSchema);
           return parameters_;
         },
-        FirstPass::Parameters::kCredentials, FlagsOfCreate(factory_, streams_));
+        FirstPass::Parameters::kCredentials, &create->flags());
   }
 
   void Complete(const cli::Command& command, const Strings& args) {

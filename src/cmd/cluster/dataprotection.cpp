@@ -97,17 +97,14 @@ cli::CommandPtr NewCreateBackupCmd(kube::Factory& factory, const term::Streams& 
       .use = "backup NAME",
       .summary = "Create a backup for the cluster.",
       .example = R"(
-        # Create a backup for the cluster, use the default backup policy and volume snapshot backup method
-        quarx cluster backup mycluster
-
-        # create a backup with a specified method, run "quarx cluster describe-backup-policy mycluster" to show supported backup methods
+        # Create a backup for the cluster with a method of its default backup policy, run "quarx cluster describe-backup-policy mycluster" to show supported backup methods
         quarx cluster backup mycluster --method volume-snapshot
 
         # create a backup with specified backup policy, run "quarx cluster list-backup-policies mycluster" to show the cluster supported backup policies
         quarx cluster backup mycluster --method volume-snapshot --policy <backup-policy-name>
 
         # create a backup from a parent backup
-        quarx cluster backup mycluster --parent-backup parent-backup-name)",
+        quarx cluster backup mycluster --method xtrabackup --parent-backup parent-backup-name)",
   };
   cli::CommandPtr command = NewCommandOnClusters(factory, std::move(info));
   auto& options = command->Own<backup::CreateBackupOptions>(factory, streams);

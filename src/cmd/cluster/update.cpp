@@ -85,7 +85,8 @@ struct UpdatableFlags {
     flags.String(
         "backup-method", backup_method,
         "the backup method, view it by \"quarx cd describe <cluster-definition>\", if not specified, "
-        "the default backup method will be to take snapshots of the volume");
+        "the cluster keeps its method, and one without a method takes that of its default backup policy "
+        "which takes snapshots of the volumes (the update fails where the policy has none)");
     flags.String(
         "backup-cron-expression", backup_cron_expression,
         fmt::format("the cron expression for schedule, the timezone is in UTC. see {}.", kCronReference));

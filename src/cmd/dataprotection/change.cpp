@@ -23,17 +23,14 @@ cli::CommandPtr NewBackupCommand(kube::Factory& factory, const term::Streams& st
       .use = "backup NAME",
       .summary = "Create a backup for the cluster.",
       .example = R"(
-        # Create a backup for the cluster, use the default backup policy and volume snapshot backup method
-        quarx dp backup mybackup --cluster mycluster
-
-        # create a backup with a specified method, run "quarx cluster describe-backup-policy mycluster" to show supported backup methods
+        # Create a backup for the cluster with a method of its default backup policy, run "quarx cluster describe-backup-policy mycluster" to show supported backup methods
         quarx dp backup mybackup --cluster mycluster --method mymethod
 
         # create a backup with specified backup policy, run "quarx cluster list-backup-policies mycluster" to show the cluster supported backup policies
-        quarx dp backup mybackup --cluster mycluster --policy mypolicy
+        quarx dp backup mybackup --cluster mycluster --method mymethod --policy mypolicy
 
         # create a backup from a parent backup
-        quarx dp backup mybackup --cluster mycluster --parent-backup myparentbackup)",
+        quarx dp backup mybackup --cluster mycluster --method mymethod --parent-backup myparentbackup)",
   });
   auto& options = command->Own<backup::CreateBackupOptions>(factory, streams);
   options.AddFlags(*command);

@@ -37,6 +37,15 @@ class Repos : public BackupTest {
     return names;
   }
 
+  // A provider of the access method Tool, with the parameters `properties`, of which `credentials` are
+  // credentials.
+  void AddToolProvider(std::string_view name, std::string_view credentials, std::string_view properties) {
+    Add("StorageProvider",
+        fmt::format("metadata: {{name: {}}}, spec: {{toolConfigTemplate: tool, parametersSchema: "
+                    "{{credentialFields: [{}], openAPIV3Schema: {{type: object, properties: {}}}}}}}",
+                    name, credentials, properties));
+  }
+
   // From now on only --kubeconfig leads to the server.
   void MoveKubeconfig() {
     Write("elsewhere", server.Kubeconfig());
@@ -377,18 +386,10 @@ TEST_F(CreateRepo, ACredentialNeverSharesAFlagWithAPlainParameter) {
 // A parameter called "<name>-fork" keeps that flag whatever becomes of those that fork to it, and update's
 // own flags stand for none of the plain parameters, which it does not change.
 TEST_F(CreateRepo, AParameterKeepsItsOwnNameBesideForksAndUpdateFillsNoPlainOne) {
-  Apply(R"(
-    apiVersion: dataprotection.dorvane.io/v1alpha1
-    kind: StorageProvider
-    metadata: {name: kin}
-    spec:
-      toolConfigTemplate: tool
-      parametersSchema:
-        credentialFields: [key]
-        openAPIV3Schema:
-          type: object
-          properties: {A-b: {type: string}, a-b: {type: string}, a-b-fork: {type: string},
-                       default: {type: string}, key: {type: string}})");
+  AddToolProvider(
+      "kin", "key",
+      "{A-b: {type: string}, a-b: {type: string}, a-b-fork: {type: string}, default: {type: string}, "
+      "key: {type: string}}");
   EXPECT_THAT(Quarx("backuprepo create --provider kin --help").out,
               AllOf(HasSubstr("--a-b-fork=''"), HasSubstr("--a-b-fork-fork=''")));
   ASSERT_THAT(Quarx("backuprepo create r1 --provider kin --a-b x --a-b-fork w --a-b-fork-fork z --key k"),
@@ -425,7 +426,7 @@ TEST_F(CreateRepo, ACredentialNeverTakesAFlagOfTheCommand) {
               Succeeds("backup repo \"r1\""));
   const Value repo = Get("backuprepos", "r1");
   EXPECT_THAT(repo, Holds("spec: {storageProviderRef: own, pathPrefix: dev, pvReclaimPolicy: Retain, "
-                          "config: {access-method: '', volume-capacity: 100Gi, provider-fork: open}}"));
+                          "config: {access-method: '', volume-capacity: '', provider-fork: open}}"));
   EXPECT_EQ(data::GetObject(repo, {"spec", "config"}).size(), 3);
   EXPECT_THAT(data::FormatValue(repo), AllOf(Not(HasSubstr("S3cr3t")), Not(HasSubstr("P4ss"))));
   EXPECT_EQ(
@@ -438,6 +439,41 @@ TEST_F(CreateRepo, ACredentialNeverTakesAFlagOfTheCommand) {
   EXPECT_THAT(Quarx("backuprepo update r1 --path-prefix-fork N3w --default-fork d"), Succeeds("Updated."));
   EXPECT_THAT(Only("secrets"), Holds("data: {default: ZA==, path-prefix: TjN3, provider: UDRzcw==}"));
   EXPECT_THAT(Quarx("backuprepo update r1 --path-prefix x"), Fails("unknown flag: --path-prefix"));
+}
+
+// A flag of create's fills a plain parameter of its name only where it takes the parameter's values; any
+// other such parameter, an object with its fields, goes by "<name>-fork", which its help names.
+TEST_F(CreateRepo, AFlagOfTheCommandFillsOnlyAParameterThatTakesItsValues) {
+  AddToolProvider("alike", "key", R"(
+    {provider: {type: string, enum: [AWS, Minio]}, default: {type: string, enum: [a, b]},
+     access-method: {type: string, enum: [Tool, Mount, Tool]}, path-prefix: {type: string},
+     volume-capacity: {type: string}, key: {type: string},
+     pv-reclaim-policy: {type: object, properties: {mode: {type: string}}}})");
+  const std::string help = Quarx("backuprepo create --provider alike --help").out;
+  EXPECT_THAT(
+      help,
+      AllOf(HasSubstr("--provider-fork='':\n\t Legal values [AWS, Minio]. Fills the parameter provider."),
+            HasSubstr("--default-fork='':\n\t Legal values [a, b]. Fills the parameter default."),
+            HasSubstr("--volume-capacity-fork='':\n\tFills the parameter volume-capacity."),
+            HasSubstr("--pv-reclaim-policy-fork.mode='':\n\tFills the parameter pv-reclaim-policy.mode."),
+            Not(HasSubstr("--access-method-fork")), Not(HasSubstr("--path-prefix-fork"))));
+
+  ASSERT_THAT(Quarx("backuprepo create r1 --provider alike --provider-fork Minio --default-fork a "
+                    "--access-method Tool --path-prefix dev --volume-capacity 2Gi --volume-capacity-fork big "
+                    "--pv-reclaim-policy-fork.mode m --key k"),
+              Succeeds("backup repo \"r1\""));
+  const Value repo = Get("backuprepos", "r1");
+  EXPECT_THAT(
+      repo, Holds("spec: {storageProviderRef: alike, accessMethod: Tool, pathPrefix: dev, volumeCapacity: "
+                  "2Gi, pvReclaimPolicy: Retain, config: {provider: Minio, default: a, access-method: Tool, "
+                  "path-prefix: dev, volume-capacity: big}}"));
+  EXPECT_EQ(data::GetObject(repo, {"spec", "config"}).size(), 5);
+  EXPECT_THAT(Quarx("backuprepo create r2 --provider alike --provider-fork s3"),
+              Fails(R"(invalid value "s3" for "--provider-fork")"));
+
+  EXPECT_THAT(Quarx("backuprepo update r1 --help").out,
+              AllOf(HasSubstr("--key=''"), Not(HasSubstr("-fork"))));
+  EXPECT_THAT(Quarx("backuprepo update r1 --key n3w"), Succeeds("Updated."));
 }
 
 // Update names every credential as create does, however its name meets those of the plain parameters: by

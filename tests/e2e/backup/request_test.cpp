@@ -42,6 +42,37 @@ TEST_F(Requests, ClusterBackupGeneratesANameAndCanBeTriedFirst) {
               Holds("spec: {clusterName: c1, backup: {parentBackupName: full, deletionPolicy: Retain}}"));
 }
 
+// Every example of the backup commands runs as written on a cluster whose default policy has two methods, of
+// which one takes volume snapshots.
+TEST_F(Requests, EveryExampleOfABackupRuns) {
+  Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: mycluster}}");
+  Add("BackupPolicy", R"(
+    metadata: {name: mycluster-mysql, labels: {app.kubernetes.io/instance: mycluster},
+               annotations: {dataprotection.dorvane.io/is-default-policy: "true"}},
+    spec: {backupMethods: [{name: xtrabackup}, {name: volume-snapshot, snapshotVolumes: true}, {name: mymethod}]})");
+  Add("BackupPolicy", R"(
+    metadata: {name: mypolicy, labels: {app.kubernetes.io/instance: mycluster}},
+    spec: {backupMethods: [{name: volume-snapshot, snapshotVolumes: true}, {name: mymethod}]})");
+  for (const std::string_view parent : {"parent-backup-name", "myparentbackup"}) {
+    Add("Backup", fmt::format("metadata: {{name: {}, labels: {{app.kubernetes.io/instance: mycluster}}}}, "
+                              "status: {{phase: Completed}}",
+                              parent));
+  }
+  int examples = 0;
+  for (const std::string_view command : {"cluster backup", "dp backup"}) {
+    const ProgramResult help = Quarx(fmt::format("{} --help", command));
+    for (const std::string& line : SplitLines(help.out.substr(0, help.out.find("Options:")))) {
+      const std::string_view words = Trim(line);
+      if (!words.starts_with("quarx ")) continue;
+      ++examples;
+      const std::string example = ReplaceAll(words.substr(6), "<backup-policy-name>", "mypolicy");
+      EXPECT_THAT(Quarx(example), Succeeds("created successfully")) << example;
+      for (const std::string& request : server.Names("opsrequests")) server.Remove("opsrequests", request);
+    }
+  }
+  EXPECT_GE(examples, 6);
+}
+
 TEST_F(Requests, BackupIsCheckedAgainstWhatIsStored) {
   Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: bare}}");
   const std::string backup = "cluster backup c1 --method xtra ";

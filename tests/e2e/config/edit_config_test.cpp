@@ -97,6 +97,7 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
       {"3,$d", "--enable-delete", "the change of [mysqld] cannot be submitted"},
       {"s/1/2/", "--config-spec=server --config-file=init.sql", "[init.sql] cannot be changed by parameters"},
       {"s/1/2/", "--config-file=init.sql", "[init.sql] cannot be changed by parameters"},
+      {"s/1GB/8GB/", "", "failed to validate edited config: ["},
   };
   for (const auto& [script, flags, message] : cases) {
     const ProgramResult result = Edit(script, flags);
@@ -105,7 +106,6 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
     EXPECT_THAT(result.out + result.err, HasSubstr("changes are kept in " + EditedPath()));
     EXPECT_TRUE(FileExists(EditedPath()));
   }
-  EXPECT_THAT(Edit("s/1GB/8GB/"), Fails("failed to validate edited config: ["));
   EXPECT_THAT(Edit("", "--config-spec=server --config-file=x"),
               Fails("cannot find config file[name=x] in the configspec[name=server], all configfiles: "
                     "[init.sql my.cnf]"));

@@ -170,6 +170,24 @@ TEST_F(CreateTest, AChartsFlagTakesThePlaceOfASchedulingFlagButNotOfAGlobalOne) 
   EXPECT_THAT(Quarx("cluster create db c2 --user ann"), Fails("ann"));
 }
 
+// A flag of create's own stands for a property of its name only where it takes the property's values; any
+// other such property goes by "<name>-fork", and the chart gets that flag's value.
+TEST_F(CreateTest, AFlagOfTheCommandFillsOnlyAPropertyThatTakesItsValues) {
+  ASSERT_THAT(
+      Register("own", {.component_def = "{{ .Values.edit }}-{{ .Values.dryRun }}-{{ .Values.output.x }}",
+                       .schema = R"({"properties": {"edit": {"type": "string", "enum": ["a", "b"],
+                                                                     "default": "a"},
+                                                            "dryRun": {"type": "string"},
+                                                            "output": {"type": "object", "properties": {"x": {}}}}})"}),
+      Succeeds());
+  EXPECT_THAT(
+      Quarx("cluster create own --help").out,
+      AllOf(HasSubstr("--edit-fork='a':"), HasSubstr("--dry-run-fork=''"), HasSubstr("--output-fork.x=''")));
+  EXPECT_THAT(Quarx("cluster create own o1 --edit-fork b --dry-run-fork x --output-fork.x y"), Succeeds());
+  EXPECT_THAT(Get("clusters", "o1"), Holds("spec: {componentSpecs: [{componentDef: b-x-y}]}"));
+  EXPECT_THAT(Quarx("cluster create own o2 --edit-fork c"), Fails("edit"));
+}
+
 // A property that no flag stands for takes the chart's own value: that of values.yaml, else its default. That
 // of a flag goes to the property that the flag was made from.
 TEST_F(CreateTest, APropertyWithoutAFlagTakesTheChartsValue) {

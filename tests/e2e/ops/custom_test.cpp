@@ -198,6 +198,23 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
   });
 }
 
+// A flag of the command's own fills a parameter of its name only where it takes the parameter's values; any
+// other such parameter goes by "<name>-fork".
+TEST_F(CustomOps, AFlagOfTheCommandFillsOnlyAParameterThatTakesItsValues) {
+  AddDefinition("own",
+                "{properties: {name: {type: string}, force: {type: boolean}, dry-run: {type: string}, "
+                "edit: {type: integer}, auto-approve: {type: string, enum: [x]}}}");
+  const Value request = Submitted(
+      "custom-ops own c1 --component=mysql --name=o1 --force --dry-run-fork=d --edit-fork=3 "
+      "--auto-approve-fork=x");
+  EXPECT_THAT(request, Holds("{metadata: {name: o1}, spec: {force: true}}"));
+  EXPECT_EQ(
+      data::Get(request, {"spec", "custom", "components"}),
+      data::ParseYaml("[{componentName: mysql, parameters: [{name: auto-approve, value: x}, "
+                      "{name: dry-run, value: d}, {name: edit, value: '3'}, {name: force, value: 'true'}, "
+                      "{name: name, value: o1}]}]"));
+}
+
 // A parameter whose name another's fork comes to shares its flag with that one: the flag fills both, and is
 // required when either is.
 TEST_F(CustomOps, AForkedNameThatIsAParameterFillsBoth) {

@@ -186,11 +186,40 @@ TEST_F(SubmitOps, RefusesBadComponentOperations) {
       {"scale-in c1 --components=mysql", "at least one of --replicas or --offline-instances is required"},
       {"scale-out c1 --components=mysql --online-instances=c1-mysql-1",
        "pod \"c1-mysql-1\" not in the offlineInstances of the component \"mysql\""},
-      {"scale-in c1 --components=mysql --replicas=abc --auto-approve", "\"abc\""},
       {"volume-expand c1 --components=mysql -t '' --storage=1Gi", "missing volume-claim-templates"},
       {"volume-expand c1 --components=mysql -t data --storage=", "missing storage"},
       {"volume-expand c1 --components=mysql -t data --storage=big", "cannot parse 'big', "},
   });
+}
+
+// A value that the request cannot take is refused before the name of the cluster is asked for again, with
+// the name of its flag.
+TEST_F(SubmitOps, RefusesWhatTheRequestCannotTakeBeforeTheConfirmation) {
+  const Case cases[] = {
+      {"scale-out c1 --components=mysql --replicas=abc",
+       R"(invalid argument "abc" for "--replicas" flag: strconv.Atoi: parsing "abc": invalid syntax)"},
+      {"scale-in c1 --components=mysql --replicas=0x2",
+       R"(invalid argument "0x2" for "--replicas" flag: strconv.Atoi: parsing "0x2": invalid syntax)"},
+      {"scale-in c1 --components=mysql --replicas=' 2'", R"(parsing " 2": invalid syntax)"},
+      {"scale-out c1 --components=mysql --replicas=1.5", R"(parsing "1.5": invalid syntax)"},
+      {"scale-out c1 --components=mysql --replicas=9223372036854775808",
+       R"(parsing "9223372036854775808": value out of range)"},
+      {"scale-out c1 --components=mysql --replicas=-0", "--replicas must be greater than 0, not -0"},
+      {"vscale c1 --components=mysql --cpu=abc", "cannot parse 'abc', "},
+      {"volume-expand c1 --components=mysql -t data --storage=big", "cannot parse 'big', "},
+      {"expose c1 --components=mysql --enable=yes --type=intranet", "invalid value for enable flag: yes"},
+      {"restart c1 --ttlSecondsAfterSucceed=ten",
+       R"(invalid argument "ten" for "--ttlSecondsAfterSucceed" flag)"},
+  };
+  server.ClearRequests();
+  for (const auto& [command, message] : cases) {
+    const ProgramResult result = Cluster(command, "c1\n");
+    EXPECT_THAT(result, Fails(message)) << command;
+    EXPECT_THAT(result.out + result.err, Not(HasSubstr("Please type"))) << command;
+  }
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Submitted("scale-out c1 --components=mysql --replicas=+02 --auto-approve"),
+              Holds("spec: {horizontalScaling: [{scaleOut: {replicaChanges: 2}}]}"));
 }
 
 TEST_F(SubmitOps, RefusesNumbersThatCannotBeMeant) {

@@ -80,8 +80,16 @@ struct ConfigureOptions : ConfigOpsOptions {
             !configuration::HasReloadTrigger(FindParametersDefinition(context.parameters_defs, file));
       }
     }
-    if (needs_restart && !ops.auto_approve) ConfirmReconfigureWithRestart();
-    PrintConfigureTips();
+    // Asked once the request is rendered.
+    if (needs_restart && !ops.auto_approve) {
+      ops.confirmation = [this] {
+        ConfirmReconfigureWithRestart();
+        PrintConfigureTips();
+        return true;
+      };
+    } else {
+      PrintConfigureTips();
+    }
   }
 
   // What the parameters are merged into to be checked by themselves: the keys that the stored file holds, in

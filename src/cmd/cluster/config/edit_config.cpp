@@ -107,12 +107,13 @@ struct EditConfigOptions : ConfigOpsOptions {
     // A patch names a map that is removed or replaced, but not its members. The way back names those.
     RequireMutable(ChangesOf(PatchBetween(edited, stored)));
 
-    if (!ConfirmReconfigure(GenerateReconfiguringPrompt(patch))) return;
     try {
       configuration::ValidateConfig(edited, definition(), format());
     } catch (const Error& error) {
       throw util::WrapError(error, "failed to validate edited config");
     }
+    // Asked once the request is rendered.
+    ops.confirmation = [&] { return ConfirmReconfigure(GenerateReconfiguringPrompt(patch)); };
     Submit(changes.parameters);
   }
 

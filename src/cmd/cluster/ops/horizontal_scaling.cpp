@@ -15,7 +15,7 @@ struct HorizontalScalingOptions {
   OperationsOptions ops;
   Direction direction;
 
-  // By how many; the named instances count among them. The template reads the number.
+  // By how many; the named instances count among them. Empty, or a number that the template reads.
   std::string replicas;
   Strings offline_instances_to_online;
   Strings online_instances_to_offline;
@@ -48,7 +48,6 @@ struct HorizontalScalingOptions {
       throw Error("at least one of --replicas or {} is required",
                   direction == Direction::kOut ? "--online-instances" : "--offline-instances");
     }
-    // A text that is no number is left to the template, which says so.
     if (const std::optional<int64_t> changes = ParseInt(replicas); changes && *changes <= 0) {
       throw Error("--replicas must be greater than 0, not {}", replicas);
     }
@@ -102,7 +101,7 @@ cli::CommandPtr NewScaleOutCmd(kube::Factory& factory, const term::Streams& stre
         quarx cluster scale-out mycluster --components=mysql --replicas=2 --online-instances=pod1)",
   });
   HorizontalScalingOptions& options = DeclareScaling(*command, factory, streams, Direction::kOut);
-  command->flags().String("replicas", options.replicas, "Replica changes with the specified components");
+  command->flags().DecimalText("replicas", options.replicas, "Replica changes with the specified components");
   command->flags().StringSlice("online-instances", options.offline_instances_to_online,
                                "online the specified instances which have been offline");
   return command;
@@ -123,7 +122,7 @@ cli::CommandPtr NewScaleInCmd(kube::Factory& factory, const term::Streams& strea
         quarx cluster scale-in mycluster --components=mysql --replicas=2 --offline-instances=pod1)",
   });
   HorizontalScalingOptions& options = DeclareScaling(*command, factory, streams, Direction::kIn);
-  command->flags().String("replicas", options.replicas, "Replicas with the specified components");
+  command->flags().DecimalText("replicas", options.replicas, "Replicas with the specified components");
   command->flags().StringSlice("offline-instances", options.online_instances_to_offline,
                                "offline the specified instances");
   return command;

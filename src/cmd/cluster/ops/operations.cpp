@@ -50,7 +50,10 @@ void OperationsOptions::Validate(const std::function<void()>& check_type) {
   ValidateComponents();
   if (check_type) check_type();
   if (!auto_approve && create.GetDryRunStrategy() == action::DryRunStrategy::kNone) {
-    util::Confirm({cluster_name()}, create.streams);
+    confirmation = [this] {
+      util::Confirm({cluster_name()}, create.streams);
+      return true;
+    };
   }
 }
 
@@ -80,7 +83,9 @@ void OperationsOptions::Run(Object input) {
           "\tquarx cluster describe-ops {0} -n {1}\n",
           create.name, create.namespace_);
   };
-  create.Run(std::move(input));
+  Value request = create.Render(std::move(input));
+  if (confirmation && !confirmation()) return;
+  create.Create(std::move(request));
 }
 
 void OperationsOptions::HandleComponentOps(const ComponentCheck& check) {

@@ -57,11 +57,13 @@ class OperationsOptions {
   // Selects the cluster's only component, unless the user has named some.
   void CompleteComponentsFlag();
 
-  // Checks the selected components, calls `check_type` and has the user type the cluster's name. Nothing is
-  // asked in a dry run, nor when `auto_approve` is set after `check_type`.
+  // Checks the selected components, calls `check_type` and has Run ask the user to type the cluster's name.
+  // Nothing is asked in a dry run, nor when `auto_approve` is set after `check_type`.
   void Validate(const std::function<void()>& check_type = {});
 
-  // Creates the request, and tells how to follow it. `input` has the template's inputs for this type.
+  // Renders the request, asks the user by `confirmation`, if set, and creates the request unless the answer
+  // is no, and tells how to follow it. `input` has the template's inputs for this type. So whatever the
+  // template refuses is refused before the question.
   void Run(Object input = {});
 
   // For the selected components in the cluster's order, then for the templates of the selected shardings.
@@ -84,6 +86,8 @@ class OperationsOptions {
   int64_t ttl_seconds_after_succeed = 0;
   bool force = false;
   bool auto_approve = false;
+  // Between rendering the request and creating it; false creates nothing.
+  std::function<bool()> confirmation;
 
  private:
   void ValidateComponents();
