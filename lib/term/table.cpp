@@ -71,6 +71,8 @@ std::string CellText(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == 0x1b) {
       shown += "^[";
+    } else if (byte == '\v') {
+      shown += '\t';
     } else if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
       shown += fmt::format("\\u{:04x}", static_cast<unsigned char>(text[++i]));
@@ -90,6 +92,8 @@ Strings CellLines(std::string_view text) {
     text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
   }
 }
+
+std::string ShownText(std::string_view text) { return Join(CellLines(text), "\n"); }
 
 std::string StyledCellText(const Style& style, std::string_view text) {
   return Styled(style, CellText(text));
