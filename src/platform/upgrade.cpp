@@ -196,7 +196,7 @@ void Upgrade(InstallOptions& options) {
     Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
     return;
   }
-  Print(out, "Current Dorvane version {}.\n", current);
+  Print(out, "Current Dorvane version {}.\n", term::CellText(current));
   options.CheckVersion(RequireVersions(options.client()));
   if (!options.auto_approve && !target.empty()) ConfirmVersionChange(options, current);
 

@@ -2,6 +2,7 @@
 
 #include "lib/base/strings.h"
 #include "lib/term/color.h"
+#include "lib/term/table.h"
 
 namespace quarx::printer {
 namespace {
@@ -25,7 +26,7 @@ std::string Colored(const std::string& line) {
 }  // namespace
 
 void DisplayDiffWithColor(std::ostream& out, std::string_view diff) {
-  for (const std::string& line : Split(diff, "\n")) out << Colored(line + "\n");
+  for (const std::string& line : Split(term::ShownText(diff), "\n")) out << Colored(line + "\n");
 }
 
 }  // namespace quarx::printer
