@@ -14,21 +14,14 @@
 namespace quarx::term {
 
 // A text from elsewhere as one line in which no escape sequence begins, the way kubectl shows the cells of a
-// server's table: cut at the first "\f", "\n" or "\r", which then ends in "...", ESC shown as "^[", and a
-// vertical tab shown as a tab, since kubectl's table ends a cell at either. Unlike kubectl it also shows the
-// 8-bit controls U+0080 to U+009F as "\u0080" to "\u009f", for a terminal takes U+009B for ESC "[". The other
-// controls pass, as kubectl lets them: a terminal obeys BS, BEL and DEL, but none of them begins a sequence,
-// and a table shows a tab as blanks.
+// server's table: cut at the first "\f", "\n" or "\r", which then ends in "...", and the rest shown as
+// ShownText shows it. kubectl too shows ESC as "^[", and its table ends a cell at a vertical tab as at a tab.
+// Unlike kubectl it also shows the 8-bit controls, and a table shows a tab as blanks.
 std::string CellText(std::string_view text);
 
 // A text from elsewhere whole, split at "\r\n", "\n", "\r" and "\f", each line cleaned as CellText cleans it.
 // The empty text is one empty line, and a final line break leaves an empty line after it.
 Strings CellLines(std::string_view text);
-
-// A text from elsewhere with its line breaks, its CellLines joined by "\n": for what the user reads whole,
-// such as an error, a warning, a diff or an embedded document. A text without controls but tabs and line
-// feeds, as the program words its own messages, stays as it is.
-std::string ShownText(std::string_view text);
 
 // A text from elsewhere as CellText cleans it, in the style when colour is on. This is how the program
 // colours a server's text: the codes are its own.

@@ -2,7 +2,6 @@
 
 #include "lib/base/strings.h"
 #include "lib/term/color.h"
-#include "lib/term/table.h"
 
 namespace quarx::printer {
 namespace {
@@ -26,7 +25,7 @@ std::string Colored(const std::string& line) {
 }  // namespace
 
 void DisplayDiffWithColor(std::ostream& out, std::string_view diff) {
-  for (const std::string& line : Split(term::ShownText(diff), "\n")) out << Colored(line + "\n");
+  for (const std::string& line : Split(ShownText(diff), "\n")) out << Colored(line + "\n");
 }
 
 }  // namespace quarx::printer

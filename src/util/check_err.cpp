@@ -3,7 +3,6 @@
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "lib/kube/status.h"
-#include "lib/term/table.h"
 #include "src/printer/printer.h"
 
 namespace quarx::util {
@@ -55,7 +54,7 @@ int CheckErr(const Error& error, std::ostream& err) {
 void PrintErr(const Error& error, std::ostream& err) {
   const std::string message =
       kube::StandardMessage(error).value_or(fmt::format("error: {}", TrimPrefix(error.message(), "error: ")));
-  Print(err, "{}\n", TrimSuffix(term::ShownText(message), "\n"));
+  Print(err, "{}\n", TrimSuffix(ShownText(message), "\n"));
 }
 
 }  // namespace quarx::util

@@ -54,7 +54,7 @@ void ShowParametersSchema(const ops::OpsDefinitionSpec& spec, std::ostream& out)
   const Value schema = kube::InSchemaOrder(spec.parametersSchema->openAPIV3Schema);
   // JSON escapes the controls below U+0080 alone.
   Print(out, "Parameters Schema:\n{}\n",
-        term::ShownText(data::ToJson(schema, {.indent = "  ", .keys = data::KeyOrder::kAsGiven})));
+        ShownText(data::ToJson(schema, {.indent = "  ", .keys = data::KeyOrder::kAsGiven})));
 }
 
 std::string FormatEnvSource(const std::optional<ops::OpsVarSource>& source) {

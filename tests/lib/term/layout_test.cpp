@@ -96,17 +96,6 @@ TEST(Table, ShowsAWholeTextLineByLine) {
             "y            \n");
 }
 
-TEST(Table, ShowsAWholeTextWithItsLineBreaks) {
-  constexpr std::pair<const char*, const char*> kCases[] = {
-      {"", ""},
-      {"error: no such file\n\tquarx cluster list\n", "error: no such file\n\tquarx cluster list\n"},
-      {"type: A\x1b]0;pwn\x07B\x1b[7m", "type: A^[]0;pwn\x07B^[[7m"},
-      {"\u009b2J \u0085 a\vb", "\\u009b2J \\u0085 a\tb"},
-      {"one\r\ntwo\rthree\ffour\n", "one\ntwo\nthree\nfour\n"},
-  };
-  for (const auto& [text, shown] : kCases) EXPECT_EQ(ShownText(text), shown) << text;
-}
-
 TEST(Table, ColoursATextOnlyOnceItIsClean) {
   EXPECT_EQ(StyledCellText(kBoldYellow, "a\x1b[2J\nb"), Styled(kBoldYellow, "a^[[2J..."));
   Table table;
