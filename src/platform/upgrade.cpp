@@ -215,7 +215,7 @@ void Upgrade(InstallOptions& options) {
   try {
     if (!target.empty()) {
       RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
-      StopDeployment(options, "Dorvane " + current, util::GetDorvaneDeploys, stopping);
+      StopDeployment(options, "Dorvane " + ShownText(current), util::GetDorvaneDeploys, stopping);
       StopDeployment(options, "DataProtection", util::GetDataProtectionDeploys, stopping);
     }
     UpgradeDefinitions(options, current, crds);
