@@ -73,9 +73,14 @@ TEST_F(ControlCharactersTest, AnImageMakesNoRowOfItsOwn) {
 // Nor does an error, a warning or a line of progress that quotes them.
 TEST_F(ControlCharactersTest, NoMessagePrintsThem) {
   server.Patch("opsrequests", "o1", R"(spec: {type: "\e]0;pwn\a\u0085\e[31mRestart"})");
+  server.Patch("clusters", "shop",
+               R"(status: {components: {"db\e]0;pwn\a\u009b2J\u0085": {phase: Running}}})");
   const std::pair<const char*, const char*> kCases[] = {
       {"cluster cancel-ops o1 --auto-approve",
        "opsRequest type: ^[]0;pwn\x07\\u0085^[[31mRestart not support cancel action"},
+      {"cluster restart shop --dry-run=client", "- componentName: db\n"},
+      {"cluster restart shop --components=\"db\x1b]0;pwn\a\u009b2J\u0085\"",
+       "can not found the component \"db^[]0;pwn\a\\u009b2J\\u0085\" in cluster \"shop\""},
   };
   for (const auto& [command, shown] : kCases) {
     const ProgramResult result = Quarx(command);
