@@ -83,8 +83,9 @@ bool Enabled(int level, std::string_view file) {
 
 void Write(Severity severity, std::string_view file, int line, std::string_view text) {
   const Settings& chosen = settings();
-  std::string entry =
-      fmt::format("{}{}\n", chosen.skip_headers ? "" : Header(severity, file, line), TrimSuffix(text, "\n"));
+  // A line may quote the server, and both the terminal and a file read on one would obey what it holds.
+  std::string entry = fmt::format("{}{}\n", chosen.skip_headers ? "" : Header(severity, file, line),
+                                  TrimSuffix(ShownText(text), "\n"));
   // The stack tells a user nothing, so it is only for those who asked for details.
   const bool traced = severity == Severity::kFatal && chosen.verbosity > 0;
   if (traced || chosen.backtrace_at == fmt::format("{}:{}", BaseName(file), line)) {

@@ -173,6 +173,30 @@ std::string ShellWord(std::string_view text) {
   return "'" + ReplaceAll(text, "'", R"('\'')") + "'";
 }
 
+std::string ShownText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte == 0x1b) {
+      shown += "^[";
+    } else if (byte == '\v') {
+      shown += '\t';
+    } else if (byte == '\f' || byte == '\r') {
+      shown += '\n';
+      if (byte == '\r' && next == '\n') ++i;
+    } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown.append("\\u00").append(1, kHex[next >> 4]).append(1, kHex[next & 0xf]);
+      ++i;
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
 std::string Repeat(std::string_view text, size_t count) {
   std::string repeated;
   repeated.reserve(text.size() * count);

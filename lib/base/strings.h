@@ -66,6 +66,14 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 std::string ShellWord(std::string_view text);
 std::string Repeat(std::string_view text, size_t count);
 
+// A text from elsewhere with nothing in it that a terminal takes for the start of a control sequence, for
+// what the user reads whole, such as an error, a warning, a log line, a diff or an embedded document: ESC
+// shown as "^[", the 8-bit controls U+0080 to U+009F as "\u0080" to "\u009f" (a terminal takes U+009B for
+// ESC "["), a vertical tab as a tab, and the line breaks "\r\n", "\r" and "\f" as "\n". The other controls
+// pass: a terminal obeys BS, BEL and DEL, but none of them begins a sequence. A text without controls but
+// tabs and line feeds, as the program words its own messages, stays as it is.
+std::string ShownText(std::string_view text);
+
 // These map all of Unicode, and leave bytes that are not UTF-8 alone.
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);

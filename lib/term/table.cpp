@@ -66,30 +66,11 @@ std::string Rule(const std::vector<Layout>& columns) {
 
 std::string CellText(std::string_view text) {
   const size_t end = text.find_first_of("\f\n\r");
-  std::string shown;
-  for (size_t i = 0; i < std::min(end, text.size()); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == 0x1b) {
-      shown += "^[";
-    } else if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-      shown += fmt::format("\\u{:04x}", static_cast<unsigned char>(text[++i]));
-    } else {
-      shown += text[i];
-    }
-  }
+  const std::string shown = ShownText(text.substr(0, end));
   return end == std::string_view::npos ? shown : shown + "...";
 }
 
-Strings CellLines(std::string_view text) {
-  Strings lines;
-  while (true) {
-    const size_t end = text.find_first_of("\f\n\r");
-    lines.push_back(CellText(text.substr(0, end)));
-    if (end == std::string_view::npos) return lines;
-    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
-  }
-}
+Strings CellLines(std::string_view text) { return Split(ShownText(text), "\n"); }
 
 std::string StyledCellText(const Style& style, std::string_view text) {
   return Styled(style, CellText(text));

@@ -14,10 +14,9 @@
 namespace quarx::term {
 
 // A text from elsewhere as one line in which no escape sequence begins, the way kubectl shows the cells of a
-// server's table: cut at the first "\f", "\n" or "\r", which then ends in "...", and ESC shown as "^[".
-// Unlike kubectl it also shows the 8-bit controls U+0080 to U+009F as "\u0080" to "\u009f", for a terminal
-// takes U+009B for ESC "[". The other controls pass, as kubectl lets them: a terminal obeys BS, BEL, VT and
-// DEL, but none of them begins a sequence, and a table shows a tab as blanks.
+// server's table: cut at the first "\f", "\n" or "\r", which then ends in "...", and the rest shown as
+// ShownText shows it. kubectl too shows ESC as "^[", and its table ends a cell at a vertical tab as at a tab.
+// Unlike kubectl it also shows the 8-bit controls, and a table shows a tab as blanks.
 std::string CellText(std::string_view text);
 
 // A text from elsewhere whole, split at "\r\n", "\n", "\r" and "\f", each line cleaned as CellText cleans it.

@@ -16,9 +16,10 @@ std::string AlignTabs(std::string_view text, const TabLayout& layout) {
 
   for (size_t column = 0; column < columns; ++column) {
     const auto has_cell = [&](const Strings& line) { return column + 1 < line.size(); };
+    // As in kubectl, a column is never narrower than it was higher up.
+    size_t width = layout.min_width;
     for (auto first = lines.begin(); first != lines.end();) {
       const auto last = std::find_if_not(first, lines.end(), has_cell);
-      size_t width = layout.min_width;
       for (auto line = first; line != last; ++line) {
         width = std::max(width, CountRunes((*line)[column]) + layout.padding);
       }

@@ -12,7 +12,8 @@ struct TabLayout {
 };
 
 // Replaces the tabs by blanks so that the cells they end line up. A column reaches over the neighbouring
-// lines that have a tab in that place; the text after a line's last tab is not padded. Width is counted in
+// lines that have a tab in that place, and is at least as wide as it was in the lines above; the text after a
+// line's last tab is not padded. Width is counted in
 // characters, as kubectl counts it.
 std::string AlignTabs(std::string_view text, const TabLayout& layout = {});
 

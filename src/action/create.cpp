@@ -5,6 +5,7 @@
 #include "lib/kube/printer.h"
 #include "src/action/edit.h"
 #include "src/assets/assets.h"
+#include "src/printer/printer.h"
 
 namespace quarx::action {
 namespace {
@@ -15,7 +16,7 @@ void CleanUp(const CreateOptions& create) {
   try {
     create.clean_up();
   } catch (const Error& error) {
-    Print(create.streams.err, "Failed to clean up denpendencies: {}\n", error);
+    printer::PrintShown(create.streams.err, "Failed to clean up denpendencies: {}\n", error);
   }
 }
 

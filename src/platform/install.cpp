@@ -11,6 +11,7 @@
 #include "src/platform/older_layout.h"
 #include "src/platform/steps.h"
 #include "src/platform/versions.h"
+#include "src/printer/printer.h"
 #include "src/util/helm/repo.h"
 #include "src/util/installation.h"
 #include "src/util/prompt.h"
@@ -36,7 +37,8 @@ void CheckRemainedResource(const InstallOptions& options) {
   if (!options.check) return;
   const GatheredObjects gathered = GetDVObjects(options.client(), options.namespace_, {});
   if (gathered.error) {
-    Print(options.streams.err, "Failed to get resources left by Dorvane before: {}\n", *gathered.error);
+    printer::PrintShown(options.streams.err, "Failed to get resources left by Dorvane before: {}\n",
+                        *gathered.error);
   }
   std::string lines;
   for (const auto& [resource, names] : GetRemainedResource(gathered.objects)) {

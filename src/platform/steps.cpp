@@ -1,6 +1,7 @@
 #include "src/platform/steps.h"
 
 #include "lib/base/signals.h"
+#include "lib/base/strings.h"
 #include "src/spinner/spinner.h"
 
 namespace quarx::platform {
@@ -11,7 +12,7 @@ constexpr std::chrono::seconds kPollInterval{5};
 }  // namespace
 
 void RunStep(std::ostream& out, std::string_view message, const std::function<void()>& action) {
-  spinner::Spinner spinner(out, spinner::SpinnerMsg(message));
+  spinner::Spinner spinner(out, spinner::SpinnerMsg(ShownText(message)));
   const SignalGuard cancellation(OnSignal::kCancel);
   action();
   // What the action did is done, even when a signal has come meanwhile.

@@ -101,7 +101,7 @@ class Removal {
       return;
     }
     if (gathered.error) {
-      Print(options_.streams.err, "Failed to get Dorvane objects {}\n", *gathered.error);
+      printer::PrintShown(options_.streams.err, "Failed to get Dorvane objects {}\n", *gathered.error);
       errors_.push_back(*gathered.error);
     }
     Step("Remove built-in custom resources", [&] { RemoveCustomResources(client_, gathered.objects); });

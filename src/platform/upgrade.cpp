@@ -208,7 +208,7 @@ void Upgrade(InstallOptions& options) {
     Print(out, "Current version {} is same with the upgraded version, no need to upgrade.\n", target);
     return;
   }
-  Print(out, "Current Dorvane version {}.\n", current);
+  Print(out, "Current Dorvane version {}.\n", term::CellText(current));
   options.CheckVersion(RequireVersions(options.client()));
   if (!options.auto_approve && !target.empty()) ConfirmVersionChange(options, current);
 
@@ -228,7 +228,7 @@ void Upgrade(InstallOptions& options) {
   try {
     if (!target.empty()) {
       RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
-      StopDeployment(options, "Dorvane " + current, util::GetDorvaneDeploys, stopping);
+      StopDeployment(options, "Dorvane " + ShownText(current), util::GetDorvaneDeploys, stopping);
       StopDeployment(options, "DataProtection", util::GetDataProtectionDeploys, stopping);
     }
     migration.UpgradeDefinitions(crds);

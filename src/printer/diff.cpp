@@ -25,7 +25,7 @@ std::string Colored(const std::string& line) {
 }  // namespace
 
 void DisplayDiffWithColor(std::ostream& out, std::string_view diff) {
-  for (const std::string& line : Split(diff, "\n")) out << Colored(line + "\n");
+  for (const std::string& line : Split(ShownText(diff), "\n")) out << Colored(line + "\n");
 }
 
 }  // namespace quarx::printer

@@ -42,7 +42,7 @@ void FatalWithRedColor() { fatal_in_red = true; }
 
 void PrintFatal(std::ostream& err, std::string_view message) {
   if (message.empty()) return;
-  const std::string line = fmt::format("{}\n", TrimSuffix(message, "\n"));
+  const std::string line = fmt::format("{}\n", TrimSuffix(ShownText(message), "\n"));
   err << (fatal_in_red ? BoldRed(line) : line);
 }
 

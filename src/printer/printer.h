@@ -44,16 +44,25 @@ std::string BoldYellow(std::string_view text);
 std::string BoldRed(std::string_view text);
 std::string BoldGreen(std::string_view text);
 
-// "Warning: " and the message, which brings its own line feed.
+// The text, shown as ShownText shows it: for a line that quotes a text from elsewhere, such as an
+// error.
+template <class... Args>
+void PrintShown(std::ostream& out, fmt::format_string<Args...> format, Args&&... args) {
+  out << ShownText(fmt::format(format, std::forward<Args>(args)...));
+}
+
+// "Warning: " and the message, which brings its own line feed, shown as PrintShown shows it.
 template <class... Args>
 void Warning(std::ostream& out, fmt::format_string<Args...> format, Args&&... args) {
-  Print(out, "{} {}", BoldYellow("Warning:"), fmt::format(format, std::forward<Args>(args)...));
+  out << BoldYellow("Warning:") << ' ';
+  PrintShown(out, format, std::forward<Args>(args)...);
 }
 
 // From now on, the error that ends the program is printed in red.
 void FatalWithRedColor();
 
-// Prints that error's message, with a final line feed.
+// Prints that error's message, with a final line feed. Like a warning, it is shown as ShownText shows a
+// text from elsewhere, for it may quote one.
 void PrintFatal(std::ostream& err, std::string_view message);
 
 }  // namespace quarx::printer

@@ -54,7 +54,7 @@ int CheckErr(const Error& error, std::ostream& err) {
 void PrintErr(const Error& error, std::ostream& err) {
   const std::string message =
       kube::StandardMessage(error).value_or(fmt::format("error: {}", TrimPrefix(error.message(), "error: ")));
-  Print(err, "{}\n", TrimSuffix(message, "\n"));
+  Print(err, "{}\n", TrimSuffix(ShownText(message), "\n"));
 }
 
 }  // namespace quarx::util

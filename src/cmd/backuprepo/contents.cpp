@@ -5,13 +5,15 @@
 
 #include "lib/base/byte_size.h"
 #include "src/apis/dataprotection/v1alpha1/backup.h"
+#include "src/printer/printer.h"
 #include "src/types/labels.h"
 
 namespace quarx::cmd::backuprepo {
 namespace {
 
-// A backup that only takes snapshots may complete without a size.
-uint64_t StoredBytes(const Value& backup) {
+// A backup that only takes snapshots may complete without a size. One whose size cannot be read adds
+// nothing, and is named among the unread.
+uint64_t StoredBytes(const Value& backup, Strings& unread) {
   const bool completed =
       data::GetString(backup, {"status", "phase"}) == quarx::dataprotection::v1alpha1::kBackupPhaseCompleted;
   const std::string size = data::GetString(backup, {"status", "totalSize"});
@@ -19,24 +21,30 @@ uint64_t StoredBytes(const Value& backup) {
   try {
     return ParseByteSize(size);
   } catch (const Error& error) {
-    throw Error("failed to parse the {} of totalSize, {}, {}", data::GetString(backup, {"metadata", "name"}),
-                size, error);
+    unread.push_back(fmt::format("failed to parse the {} of totalSize, {}, {}",
+                                 data::GetString(backup, {"metadata", "name"}), size, error));
+    return 0;
   }
 }
 
 }  // namespace
 
+void Contents::WarnOfUnread(std::ostream& err) const {
+  for (const std::string& problem : unread) printer::Warning(err, "{}\n", problem);
+}
+
 Contents CountBackupNumsAndSize(const kube::Client& client, std::string_view repo) {
   const std::string selector = fmt::format("{}={}", types::kBackupRepoNameLabel, repo);
-  size_t count = 0;
+  Contents contents;
   uint64_t bytes = 0;
   client.ListPages(types::kBackups, "", {.label_selector = selector}, [&](const Array& backups) {
-    count += backups.size();
+    contents.backups += backups.size();
     for (const Value& backup : backups) {
-      bytes += std::min(StoredBytes(backup), std::numeric_limits<uint64_t>::max() - bytes);
+      bytes += std::min(StoredBytes(backup, contents.unread), std::numeric_limits<uint64_t>::max() - bytes);
     }
   });
-  return {count, FormatByteSize(bytes)};
+  contents.size = FormatByteSize(bytes);
+  return contents;
 }
 
 }  // namespace quarx::cmd::backuprepo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ struct Contents {
   size_t backups = 0;
   // Of the completed ones, such as "1.6 GB".
   std::string size;
+  // Why the size of a completed backup could not be read, for each that it leaves out.
+  Strings unread;
+
+  // A warning for each that is unread.
+  void WarnOfUnread(std::ostream& err) const;
 };
 
 Contents CountBackupNumsAndSize(const kube::Client& client, std::string_view repo);

@@ -13,13 +13,15 @@ namespace dp = quarx::dataprotection::v1alpha1;
 
 using printer::PrintPairStringToLine;
 
-void PrintSummary(const kube::Client& client, const dp::BackupRepo& repo, std::ostream& out) {
+void PrintSummary(const kube::Client& client, const dp::BackupRepo& repo, const term::Streams& streams) {
+  std::ostream& out = streams.out;
   out << "Summary:\n";
   PrintPairStringToLine(out, "Name", repo.metadata.name);
   PrintPairStringToLine(out, "Provider", repo.spec.storageProviderRef);
   const Contents contents = CountBackupNumsAndSize(client, repo.metadata.name);
   PrintPairStringToLine(out, "Backups", std::to_string(contents.backups));
   PrintPairStringToLine(out, "Total Data Size", contents.size);
+  contents.WarnOfUnread(streams.err);
 }
 
 void PrintSpec(const dp::BackupRepoSpec& spec, std::ostream& out) {
@@ -53,13 +55,14 @@ void PrintStatus(const dp::BackupRepoStatus& status, std::ostream& out) {
   for (const kube::Condition& condition : status.conditions) PrintCondition(condition, out);
 }
 
-void DescribeRepos(kube::Factory& factory, const Strings& names, std::ostream& out) {
+void DescribeRepos(kube::Factory& factory, const Strings& names, const term::Streams& streams) {
+  std::ostream& out = streams.out;
   if (names.empty()) throw Error("must specify a backuprepo name");
   kube::RequireNames(names);
   const kube::Client& client = factory.client();
   for (const std::string& name : names) {
     const auto repo = client.Get<dp::BackupRepo>("", name, data::kShown);
-    PrintSummary(client, repo, out);
+    PrintSummary(client, repo, streams);
     PrintSpec(repo.spec, out);
     PrintStatus(repo.status, out);
   }
@@ -78,7 +81,7 @@ cli::CommandPtr NewDescribeCommand(kube::Factory& factory, const term::Streams& 
   command->CompleteArgs(util::ResourceNameCompletionFunc(factory, types::kBackupRepos));
   command->OnRun([&factory, streams](const Strings& args) {
     printer::FatalWithRedColor();
-    DescribeRepos(factory, args, streams.out);
+    DescribeRepos(factory, args, streams);
   });
   return command;
 }

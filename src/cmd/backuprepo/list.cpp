@@ -34,9 +34,10 @@ void PrintBackupRepoList(action::ListOptions& list) {
   });
 
   std::vector<term::Row> rows(repos.size());
+  std::vector<Contents> held(repos.size());
   ForEachInParallel(repos.size(), [&](size_t index) {
     const dp::BackupRepo& repo = repos[index];
-    const Contents contents = CountBackupNumsAndSize(client, repo.metadata.name);
+    const Contents& contents = held[index] = CountBackupNumsAndSize(client, repo.metadata.name);
     rows[index] = {repo.metadata.name,     repo.status.phase,     repo.spec.storageProviderRef,
                    repo.spec.accessMethod, repo.status.isDefault, std::to_string(contents.backups),
                    contents.size};
@@ -45,6 +46,7 @@ void PrintBackupRepoList(action::ListOptions& list) {
                                                  "DEFAULT", "BACKUPS", "TOTAL-SIZE"});
   for (term::Row& row : rows) table.AddRow(std::move(row));
   table.Print();
+  for (const Contents& contents : held) contents.WarnOfUnread(list.streams.err);
 }
 
 void PrintStorageProviderList(action::ListOptions& list) {

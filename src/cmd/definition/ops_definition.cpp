@@ -2,6 +2,7 @@
 
 #include "lib/data/json.h"
 #include "lib/kube/schema_props.h"
+#include "lib/term/table.h"
 #include "src/cmd/definition/browse.h"
 #include "src/cmd/definition/definition.h"
 
@@ -51,8 +52,9 @@ void ShowActions(const ops::OpsDefinitionSpec& spec, std::ostream& out) {
 void ShowParametersSchema(const ops::OpsDefinitionSpec& spec, std::ostream& out) {
   if (!spec.parametersSchema || spec.parametersSchema->openAPIV3Schema.is_null()) return;
   const Value schema = kube::InSchemaOrder(spec.parametersSchema->openAPIV3Schema);
+  // JSON escapes the controls below U+0080 alone.
   Print(out, "Parameters Schema:\n{}\n",
-        data::ToJson(schema, {.indent = "  ", .keys = data::KeyOrder::kAsGiven}));
+        ShownText(data::ToJson(schema, {.indent = "  ", .keys = data::KeyOrder::kAsGiven})));
 }
 
 std::string FormatEnvSource(const std::optional<ops::OpsVarSource>& source) {

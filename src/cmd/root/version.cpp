@@ -40,9 +40,11 @@ struct VersionOptions {
   void Run() const {
     const util::VersionRecord versions = util::GetVersionInfo(client).versions;
     if (!versions.kubernetes_version.empty()) {
-      Print(streams.out, "Kubernetes: {}\n", versions.kubernetes_version);
+      Print(streams.out, "Kubernetes: {}\n", ShownText(versions.kubernetes_version));
     }
-    if (!versions.platform_version.empty()) Print(streams.out, "Dorvane: {}\n", versions.platform_version);
+    if (!versions.platform_version.empty()) {
+      Print(streams.out, "Dorvane: {}\n", ShownText(versions.platform_version));
+    }
     Print(streams.out, "quarx: {}\n", versions.cli_version);
     if (verbose) PrintBuild();
 

@@ -621,9 +621,18 @@ TEST_F(Repos, ListPutsTheDefaultFirstAndSumsTheCompletedBackups) {
   EXPECT_EQ(Squeezed(Quarx("backuprepo list-sp s3").out),
             "NAME STATUS CSI-DRIVER CREATED-TIME\ns3 Ready s3.csi Mar 05,2024 14:00 UTC+0000\n");
 
-  server.Patch("backups", "full", "status: {totalSize: 12 apples}");
-  const std::string message = "failed to parse the full of totalSize, 12 apples, unhandled size name: apples";
-  ExpectRefused({{"backuprepo ls", message}, {"backuprepo describe main", message}});
+  // A size that cannot be read is left out of the sum, and the view goes on.
+  server.Patch("backups", "full", "status: {totalSize: \"12 \\e]0;pwn\\a\\u009bapples\"}");
+  const std::string warning =
+      "Warning: failed to parse the full of totalSize, 12 ^[]0;pwn\x07\\u009bapples, unhandled size name: "
+      "^[]0;pwn\x07\\u009bapples\n";
+  const ProgramResult listed = Quarx("backuprepo ls main");
+  EXPECT_THAT(listed, Succeeds());
+  EXPECT_THAT(Squeezed(listed.out), HasSubstr("\nmain Ready s3 Tool true 3 0 B\n"));
+  EXPECT_EQ(listed.err, warning);
+  const ProgramResult described = Quarx("backuprepo describe main");
+  EXPECT_THAT(described, Succeeds("Total Data Size:    0 B\n"));
+  EXPECT_EQ(described.err, warning);
 }
 
 TEST_F(Repos, DescribeShowsSettingsAndConditions) {

@@ -70,6 +70,28 @@ TEST_F(ControlCharactersTest, AnImageMakesNoRowOfItsOwn) {
   }
 }
 
+// Nor does an error, a warning or a line of progress that quotes them.
+TEST_F(ControlCharactersTest, NoMessagePrintsThem) {
+  server.Patch("opsrequests", "o1", R"(spec: {type: "\e]0;pwn\a\u0085\e[31mRestart"})");
+  server.Patch("clusters", "shop",
+               R"(status: {components: {"db\e]0;pwn\a\u009b2J\u0085": {phase: Running}}})");
+  const std::pair<const char*, const char*> kCases[] = {
+      {"cluster cancel-ops o1 --auto-approve",
+       "opsRequest type: ^[]0;pwn\x07\\u0085^[[31mRestart not support cancel action"},
+      {"cluster restart shop --dry-run=client", "- componentName: db\n"},
+      {"cluster restart shop --components=\"db\x1b]0;pwn\a\u009b2J\u0085\"",
+       "can not found the component \"db^[]0;pwn\a\\u009b2J\\u0085\" in cluster \"shop\""},
+  };
+  for (const auto& [command, shown] : kCases) {
+    const ProgramResult result = Quarx(command);
+    EXPECT_THAT(result.out + result.err, HasSubstr(shown)) << command;
+    for (const std::string& stream : {result.out, result.err}) {
+      EXPECT_THAT(stream, Not(HasSubstr("\x1b"))) << command << stream;
+      EXPECT_THAT(stream, Not(HasSubstr("\u0085"))) << command << stream;
+    }
+  }
+}
+
 TEST_F(ControlCharactersTest, JsonAndYamlKeepThem) {
   const std::string phase = "\x1b]0;pwned\x07Run\nning";
   EXPECT_EQ(data::GetString(data::ParseJson(Quarx("cluster list shop -o json").out), {"status", "phase"}),

@@ -166,9 +166,14 @@ TEST_F(DefinitionTest, DescribesEveryLineOfAMessage) {
 apiVersion: operations.dorvane.io/v1alpha1
 kind: OpsDefinition
 metadata: {name: repair}
-spec: {preConditions: [{rule: {expression: "ready\nfake   row", message: "not ready:\n\e[1m wait"}}]}
+spec:
+  preConditions: [{rule: {expression: "ready\nfake   row", message: "not ready:\n\e[1m wait"}}]
+  parametersSchema: {openAPIV3Schema: {properties: {a: {description: "x\u009b2J\u0085\e[1m\vy"}}}}
 status: {phase: Available, message: "one\ntwo\e]0;t\a"})");
   const std::string out = Output("ops-def describe repair");
+  // The schema's JSON shows the 8-bit controls as the table lines do; the object's own JSON carries them.
+  EXPECT_THAT(out, HasSubstr(R"("description": "x\u009b2J\u0085\u001b[1m\u000by")"));
+  EXPECT_THAT(Output("ops-def list repair -o json"), HasSubstr("\"x\u009b2J\u0085\\u001b[1m\\u000by\""));
   EXPECT_THAT(out, HasSubstr("PreConditions:\n"
                              "    EXPRESSION   MESSAGE\n"
                              "    ready...     not ready:\n"

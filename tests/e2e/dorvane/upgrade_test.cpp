@@ -309,6 +309,30 @@ TEST_F(UpgradeTest, ACurrentRevisionThatTheNewDefinitionsCannotServeIsRefusedBef
 }
 
 // As Helm's storage does, a record that cannot be read is left out, unless it is the last.
+// The release's record may hold any text, and what quarx says of it holds nothing that a terminal obeys.
+TEST_F(UpgradeTest, ShowsTheVersionOfTheReleaseAsTheViewsShowIt) {
+  Install();
+  const auto expect_clean = [](const ProgramResult& result) {
+    for (const std::string& stream : {result.out, result.err}) {
+      EXPECT_THAT(stream, AllOf(Not(HasSubstr("\x1b]")), Not(HasSubstr("\u009b")), Not(HasSubstr("\u0085"))));
+    }
+  };
+  const std::string shown = "^[]0;pwn\a\\u009b2J\\u0085";
+  StoreRevision(2, "deployed", "\x1b]0;pwn\a\u009b2J\u0085");
+  const ProgramResult malformed = Quarx("dorvane upgrade --version 1.1.0", "n\n");
+  EXPECT_THAT(malformed, Fails(fmt::format("Malformed version: {}\n", shown)));
+  EXPECT_THAT(malformed.out, HasSubstr(fmt::format("Current Dorvane version {}.\n", shown)));
+  expect_clean(malformed);
+
+  // Without a question, the steps name it too.
+  const ProgramResult approved = Quarx("dorvane upgrade --version 1.1.0 --auto-approve");
+  EXPECT_THAT(approved, Succeeds("SUCCESSFULLY"));
+  EXPECT_THAT(approved.out, AllOf(HasSubstr(fmt::format("Current Dorvane version {}.\n", shown)),
+                                  HasSubstr(fmt::format("Stop Dorvane {} ", shown)),
+                                  HasSubstr(fmt::format("Conversion old version[{}] CRs", shown))));
+  expect_clean(approved);
+}
+
 TEST_F(UpgradeTest, ARecordThatCannotBeReadIsLeftOutUnlessItIsTheLast) {
   Install();
   StoreRevision(2, "failed");

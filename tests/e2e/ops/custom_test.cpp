@@ -141,6 +141,14 @@ TEST_F(CustomOps, DropsOnlyTheOperationWhoseSchemaGivesNoFlags) {
   EXPECT_THAT(result, Succeeds("created successfully"));
   EXPECT_THAT(SplitLines(result.err), ElementsAre(StartsWith("skipping the custom ops \"broken\": ")));
   EXPECT_THAT(Cluster("custom-ops broken c1"), Fails(kHint));
+
+  // The warning quotes the schema as the views would show it.
+  server.Remove("opsdefinitions", "broken");
+  AddDefinition("odd", R"({properties: {p: {type: "\e]0;pwn\a\u009b2J\u0085x"}}})");
+  const ProgramResult help = Cluster("custom-ops --help");
+  EXPECT_THAT(help, Succeeds("Create a custom ops with opsDef set-quota"));
+  EXPECT_EQ(help.err,
+            "skipping the custom ops \"odd\": unsupported json schema type [^[]0;pwn\a\\u009b2J\\u0085x]\n");
 }
 
 TEST_F(CustomOps, ListsFromTheClusterThatTheConnectionFlagsName) {

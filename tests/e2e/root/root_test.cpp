@@ -522,6 +522,12 @@ TEST_F(VersionTest, WarnsOnlyWhenOnePlatformDiffers) {
   EXPECT_THAT(Quarx("version").out, EndsWith("Dorvane: 1.0.1,0.9.1\nquarx: 1.0.2\n"));
 }
 
+// The server words its own version, and it is shown as the views show a server's text.
+TEST_F(VersionTest, ShowsTheServersVersionAsTheViewsShowIt) {
+  server.SetVersion("v1.29.3\x1b]0;pwn\a\u009b2J\u0085");
+  EXPECT_THAT(Quarx("version"), Succeeds("Kubernetes: v1.29.3^[]0;pwn\a\\u009b2J\\u0085\nquarx: 1.0.2\n"));
+}
+
 TEST_F(VersionTest, OutputThatGoesNowhereIsAFailure) {
   for (const char* redirection : {">/dev/full", ">&-"}) {
     const std::string script =

@@ -96,5 +96,44 @@ TEST_F(CellInteropTest, ShowsTheServersTextsAsKubectlDoes) {
   }
 }
 
+// kubectl's table ends a cell at a vertical tab as at a tab, which shifts the rest of the row.
+constexpr const char* kTabbedTexts[] = {
+    "H\vI",   "\vstart", "end\v",   "a\tb",    "\tstart", "end\t",
+    "a\v\tb", "x\v\vy",  "a\fb\vc", "a\vb\nc", "a\rb\vc",
+};
+
+// The tables that kubectl lays out are the same, and the program's own show a vertical tab as they show a
+// tab.
+TEST_F(ClusterTest, ShowsAVerticalTabAsKubectlDoes) {
+  REQUIRE_PEER("kubectl");
+  for (size_t i = 0; i < std::size(kTabbedTexts); ++i) {
+    for (const char* kind : {"ClusterDefinition", "Cluster"}) {
+      Value object = data::ParseYaml(fmt::format(
+          "{{apiVersion: apps.dorvane.io/v1, kind: {}, metadata: {{name: d{:02}, namespace: default, "
+          "creationTimestamp: '2001-01-01T00:00:00Z'}}, spec: {{clusterDef: d, terminationPolicy: t}}}}",
+          kind, i));
+      data::Set(object, {"status", "phase"}, Value(kTabbedTexts[i]));
+      server.Put(object);
+    }
+  }
+  const ProgramResult theirs = Kubectl("get clusterdefinitions --sort-by .metadata.name");
+  ASSERT_THAT(theirs, Succeeds("d00"));
+  EXPECT_EQ(Quarx("clusterdefinition list").out, theirs.out);
+
+  const ProgramResult ours = Quarx("cluster list");
+  ASSERT_THAT(ours, Succeeds());
+  EXPECT_THAT(ours.out, Not(HasSubstr("\v")));
+  std::map<std::string, std::string> rows;
+  for (const std::string& line : SplitLines(ours.out)) rows[line.substr(0, 3)] = line.substr(3);
+  for (size_t i = 0; i < std::size(kTabbedTexts); ++i) {
+    std::string tabbed = kTabbedTexts[i];
+    std::ranges::replace(tabbed, '\v', '\t');
+    const auto twin = std::ranges::find(kTabbedTexts, tabbed);
+    if (twin == std::end(kTabbedTexts) || twin - kTabbedTexts == static_cast<ptrdiff_t>(i)) continue;
+    EXPECT_EQ(rows[fmt::format("d{:02}", i)], rows[fmt::format("d{:02}", twin - kTabbedTexts)])
+        << kTabbedTexts[i];
+  }
+}
+
 }  // namespace
 }  // namespace quarx

@@ -41,6 +41,20 @@ TEST(Strings, NumbersOfAnyBaseAsGoReadsThem) {
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseInt(text, 0), value) << text;
 }
 
+// What a terminal would obey, shown in print; the program's own wording passes as it is.
+TEST(Strings, ShowsAWholeTextWithItsLineBreaks) {
+  constexpr std::pair<const char*, const char*> kCases[] = {
+      {"", ""},
+      {"error: no such file\n\tquarx cluster list\n", "error: no such file\n\tquarx cluster list\n"},
+      {"type: A\x1b]0;pwn\aB\x1b[7m", "type: A^[]0;pwn\aB^[[7m"},
+      {"\u009b2J \u0085 a\vb \u00a0 \u0080\u009f", "\\u009b2J \\u0085 a\tb \u00a0 \\u0080\\u009f"},
+      {"one\r\ntwo\rthree\ffour\n\r", "one\ntwo\nthree\nfour\n\n"},
+      {"\xc2", "\xc2"},
+      {"\xc2\x1b", "\xc2^["},
+  };
+  for (const auto& [text, shown] : kCases) EXPECT_EQ(ShownText(text), shown) << text;
+}
+
 TEST(Strings, NumbersAreReadWholeOrNotAtAll) {
   EXPECT_EQ(ParseInt("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(ParseInt("0x_1F", 0), 31);

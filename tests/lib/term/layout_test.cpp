@@ -43,16 +43,21 @@ TEST(Table, ShowsATextAsOneLineThatNoTerminalObeys) {
       {"\xc2", "\xc2"},
       {"\xc2\x1b", "\xc2^["},
       {"数据 ^[", "数据 ^["},
+      {"H\vI", "H\tI"},
+      {"\va\t\v", "\ta\t\t"},
+      {"a\vb\fc", "a\tb..."},
   };
   for (const auto& [text, shown] : kCases) EXPECT_EQ(CellText(text), shown) << text;
 
   Table table;
   table.AddRow(
       {"a\x1b[2Jb\nc", Cell::Lines({"x\x1b", "y\fz", "\u009b"}), Cell::Verbatim("\x1b[1mv\x1b[0m\r")});
+  table.AddRow({"H\vI", Cell::Lines({"\v"})});
   EXPECT_EQ(table.Render(),
             "a^[[2Jb...   x^[      \x1b[1mv\x1b[0m   \n"
             "             y...         \n"
-            "             \\u009b       \n");
+            "             \\u009b       \n"
+            "H    I                    \n");
 }
 
 // An item of a cell of lines is cut as any cell, so that its line breaks make no line that could pass for a
@@ -115,7 +120,8 @@ TEST(Table, BorderedWithColumnOptions) {
 }
 
 TEST(Tabs, ColumnsEndAtALineWithoutTabs) {
-  EXPECT_EQ(AlignTabs("a\tb\tc\nlonger\té\n\nx\ty\n"), "a        b     c\nlonger   é\n\nx     y\n");
+  EXPECT_EQ(AlignTabs("a\tb\tc\nlonger\té\n\nx\ty\n"), "a        b     c\nlonger   é\n\nx        y\n");
+  EXPECT_EQ(AlignTabs("a\tb\tc\nd\n\te\tf\n"), "a     b     c\nd\n      e     f\n");
 }
 
 TEST(Width, WrapsWords) { EXPECT_EQ(WrapWords("  a bb unbreakable c\nd", 6), "  a bb\nunbreakable\nc\nd"); }

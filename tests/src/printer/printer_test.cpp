@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "lib/term/color.h"
+#include "src/printer/diff.h"
 #include "src/printer/format.h"
 #include "tests/support/matchers.h"
 #include "tests/support/scoped_variable.h"
@@ -71,6 +72,26 @@ TEST(PrintFatal, EndsTheMessageWithOneLineFeed) {
   PrintFatal(err, "boom");
   PrintFatal(err, "bang\n");
   EXPECT_EQ(err.str(), "boom\nbang\n");
+}
+
+// An error or a warning may quote the server, but the program's own wording is printed as it is.
+TEST(PrintFatal, ShowsWhatItQuotesAsTheViewsShowIt) {
+  const ScopedVariable no_color("NO_COLOR", "1");
+  std::ostringstream err;
+  PrintFatal(err, "error: opsRequest type: A\x1b]0;pwn\x07B\x1b[7m\u009b\u0085\v not support cancel action");
+  PrintFatal(err, "no such cluster\n\tquarx cluster list\n");
+  Warning(err, "skipping {}: bad\r\n\x1b[2J\n", "the custom ops");
+  EXPECT_EQ(err.str(),
+            "error: opsRequest type: A^[]0;pwn\x07B^[[7m\\u009b\\u0085\t not support cancel action\n"
+            "no such cluster\n\tquarx cluster list\n"
+            "Warning: skipping the custom ops: bad\n^[[2J\n");
+}
+
+TEST(DisplayDiffWithColor, ShowsTheLinesOfTheFilesAsTheViewsShowThem) {
+  const ScopedVariable no_color("NO_COLOR", "1");
+  std::ostringstream out;
+  DisplayDiffWithColor(out, "--- a\n+++ b\n@@ -1 +1 @@\n-# \x1b]0;PWNED\x07\x1b[2J\r\n+x\u009b1m\tz");
+  EXPECT_EQ(out.str(), "--- a\n+++ b\n@@ -1 +1 @@\n-# ^[]0;PWNED\x07^[[2J\n+x\\u009b1m\tz\n");
 }
 
 }  // namespace

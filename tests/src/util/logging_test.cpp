@@ -32,8 +32,14 @@ TEST(EnableLogToFile, WritesTheDayFileAndStandardErrorOnlyWhenAskedTo) {
     ASSERT_EQ(lines.size(), shown.size());
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_THAT(lines[i], EndsWith(shown[i]));
   }
+  // A line may quote the server, and is shown on standard error and in the file as the views show it.
+  ::testing::internal::CaptureStderr();
+  log::Warning("retrying: {}", "A\x1b]0;pwn\aB\u009b2J\u0085\vC\rD");
+  const std::string quoted = "] retrying: A^[]0;pwn\aB\\u009b2J\\u0085\tC\nD\n";
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), EndsWith(quoted));
   log::settings() = before;
   const std::string written = ReadFile(file);
+  EXPECT_THAT(written, EndsWith(quoted));
   EXPECT_THAT(written, AllOf(HasSubstr("] detail 0\n"), HasSubstr("] detail 2\n"), Not(HasSubstr("noise"))));
   EXPECT_EQ(Split(written, "] failed\n").size(), 3);
 }

@@ -97,8 +97,8 @@ struct EditConfigOptions : ConfigOpsOptions {
       Print(progress(), "No parameters changes made.\n");
       return;
     }
-    Print(progress(), "Config patch(updated parameters): \n{}\n\n",
-          data::ToJson(patch.update_config.at(config_file)));
+    printer::PrintShown(progress(), "Config patch(updated parameters): \n{}\n\n",
+                        data::ToJson(patch.update_config.at(config_file)));
 
     if (!enable_delete) configuration::ValidateConfigPatch(patch, context.configs);
     const VisualizedParam changes = ChangesOf(patch);

@@ -9,6 +9,7 @@
 #include "lib/kube/kubeconfig.h"
 #include "src/cmd/cluster/ops/commands.h"
 #include "src/cmd/cluster/ops/custom_operation.h"
+#include "src/printer/printer.h"
 #include "src/util/unknown_subcommand.h"
 
 namespace quarx::cmd::cluster::ops {
@@ -55,8 +56,8 @@ void BuildCustomOpsCmds(cli::Command& parent, kube::Factory& factory, const term
       parent.Add(NewCustomOperationCmd(factory, streams, parent,
                                        data::Decode<operations::v1alpha1::OpsDefinition>(definition)));
     } catch (const Error& error) {
-      Print(streams.err, "skipping the custom ops {}: {}\n",
-            Quote(data::GetString(definition, {"metadata", "name"})), error);
+      printer::PrintShown(streams.err, "skipping the custom ops {}: {}\n",
+                          Quote(data::GetString(definition, {"metadata", "name"})), error);
     }
   }
 }
