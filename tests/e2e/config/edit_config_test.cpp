@@ -103,7 +103,7 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
     const ProgramResult result = Edit(script, flags);
     EXPECT_THAT(result, Fails(message));
     EXPECT_THAT(result.out, Not(HasSubstr("Warning:")));
-    EXPECT_THAT(result.out + result.err, HasSubstr("changes are kept in " + EditedPath()));
+    EXPECT_THAT(result.err, HasSubstr("changes are kept in " + EditedPath()));
     EXPECT_TRUE(FileExists(EditedPath()));
   }
   EXPECT_THAT(Edit("", "--config-spec=server --config-file=x"),
@@ -176,7 +176,7 @@ TEST_F(EditConfig, RefusesAndKeepsAChangeOfAValueThatTheParametersDoNotSee) {
                  data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
     const ProgramResult result = Edit(script, "--config-file=proxy.yaml");
     EXPECT_THAT(result, Fails(message)) << format;
-    EXPECT_THAT(result.out + result.err, HasSubstr("changes are kept in " + EditedPath())) << format;
+    EXPECT_THAT(result.err, HasSubstr("changes are kept in " + EditedPath())) << format;
     EXPECT_TRUE(FileExists(EditedPath())) << format;
   }
   EXPECT_THAT(Writes(), IsEmpty());

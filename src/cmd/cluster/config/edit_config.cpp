@@ -85,7 +85,7 @@ struct EditConfigOptions : ConfigOpsOptions {
     try {
       RunWithConfigConstraints(stored, edited.text);
     } catch (const Error&) {
-      Print(progress(), "Your changes are kept in {}\n", edited.path);
+      Print(streams().err, "Your changes are kept in {}\n", edited.path);
       throw;
     }
   }
