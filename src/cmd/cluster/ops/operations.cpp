@@ -21,8 +21,11 @@ void OperationsOptions::AddCommonFlags(cli::Command& command) {
   create.AddCommonFlags(command);
   cli::FlagSet& flags = command.flags();
   flags.Bool("force", force, " skip the pre-checks of the opsRequest to run the opsRequest forcibly");
-  flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated");
-  flags.Int("ttlSecondsAfterSucceed", ttl_seconds_after_succeed, "Time to live after the OpsRequest succeed");
+  // Both take fewer texts than their kinds do: an object's name, a number of seconds of 32 bits.
+  flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated")
+      .Restricted();
+  flags.Int("ttlSecondsAfterSucceed", ttl_seconds_after_succeed, "Time to live after the OpsRequest succeed")
+      .Restricted();
   if (components_flag_ == ComponentsFlag::kAbsent) return;
   cli::Flag& components =
       util::AddComponentsFlag(create.factory, command, component_names, "Component names to this operations");
