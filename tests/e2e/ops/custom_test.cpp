@@ -44,12 +44,13 @@ TEST_F(CustomOps, ReadsListsAsTheirFlagsShouldAndIntsOf64Bits) {
       "{properties: {ports: {type: array, items: {type: integer}}, "
       "switches: {type: array, items: {type: boolean}}, ratios: {type: array, items: {type: number}}}}");
   const Value request = Submitted(
-      "custom-ops lists c1 --component=mysql --ports 010,0443 --ports=-7 --switches \"'true',false\" "
-      "--ratios=1_0,.5 --ttlSecondsAfterSucceed=2147483648");
-  EXPECT_THAT(request, Holds("spec: {ttlSecondsAfterSucceed: 2147483648}"));
-  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
-            data::ParseYaml("[{componentName: mysql, parameters: [{name: ports, value: '10,443,-7'}, "
-                            "{name: ratios, value: '10,0.5'}, {name: switches, value: 'true,false'}]}]"));
+      "custom-ops lists c1 --component=mysql --ports 010,0443 --ports=-7,4294967296 "
+      "--switches \"'true',false\" --ratios=1_0,.5 --ttlSecondsAfterSucceed=2147483647");
+  EXPECT_THAT(request, Holds("spec: {ttlSecondsAfterSucceed: 2147483647}"));
+  EXPECT_EQ(
+      data::Get(request, {"spec", "custom", "components"}),
+      data::ParseYaml("[{componentName: mysql, parameters: [{name: ports, value: '10,443,-7,4294967296'}, "
+                      "{name: ratios, value: '10,0.5'}, {name: switches, value: 'true,false'}]}]"));
   ExpectRefused({
       {"custom-ops lists c1 --component=mysql --ports=0x10",
        R"(strconv.Atoi: parsing "0x10": invalid syntax)"},
@@ -74,6 +75,7 @@ TEST_F(CustomOps, RefusesBadComponentsAndParameters) {
       {"custom-ops set-quota c1 --byte-rate=x", "invalid argument \"x\" for \"--byte-rate\" flag"},
       {"custom-ops set-quota c1 --byte-rate=0", "byteRate in body should be greater than or equal to 1"},
       {"custom-ops set-quota c1 --byte-rate=5 --burst.size=3", "flag --burst.size is not supported"},
+      {"custom-ops flush c1 --component=any --name=-x", R"(invalid value "-x" for "--name": a lowercase)"},
   });
 }
 
