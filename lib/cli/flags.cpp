@@ -160,6 +160,16 @@ int64_t ReadDecimal(std::string_view text) {
   return *number;
 }
 
+// As ReadDecimal, for a field of 32 bits: a number beyond them is refused as pflag's int32 flag refuses it.
+int32_t ReadDecimal32(std::string_view text) {
+  const std::optional<int64_t> number = ParseInt(text, 10);
+  if (!number && ParseIntFailure(text, 10) != "value out of range") ReadDecimal(text);
+  if (!number || !std::in_range<int32_t>(*number)) {
+    throw Error("strconv.ParseInt: parsing {}: value out of range", Quote(text));
+  }
+  return static_cast<int32_t>(*number);
+}
+
 // Booleans lose every quote, then the first record of CSV that is left gives them, each trimmed; CSV skips
 // blank lines.
 Strings SplitBooleans(std::string_view text) {
@@ -327,7 +337,7 @@ Flag& FlagSet::String(std::string_view name, std::string& variable, std::string_
 Flag& FlagSet::DecimalText(std::string_view name, std::string& variable, std::string_view usage) {
   FlagValue value = Single("string", variable);
   value.set = [&variable](std::string_view text) {
-    if (!text.empty()) ReadDecimal(text);
+    if (!text.empty()) ReadDecimal32(text);
     variable = text;
   };
   return Custom(name, std::move(value), usage).Restricted();

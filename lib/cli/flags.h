@@ -136,7 +136,8 @@ class FlagSet {
   Flag& Float(std::string_view name, double& variable, std::string_view usage);
   Flag& String(std::string_view name, std::string& variable, std::string_view usage);
   // A text flag, for a value that is handed on as text to one who reads a whole number of it as Go's
-  // strconv.Atoi does: it takes the empty text and such a number, as written. It is restricted.
+  // strconv.Atoi does, into a field of 32 bits: it takes the empty text and such a number, as written. One
+  // out of that range is refused as pflag's int32 flag refuses it. It is restricted.
   Flag& DecimalText(std::string_view name, std::string& variable, std::string_view usage);
   Flag& Duration(std::string_view name, quarx::Duration& variable, std::string_view usage);
 

@@ -25,7 +25,7 @@ TEST_F(CustomOps, SendsTheGivenParametersWithoutAsking) {
       {"set-quota c1 --byte-rate=5 --topics=a --topics=b --partitions=1,2",
        "opsDefinitionName: set-quota, components: [{componentName: proxy, parameters: [{name: byteRate, "
        "value: '5'}, {name: partitions, value: '1,2'}, {name: topics, value: 'a,b'}]}]"},
-      {"link c1 --component=mysql --component-fork=proxy --name=l1",
+      {"link c1 --component=mysql --component-fork=proxy --name-fork=l1",
        "opsDefinitionName: link, components: [{componentName: mysql, parameters: [{name: component, "
        "value: proxy}, {name: name, value: l1}]}]"},
   };
@@ -44,12 +44,13 @@ TEST_F(CustomOps, ReadsListsAsTheirFlagsShouldAndIntsOf64Bits) {
       "{properties: {ports: {type: array, items: {type: integer}}, "
       "switches: {type: array, items: {type: boolean}}, ratios: {type: array, items: {type: number}}}}");
   const Value request = Submitted(
-      "custom-ops lists c1 --component=mysql --ports 010,0443 --ports=-7 --switches \"'true',false\" "
-      "--ratios=1_0,.5 --ttlSecondsAfterSucceed=2147483648");
-  EXPECT_THAT(request, Holds("spec: {ttlSecondsAfterSucceed: 2147483648}"));
-  EXPECT_EQ(data::Get(request, {"spec", "custom", "components"}),
-            data::ParseYaml("[{componentName: mysql, parameters: [{name: ports, value: '10,443,-7'}, "
-                            "{name: ratios, value: '10,0.5'}, {name: switches, value: 'true,false'}]}]"));
+      "custom-ops lists c1 --component=mysql --ports 010,0443 --ports=-7,4294967296 "
+      "--switches \"'true',false\" --ratios=1_0,.5 --ttlSecondsAfterSucceed=2147483647");
+  EXPECT_THAT(request, Holds("spec: {ttlSecondsAfterSucceed: 2147483647}"));
+  EXPECT_EQ(
+      data::Get(request, {"spec", "custom", "components"}),
+      data::ParseYaml("[{componentName: mysql, parameters: [{name: ports, value: '10,443,-7,4294967296'}, "
+                      "{name: ratios, value: '10,0.5'}, {name: switches, value: 'true,false'}]}]"));
   ExpectRefused({
       {"custom-ops lists c1 --component=mysql --ports=0x10",
        R"(strconv.Atoi: parsing "0x10": invalid syntax)"},
@@ -74,6 +75,7 @@ TEST_F(CustomOps, RefusesBadComponentsAndParameters) {
       {"custom-ops set-quota c1 --byte-rate=x", "invalid argument \"x\" for \"--byte-rate\" flag"},
       {"custom-ops set-quota c1 --byte-rate=0", "byteRate in body should be greater than or equal to 1"},
       {"custom-ops set-quota c1 --byte-rate=5 --burst.size=3", "flag --burst.size is not supported"},
+      {"custom-ops flush c1 --component=any --name=-x", R"(invalid value "-x" for "--name": a lowercase)"},
   });
 }
 
@@ -207,20 +209,31 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
 }
 
 // A flag of the command's own fills a parameter of its name only where it takes the parameter's values; any
-// other such parameter goes by "<name>-fork".
+// other such parameter goes by "<name>-fork". --name takes only a name that no other request has.
 TEST_F(CustomOps, AFlagOfTheCommandFillsOnlyAParameterThatTakesItsValues) {
   AddDefinition("own",
-                "{properties: {name: {type: string}, force: {type: boolean}, dry-run: {type: string}, "
-                "edit: {type: integer}, auto-approve: {type: string, enum: [x]}}}");
+                "{required: [name], properties: {name: {type: string}, force: {type: boolean}, "
+                "dry-run: {type: string}, edit: {type: integer}, auto-approve: {type: string, enum: [x]}}}");
+  const std::string help = Cluster("custom-ops own --help").out;
+  EXPECT_THAT(help,
+              HasSubstr("custom-ops own <clusterName> --component <componentName> --name-fork=<name>\n"));
+  EXPECT_THAT(help, HasSubstr("--name-fork=''"));
+  ExpectRefused(
+      {{"custom-ops own c1 --component=mysql --name=o1", R"(required flag(s) "name-fork" not set)"}});
+
   const Value request = Submitted(
-      "custom-ops own c1 --component=mysql --name=o1 --force --dry-run-fork=d --edit-fork=3 "
+      "custom-ops own c1 --component=mysql --name-fork='Quota One' --force --dry-run-fork=d --edit-fork=3 "
       "--auto-approve-fork=x");
-  EXPECT_THAT(request, Holds("{metadata: {name: o1}, spec: {force: true}}"));
+  EXPECT_THAT(request, Holds("{metadata: {name: null}, spec: {force: true}}"));
   EXPECT_EQ(
       data::Get(request, {"spec", "custom", "components"}),
       data::ParseYaml("[{componentName: mysql, parameters: [{name: auto-approve, value: x}, "
                       "{name: dry-run, value: d}, {name: edit, value: '3'}, {name: force, value: 'true'}, "
-                      "{name: name, value: o1}]}]"));
+                      "{name: name, value: Quota One}]}]"));
+  const Value named = Submitted("custom-ops own c1 --component=mysql --name=o1 --name-fork=o2");
+  EXPECT_THAT(named, Holds("{metadata: {name: o1}}"));
+  EXPECT_EQ(data::Get(named, {"spec", "custom", "components"}),
+            data::ParseYaml("[{componentName: mysql, parameters: [{name: name, value: o2}]}]"));
 }
 
 // A parameter whose name another's fork comes to shares its flag with that one: the flag fills both, and is

@@ -210,6 +210,19 @@ TEST_F(SubmitOps, RefusesWhatTheRequestCannotTakeBeforeTheConfirmation) {
       {"expose c1 --components=mysql --enable=yes --type=intranet", "invalid value for enable flag: yes"},
       {"restart c1 --ttlSecondsAfterSucceed=ten",
        R"(invalid argument "ten" for "--ttlSecondsAfterSucceed" flag)"},
+      // The request's fields of whole numbers have 32 bits.
+      {"scale-out c1 --components=mysql --replicas=3000000000",
+       R"(invalid argument "3000000000" for "--replicas" flag: strconv.ParseInt: parsing "3000000000": )"
+       "value out of range"},
+      {"scale-in c1 --components=mysql --replicas=-2147483649",
+       R"(parsing "-2147483649": value out of range)"},
+      {"stop c1 --ttlSecondsAfterSucceed=2147483648",
+       "--ttlSecondsAfterSucceed must not be greater than 2147483647, not 2147483648"},
+      // The name of the request is checked as the API server checks it.
+      {"restart c1 --name=Bad_Name",
+       R"(invalid value "Bad_Name" for "--name": a lowercase RFC 1123 subdomain must consist of lower case )"},
+      {"vscale c1 --components=mysql --cpu=1 --name=" + std::string(254, 'a'),
+       R"(for "--name": must be no more than 253 characters)"},
   };
   server.ClearRequests();
   for (const auto& [command, message] : cases) {
@@ -220,6 +233,9 @@ TEST_F(SubmitOps, RefusesWhatTheRequestCannotTakeBeforeTheConfirmation) {
   EXPECT_THAT(Writes(), IsEmpty());
   EXPECT_THAT(Submitted("scale-out c1 --components=mysql --replicas=+02 --auto-approve"),
               Holds("spec: {horizontalScaling: [{scaleOut: {replicaChanges: 2}}]}"));
+  EXPECT_THAT(Submitted("scale-out c1 --components=mysql --replicas=2147483647 --auto-approve --name=a.b-1"),
+              Holds("{metadata: {name: a.b-1}, spec: {horizontalScaling: [{scaleOut: {replicaChanges: "
+                    "2147483647}}]}}"));
 }
 
 TEST_F(SubmitOps, RefusesNumbersThatCannotBeMeant) {

@@ -133,9 +133,11 @@ cli::CommandPtr NewCustomOperationCmd(kube::Factory& factory, const term::Stream
       OperationsOptions(factory, streams, api::kOpsTypeCustom, ComponentsFlag::kAbsent),
       definition.metadata.name, schema, definition.spec.componentInfos);
   options.ops.AddCommonFlags(*command);
+  // A name of one of the cluster's components.
   util::AddComponentFlag(factory, *command, options.component,
                          "Specify the component name of the cluster. if not specified, using the first "
-                         "component which referenced the defined componentDefinition.");
+                         "component which referenced the defined componentDefinition.")
+      .Restricted();
   // Accepted like everywhere else, though a custom operation never asks.
   command->flags().Bool("auto-approve", options.ops.auto_approve,
                         "Skip interactive approval before promote the instance");

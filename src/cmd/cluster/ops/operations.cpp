@@ -1,6 +1,10 @@
 #include "src/cmd/cluster/ops/operations.h"
 
+#include <limits>
+#include <utility>
+
 #include "lib/base/format.h"
+#include "lib/kube/validation.h"
 #include "src/cluster/lookup.h"
 #include "src/printer/printer.h"
 #include "src/types/labels.h"
@@ -21,8 +25,11 @@ void OperationsOptions::AddCommonFlags(cli::Command& command) {
   create.AddCommonFlags(command);
   cli::FlagSet& flags = command.flags();
   flags.Bool("force", force, " skip the pre-checks of the opsRequest to run the opsRequest forcibly");
-  flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated");
-  flags.Int("ttlSecondsAfterSucceed", ttl_seconds_after_succeed, "Time to live after the OpsRequest succeed");
+  // Both take fewer texts than their kinds do: an object's name, a number of seconds of 32 bits.
+  flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated")
+      .Restricted();
+  flags.Int("ttlSecondsAfterSucceed", ttl_seconds_after_succeed, "Time to live after the OpsRequest succeed")
+      .Restricted();
   if (components_flag_ == ComponentsFlag::kAbsent) return;
   cli::Flag& components =
       util::AddComponentsFlag(create.factory, command, component_names, "Component names to this operations");
@@ -35,6 +42,16 @@ void OperationsOptions::Complete(const Strings& args, ErrorColour colour) {
   if (cluster_name().empty()) throw Error("cluster name should be specified, using --help.");
   if (ttl_seconds_after_succeed < 0) {
     throw Error("--ttlSecondsAfterSucceed must not be negative, not {}", ttl_seconds_after_succeed);
+  }
+  // The request's field has 32 bits.
+  if (!std::in_range<int32_t>(ttl_seconds_after_succeed)) {
+    throw Error("--ttlSecondsAfterSucceed must not be greater than {}, not {}",
+                std::numeric_limits<int32_t>::max(), ttl_seconds_after_succeed);
+  }
+  // As the API server checks it, so that a name it refuses is not asked about first.
+  if (const Strings problems = kube::CheckDns1123Subdomain(ops_request_name);
+      !ops_request_name.empty() && !problems.empty()) {
+    throw Error("invalid value {} for \"--name\": {}", Quote(ops_request_name), Join(problems, "; "));
   }
 }
 
