@@ -25,7 +25,7 @@ TEST_F(CustomOps, SendsTheGivenParametersWithoutAsking) {
       {"set-quota c1 --byte-rate=5 --topics=a --topics=b --partitions=1,2",
        "opsDefinitionName: set-quota, components: [{componentName: proxy, parameters: [{name: byteRate, "
        "value: '5'}, {name: partitions, value: '1,2'}, {name: topics, value: 'a,b'}]}]"},
-      {"link c1 --component=mysql --component-fork=proxy --name-fork=l1",
+      {"link c1 --component=mysql --component-fork=proxy --name=l1",
        "opsDefinitionName: link, components: [{componentName: mysql, parameters: [{name: component, "
        "value: proxy}, {name: name, value: l1}]}]"},
   };
@@ -209,31 +209,21 @@ TEST_F(CustomOps, AParameterNeverTakesThePlaceOfAGlobalFlag) {
 }
 
 // A flag of the command's own fills a parameter of its name only where it takes the parameter's values; any
-// other such parameter goes by "<name>-fork". --name takes only a name that no other request has.
+// other such parameter goes by "<name>-fork". A parameter "name" goes with the request's name.
 TEST_F(CustomOps, AFlagOfTheCommandFillsOnlyAParameterThatTakesItsValues) {
   AddDefinition("own",
-                "{required: [name], properties: {name: {type: string}, force: {type: boolean}, "
-                "dry-run: {type: string}, edit: {type: integer}, auto-approve: {type: string, enum: [x]}}}");
-  const std::string help = Cluster("custom-ops own --help").out;
-  EXPECT_THAT(help,
-              HasSubstr("custom-ops own <clusterName> --component <componentName> --name-fork=<name>\n"));
-  EXPECT_THAT(help, HasSubstr("--name-fork=''"));
-  ExpectRefused(
-      {{"custom-ops own c1 --component=mysql --name=o1", R"(required flag(s) "name-fork" not set)"}});
-
+                "{properties: {name: {type: string}, force: {type: boolean}, dry-run: {type: string}, "
+                "edit: {type: integer}, auto-approve: {type: string, enum: [x]}}}");
   const Value request = Submitted(
-      "custom-ops own c1 --component=mysql --name-fork='Quota One' --force --dry-run-fork=d --edit-fork=3 "
+      "custom-ops own c1 --component=mysql --name=o1 --force --dry-run-fork=d --edit-fork=3 "
       "--auto-approve-fork=x");
-  EXPECT_THAT(request, Holds("{metadata: {name: null}, spec: {force: true}}"));
+  EXPECT_THAT(request, Holds("{metadata: {name: o1}, spec: {force: true}}"));
   EXPECT_EQ(
       data::Get(request, {"spec", "custom", "components"}),
       data::ParseYaml("[{componentName: mysql, parameters: [{name: auto-approve, value: x}, "
                       "{name: dry-run, value: d}, {name: edit, value: '3'}, {name: force, value: 'true'}, "
-                      "{name: name, value: Quota One}]}]"));
-  const Value named = Submitted("custom-ops own c1 --component=mysql --name=o1 --name-fork=o2");
-  EXPECT_THAT(named, Holds("{metadata: {name: o1}}"));
-  EXPECT_EQ(data::Get(named, {"spec", "custom", "components"}),
-            data::ParseYaml("[{componentName: mysql, parameters: [{name: name, value: o2}]}]"));
+                      "{name: name, value: o1}]}]"));
+  EXPECT_THAT(Cluster("custom-ops own --help").out, Not(HasSubstr("--name-fork")));
 }
 
 // A parameter whose name another's fork comes to shares its flag with that one: the flag fills both, and is

@@ -25,9 +25,10 @@ void OperationsOptions::AddCommonFlags(cli::Command& command) {
   create.AddCommonFlags(command);
   cli::FlagSet& flags = command.flags();
   flags.Bool("force", force, " skip the pre-checks of the opsRequest to run the opsRequest forcibly");
-  // Both take fewer texts than their kinds do: an object's name, a number of seconds of 32 bits.
-  flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated")
-      .Restricted();
+  // A parameter of a custom operation named "name" is sent with the request's name, as its definitions
+  // expect, so this flag stands for one that takes any text, though it takes only an object's name.
+  flags.String("name", ops_request_name, "OpsRequest name. if not specified, it will be randomly generated");
+  // It takes fewer numbers than its kind does: a number of seconds of 32 bits, not negative.
   flags.Int("ttlSecondsAfterSucceed", ttl_seconds_after_succeed, "Time to live after the OpsRequest succeed")
       .Restricted();
   if (components_flag_ == ComponentsFlag::kAbsent) return;
