@@ -447,6 +447,17 @@ TEST_F(InstallTest, AMoveOntoAChartWhoseObjectsAreAnothersLeavesTheOldLineAsItWa
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }
 
+// What the steps after the stop work on is read before it: a read that fails leaves the old operators
+// running.
+TEST_F(InstallTest, AMoveWhoseReadFailsLeavesTheOldOperatorsRunning) {
+  Install("--version 0.9.5");
+  server.Inject({.verb = "list", .resource = "componentdefinitions"}, Fault::Refuse(500, "etcd is away"));
+  const ProgramResult result = Quarx(kBeside, "Yes\n");
+  EXPECT_THAT(result, Fails("etcd is away"));
+  EXPECT_THAT(result.out, Not(HasSubstr("Stop Dorvane")));
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 TEST_F(InstallTest, TheNewLineTakesOverTheGlobalObjectsThatTheOldChartDidNotMake) {
   Install("--version 0.9.5");
   Apply(R"(
