@@ -26,6 +26,9 @@ struct Revision {
   Release Decode() const;
 };
 
+// The kind of the error by which a revision's record is refused because there is one under its key already.
+struct ErrNameTaken {};
+
 class Storage {
  public:
   virtual ~Storage() = default;

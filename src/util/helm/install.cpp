@@ -6,7 +6,9 @@
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "lib/helm/downloader.h"
+#include "lib/helm/storage.h"
 #include "lib/helm/values.h"
+#include "src/util/errors.h"
 #include "src/util/helm/retry.h"
 
 namespace quarx::util::helm {
@@ -81,6 +83,24 @@ Checked InstallOpts::Find(std::string_view chart_version) const {
           .values = checked ? checked->values : value_opts.Merge()};
 }
 
+namespace {
+
+// Where a release of the name has been recorded since none was found deployed, by an install that runs beside
+// this one. Its version is that of its record, or where that cannot be read, the one asked for.
+template <class Action>
+auto RefusingAnothersRecord(const ActionConfig& config, const InstallOpts& opts, const Action& action) {
+  try {
+    return action();
+  } catch (const Error& error) {
+    if (opts.on_deployed != OnDeployed::kRefuse || !error.Is<engine::ErrNameTaken>()) throw;
+    std::string version = opts.version;
+    IgnoreFailure([&] { version = config.storage->Last(opts.name).chart.metadata.version; });
+    throw Error("release: already exists").With(ErrDeployed{std::move(version)}).CausedBy(error);
+  }
+}
+
+}  // namespace
+
 Release InstallOpts::TryInstall(ActionConfig& config, std::optional<Checked>* check) const {
   if (dry_run != true) {
     std::optional<Release> installed;
@@ -99,13 +119,18 @@ Release InstallOpts::TryInstall(ActionConfig& config, std::optional<Checked>* ch
   options.create_namespace = create_namespace;
   options.atomic = atomic;
   if (check != nullptr) {
-    found.capabilities = engine::CheckInstall(config, found.chart, found.values, options);
+    found.capabilities = RefusingAnothersRecord(
+        config, *this, [&] { return engine::CheckInstall(config, found.chart, found.values, options); });
     *check = std::move(found);
     return {};
   }
 
   const SignalGuard guard = CancelOnSignal("Install has been cancelled");
-  if (!dry_run) return engine::Install(config, std::move(found.chart), found.values, options);
+  if (!dry_run) {
+    return RefusingAnothersRecord(config, *this, [&] {
+      return engine::Install(config, std::move(found.chart), found.values, options);
+    });
+  }
 
   options.dry_run = *dry_run;
   options.include_crds = include_crd;
