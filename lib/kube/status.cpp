@@ -180,7 +180,9 @@ bool IsUnsupportedMediaType(const Error& error) { return HasReason(error, "Unsup
 bool IsNoMatch(const Error& error) { return error.Is<NoResourceMatch>() || error.Is<NoKindMatch>(); }
 
 bool MayHaveTakenEffect(const Error& error) {
-  if (error.Is<Status>()) return false;
+  // A refusal says that nothing was done; a failure of the server's own, such as a time-out ("it may still be
+  // processing") or a store that did not answer it in time, does not.
+  if (const auto* status = error.Find<Status>()) return status->code >= 500;
   const auto* failure = error.Find<net::ConnectionFailure>();
   return failure == nullptr || failure->cause != net::ConnectionFailure::Cause::kRefused;
 }

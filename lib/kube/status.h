@@ -79,7 +79,8 @@ bool IsUnsupportedMediaType(const Error& error);
 // NoResourceMatch or NoKindMatch.
 bool IsNoMatch(const Error& error);
 // Whether a request that ended with this error may have been carried out all the same: no answer came, and
-// it may have reached the server before the exchange was cut off, ran out of time or was given up.
+// it may have reached the server before the exchange was cut off, ran out of time or was given up; or the
+// server answered with a failure of its own (a status of 500 or more) rather than a refusal.
 bool MayHaveTakenEffect(const Error& error);
 
 // "Error from server (NotFound): ...", "Unable to connect to the server: ..." and the like. Only an error

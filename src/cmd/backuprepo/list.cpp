@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "lib/base/parallel.h"
+#include "lib/kube/rest.h"
 #include "src/apis/dataprotection/v1alpha1/backup_repo.h"
 #include "src/apis/dataprotection/v1alpha1/storage_provider.h"
 #include "src/backup/commands.h"
@@ -22,6 +23,8 @@ namespace dp = quarx::dataprotection::v1alpha1;
 // Names narrow JSON and YAML, but not the table.
 void PrintBackupRepoList(action::ListOptions& list) {
   if (!IsHumanReadable(list.format)) return list.Run();
+  // Though the table does not follow the names, a name that cannot be is refused as in the other formats.
+  kube::RequireNames(list.names);
   const kube::Client& client = list.factory.client();
   auto repos = client.List<dp::BackupRepo>("", {.label_selector = list.label_selector}, data::kShown);
   if (repos.empty()) {

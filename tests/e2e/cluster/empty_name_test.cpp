@@ -46,6 +46,7 @@ TEST_F(EmptyNameTest, IsRefusedBeforeAnythingIsRead) {
       {"dp list-backups ''", kEmpty},
       {"dp describe-backup ''", kEmpty},
       {"backuprepo describe r1 ''", kEmpty},
+      {"backuprepo list ''", kEmpty},
       {"clusterdefinition describe d1 ''", kEmpty},
       {"addon uninstall a1 '' --auto-approve", kEmpty},
   };

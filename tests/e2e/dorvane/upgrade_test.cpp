@@ -156,6 +156,25 @@ TEST_F(UpgradeTest, AStopWithoutAnAnswerMayHaveStoppedTheOperator) {
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }
 
+// So may one that the server answered with an error of its own, such as a time-out: it may make the change
+// after the read that follows. A refusal is an answer that it did not.
+TEST_F(UpgradeTest, AStopThatTheServerFailedMayHaveStoppedTheOperator) {
+  Install();
+  const RequestFilter stop{.verb = "patch", .resource = "deployments", .name = "dorvane"};
+  const std::string upgrade = "dorvane upgrade --version 1.1.0 --auto-approve";
+  server.Inject(stop, Fault::Refuse(409, "the object has been modified"), {.count = 1});
+  EXPECT_THAT(Quarx(upgrade).out, EndsWith(" FAIL\n"));
+  for (const int code : {500, 504}) {
+    server.Inject(stop, Fault::Refuse(code, "it may still be processing"), {.count = 1});
+    const ProgramResult result = Quarx(upgrade);
+    EXPECT_THAT(result, Fails("it may still be processing")) << code;
+    EXPECT_THAT(result.out, EndsWith(" FAIL\nDorvane 1.0.2 in namespace \"dv-system\" may be stopped: run "
+                                     "\"quarx dorvane upgrade --auto-approve --version=1.1.0\" to go on\n"))
+        << code;
+  }
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 // The line names the command with the flags that shape the change, quoted for a shell, and run as printed
 // it completes the change. A credential among the values is not printed: its flag is named instead.
 TEST_F(UpgradeTest, TheCommandThatGoesOnRunsAsPrinted) {

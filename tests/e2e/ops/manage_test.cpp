@@ -182,7 +182,9 @@ TEST_F(ManageOps, RefusesToActOnAPhaseThatDoesNotFit) {
 TEST_F(ManageOps, RefusesToActOnAStatusThatIsNoObject) {
   AddRequest("worded", "spec: {type: VerticalScaling}, status: Running");
   AddRequest("listed", "spec: {type: VerticalScaling}, status: [Running]");
+  AddRequest("typed", "spec: VerticalScaling, status: {phase: Running}");
   ExpectRefused({
+      {"cancel-ops typed --auto-approve", "spec: expected object, got string"},
       {"cancel-ops worded --auto-approve", "status: expected object, got string"},
       {"cancel-ops listed --auto-approve", "status: expected object, got array"},
       {"delete-ops --name worded --auto-approve", "status: expected object, got string"},

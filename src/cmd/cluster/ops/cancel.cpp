@@ -36,8 +36,9 @@ struct CancelOptions {
   // The version of the request that was found cancellable.
   std::string ReadCancellable(const std::string& ns, const std::string& name) const {
     const Value object = factory.client().Get(types::kOpsRequests, ns, name);
-    // The phase decides, so it must be one that can be read.
+    // The phase and the type decide, so they must be ones that can be read.
     data::RequireString(object, {"status", "phase"});
+    data::RequireString(object, {"spec", "type"});
     const auto request = data::Decode<api::OpsRequest>(object, data::kShown);
     RequireCancellable(request);
     return request.metadata.resourceVersion;
