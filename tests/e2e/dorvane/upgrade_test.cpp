@@ -344,6 +344,21 @@ TEST_F(UpgradeTest, ACurrentRevisionThatTheNewDefinitionsCannotServeIsRefusedBef
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
+// The object that the chart makes at a version which only the new definitions serve exists already, at the
+// version served now, and is not the release's: it is found before the definitions change.
+TEST_F(UpgradeTest, AnObjectAtAVersionStillToBeServedIsLookedUpAsTheServerServesItNow) {
+  PublishAddedVersion();
+  Install();
+  Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: taken, namespace: dv-system}}");
+  server.ClearRequests();
+  const ProgramResult result = Quarx("dorvane upgrade --auto-approve --wait=false --version 1.0.18");
+  EXPECT_THAT(result, Fails("Unable to continue with update: Cluster \"taken\" in namespace \"dv-system\" "
+                            "exists and cannot be imported into the current release: invalid ownership "
+                            "metadata"));
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
 // As Helm's storage does, a record that cannot be read is left out, unless it is the last.
 // The release's record may hold any text, and what quarx says of it holds nothing that a terminal obeys.
 TEST_F(UpgradeTest, ShowsTheVersionOfTheReleaseAsTheViewsShowIt) {
