@@ -211,11 +211,14 @@ void KeepPrivate(const std::string& path) {
     if (errno == ENOENT || errno == ELOOP) return;
     throw Failure("open", path);
   }
-  const File file(descriptor, path);
+  KeepPrivate(File(descriptor, path));
+}
+
+void KeepPrivate(const File& file) {
   struct stat status {};
-  if (fstat(descriptor, &status) != 0) throw Failure("stat", path);
+  if (fstat(file.descriptor(), &status) != 0) throw Failure("stat", file.path());
   if (!S_ISREG(status.st_mode) || (status.st_mode & 077) == 0) return;
-  if (fchmod(descriptor, status.st_mode & 07700) != 0) throw Failure("chmod", path);
+  if (fchmod(file.descriptor(), status.st_mode & 07700) != 0) throw Failure("chmod", file.path());
 }
 
 File CreateAndCleanFile(std::string_view path) {

@@ -92,6 +92,8 @@ void WriteFileAtomically(const std::string& path, std::string_view content, mode
 // Takes from the group and others all access to a file that can hold a credential, such as one that an older
 // version wrote with wider permissions. A missing file and a link are left alone.
 void KeepPrivate(const std::string& path);
+// The same for a file that is open, whatever its path.
+void KeepPrivate(const File& file);
 
 // Creates a file at the cleaned path and refuses to replace one.
 File CreateAndCleanFile(std::string_view path);

@@ -40,7 +40,10 @@ File OpenFile() {
                                : chosen.file;
   const bool full = chosen.file_max_megabytes > 0 &&
                     std::cmp_greater_equal(Stat(path).size >> 20, chosen.file_max_megabytes);
-  return {path, O_WRONLY | O_CREAT | O_APPEND | (full ? O_TRUNC : 0), 0600};
+  File file(path, O_WRONLY | O_CREAT | O_APPEND | (full ? O_TRUNC : 0), kPrivateFile);
+  // A line may quote an address with its password, and an older version left the day's file readable.
+  KeepPrivate(file);
+  return file;
 }
 
 // Lines are written at once, so nothing is lost however the program ends.

@@ -130,13 +130,20 @@ Process::Process(const Program& program) {
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
   }
   if (!program.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, program.directory.c_str());
-  const FreshSignals signals;
+  FreshSignals signals;
+  if (program.own_group) {
+    short flags = 0;
+    posix_spawnattr_getflags(&signals.attributes, &flags);
+    posix_spawnattr_setflags(&signals.attributes, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
+    posix_spawnattr_setpgroup(&signals.attributes, 0);
+  }
   pid_t id = 0;
   const int failure = posix_spawn(&id, path->c_str(), &actions, &signals.attributes,
                                   NullTerminated(program.args).data(), NullTerminated(environment).data());
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) throw SystemError("fork/exec " + *path, failure);
   id_ = id;
+  own_group_ = program.own_group;
 }
 
 Process::~Process() {
@@ -147,6 +154,10 @@ Process::~Process() {
 
 void Process::Signal(int signal) const {
   if (const pid_t id = id_; id != 0) kill(id, signal);
+}
+
+void Process::SignalGroup(int signal) const {
+  if (const pid_t id = id_; id != 0 && own_group_) kill(-id, signal);
 }
 
 ProgramResult Process::Wait() {

@@ -45,6 +45,8 @@ struct Program {
   Stdio in = Stdio::kCapture;
   Stdio out = Stdio::kCapture;
   Stdio err = Stdio::kCapture;
+  // In a process group of its own, as a shell starts a job, so that a signal can reach its children too.
+  bool own_group = false;
 };
 
 struct ProgramResult {
@@ -69,10 +71,13 @@ class Process {
   ~Process();
 
   void Signal(int signal) const;
+  // To every program of its group, which must be its own.
+  void SignalGroup(int signal) const;
   ProgramResult Wait();
 
  private:
   std::atomic<pid_t> id_ = 0;
+  bool own_group_ = false;
   File out_;
   File err_;
 };

@@ -12,8 +12,7 @@ namespace {
 std::string Normalized(std::string_view name) { return ReplaceAll(name, "_", "-"); }
 
 // Takes the next line off the text as encoding/csv reads it: with its "\n", which "\r\n" becomes, and without
-// a
-// "\r" that ends the text. None at the end of the text.
+// a "\r" that ends the text. None at the end of the text.
 std::optional<std::string> TakeCsvLine(std::string_view& text) {
   if (text.empty()) return std::nullopt;
   const size_t end = text.find('\n');
@@ -27,6 +26,16 @@ std::optional<std::string> TakeCsvLine(std::string_view& text) {
   return line;
 }
 
+// An error of encoding/csv, which names the line and the byte, both counted from 1, where the reading
+// stopped, and the line of the record's start when that differs.
+[[noreturn]] void ThrowCsvError(size_t record_line, size_t line, size_t column, std::string_view message) {
+  if (record_line != line) {
+    throw Error("record on line {}; parse error on line {}, column {}: {}", record_line, line, column,
+                message);
+  }
+  throw Error("parse error on line {}, column {}: {}", line, column, message);
+}
+
 // The first record of comma-separated values, as encoding/csv reads it: blank lines before it are skipped,
 // what follows it is not read, and a quoted field may go on over lines. Inside quotes, two quotes stand for
 // one.
@@ -34,19 +43,27 @@ Strings SplitCsv(std::string_view text) {
   if (text.empty()) return {};
   constexpr char kBadQuote[] = "extraneous or missing \" in quoted-field";
   std::optional<std::string> line;
+  // Lines read, the blank ones too.
+  size_t lines = 0;
   do {
     line = TakeCsvLine(text);
     if (!line) throw Error("EOF");
+    ++lines;
   } while (line->empty() || *line == "\n");
+  const size_t record_line = lines;
 
   Strings fields;
   std::string_view rest = *line;
+  // Of the first byte of `rest` in its line.
+  const auto column = [&] { return line->size() - rest.size() + 1; };
   while (true) {
     if (!rest.starts_with('"')) {
       const size_t comma = rest.find(',');
       std::string_view field = rest.substr(0, comma);
       if (comma == std::string_view::npos && field.ends_with('\n')) field.remove_suffix(1);
-      if (Contains(field, "\"")) throw Error("bare \" in non-quoted-field");
+      if (const size_t quote = field.find('"'); quote != std::string_view::npos) {
+        ThrowCsvError(record_line, lines, column() + quote, "bare \" in non-quoted-field");
+      }
       fields.emplace_back(field);
       if (comma == std::string_view::npos) return fields;
       rest.remove_prefix(comma + 1);
@@ -57,11 +74,13 @@ Strings SplitCsv(std::string_view text) {
     while (true) {
       const size_t quote = rest.find('"');
       if (quote == std::string_view::npos) {
-        // The field goes on on the next line.
-        if (rest.empty()) throw Error(kBadQuote);
+        // The field goes on on the next line; where there is none, it ends after the last byte read.
+        if (rest.empty()) ThrowCsvError(record_line, lines, column(), kBadQuote);
         field += rest;
-        line = TakeCsvLine(text);
-        if (!line) throw Error(kBadQuote);
+        std::optional<std::string> next = TakeCsvLine(text);
+        if (!next) ThrowCsvError(record_line, lines, line->size() + 1, kBadQuote);
+        line = std::move(next);
+        ++lines;
         rest = *line;
         continue;
       }
@@ -76,7 +95,8 @@ Strings SplitCsv(std::string_view text) {
       } else if (rest.empty() || rest == "\n") {
         return fields;
       } else {
-        throw Error(kBadQuote);
+        // At the quote that ends the field too soon.
+        ThrowCsvError(record_line, lines, column() - 1, kBadQuote);
       }
     }
   }

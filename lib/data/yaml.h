@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/data/json.h"
@@ -31,6 +32,13 @@ struct YamlOptions {
 // "yaml: line 3: ..." on malformed text, on nesting beyond kMaxDepth and on aliases that expand beyond all
 // reason.
 Value ParseYaml(std::string_view text, const YamlOptions& options = {});
+
+// Reads the first document as ParseYaml does, and gives in `members` each member of its maps outside lists,
+// in the order of the text, with the keys that lead to it: every value of a repeated key, also those that
+// ParseYaml drops. A member that holds a map comes after its own members; those of a map that an alias or a
+// merge key brings are not given again.
+using YamlMembers = std::vector<std::pair<Strings, Value>>;
+Value ReadYamlMembers(std::string_view text, const YamlOptions& options, YamlMembers& members);
 
 // Every document but those that are empty or null.
 std::vector<Value> ParseYamlDocuments(std::string_view text, const YamlOptions& options = {});

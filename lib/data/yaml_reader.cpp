@@ -120,8 +120,8 @@ void MergeInto(Object& mapping, const Value& sources) {
 
 class Reader {
  public:
-  Reader(std::string_view text, const YamlOptions& options, Masking masking)
-      : events_(text), options_(options), masking_(masking) {
+  Reader(std::string_view text, const YamlOptions& options, Masking masking, YamlMembers* members = nullptr)
+      : events_(text), options_(options), masking_(masking), members_(members) {
     events_.Next();
   }
 
@@ -179,7 +179,9 @@ class Reader {
     CheckDepth(depth + 1);
     if (events_.current().type == YAML_MAPPING_START_EVENT) return ReadMapping(depth + 1);
     Array items;
+    ++hidden_;
     while (events_.Next() != YAML_SEQUENCE_END_EVENT) items.push_back(ReadValue(depth + 1));
+    --hidden_;
     return items;
   }
 
@@ -204,7 +206,9 @@ class Reader {
     std::set<std::string> own_keys;
     while (events_.Next() != YAML_MAPPING_END_EVENT) {
       const bool merges = AtMergeKey();
+      ++hidden_;
       const std::string key = ReadKey(depth);
+      --hidden_;
       events_.Next();
       if (merges) {
         MergeInto(mapping, ReadNode(depth));
@@ -214,9 +218,17 @@ class Reader {
         throw Error("yaml: unmarshal errors:\n  line {}: key {} already set in map", events_.line(),
                     Quote(key));
       }
-      mapping.insert_or_assign(key, ReadValue(depth));
+      keys_.push_back(key);
+      Value value = ReadValue(depth);
+      NoteMember(value);
+      keys_.pop_back();
+      mapping.insert_or_assign(key, std::move(value));
     }
     return mapping;
+  }
+
+  void NoteMember(const Value& value) {
+    if (members_ != nullptr && hidden_ == 0) members_->emplace_back(keys_, value);
   }
 
   bool AtMergeKey() const {
@@ -265,16 +277,22 @@ class Reader {
   Masking masking_;
   Map<Anchor> anchors_;
   size_t spent_ = 0;
+  YamlMembers* members_;
+  // The keys that lead to the member being read, and how many lists and keys it stands in.
+  Strings keys_;
+  size_t hidden_ = 0;
 };
 
 template <class Read>
-auto ReadLeniently(std::string_view text, const YamlOptions& options, Read read) {
+auto ReadLeniently(std::string_view text, const YamlOptions& options, Read read,
+                   YamlMembers* members = nullptr) {
   try {
-    return read(Reader(text, options, Masking::kOff));
+    return read(Reader(text, options, Masking::kOff, members));
   } catch (const Error&) {
     const std::string masked = Masked(text);
     if (masked == text || Unmasked(text) != text) throw;
-    return read(Reader(masked, options, Masking::kOn));
+    if (members != nullptr) members->clear();
+    return read(Reader(masked, options, Masking::kOn, members));
   }
 }
 
@@ -548,6 +566,12 @@ std::vector<Value> ParseYamlDocuments(std::string_view text, const YamlOptions& 
     }
     return documents;
   });
+}
+
+Value ReadYamlMembers(std::string_view text, const YamlOptions& options, YamlMembers& members) {
+  members.clear();
+  return ReadLeniently(
+      text, options, [](Reader reader) { return reader.NextDocument().value_or(Value()); }, &members);
 }
 
 Strings SplitYamlDocuments(std::string_view text) {

@@ -17,4 +17,8 @@ std::string Styled(const Style& style, std::string_view text) {
   return ColorEnabled() ? fmt::format("\x1b[{}m{}\x1b[{}m", style.on, text, style.off) : std::string(text);
 }
 
+std::string StyledShownText(const Style& style, std::string_view text) {
+  return Styled(style, ShownText(text));
+}
+
 }  // namespace quarx::term

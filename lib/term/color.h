@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/base/strings.h"
+
 namespace quarx::term {
 
 // False when NO_COLOR is set, TERM is "dumb" or standard output is not a terminal.
@@ -23,5 +25,26 @@ inline constexpr Style kBoldYellow{"33;1", "0;22"};
 
 // The plain text when colour is off.
 std::string Styled(const Style& style, std::string_view text);
+
+// A text from elsewhere as ShownText shows it, in the style when colour is on: the codes are the program's.
+std::string StyledShownText(const Style& style, std::string_view text);
+
+// A line or lines that the owner of a part of the screen (a prompt, a progress line) prints for its caller.
+// A text given as it is may come from elsewhere, and is shown as ShownText shows it; a text that the program
+// has put together of such cleaned texts and its own styles is marked Verbatim, and is printed as it is.
+struct ShownLines {
+  ShownLines() = default;
+  ShownLines(std::string_view text) : text(ShownText(text)) {}
+  ShownLines(const std::string& text) : ShownLines(std::string_view(text)) {}
+  ShownLines(const char* text) : ShownLines(std::string_view(text)) {}
+
+  static ShownLines Verbatim(std::string text) {
+    ShownLines lines;
+    lines.text = std::move(text);
+    return lines;
+  }
+
+  std::string text;
+};
 
 }  // namespace quarx::term

@@ -17,7 +17,7 @@ constexpr int kDelete = 0x100;
 std::optional<std::string> Complaint(const Prompt& prompt, const std::string& answer) {
   const std::optional<std::string> complaint = prompt.check ? prompt.check(answer) : std::nullopt;
   if (!complaint) return std::nullopt;
-  return Styled(kRed, ">> " + *complaint);
+  return StyledShownText(kRed, ">> " + *complaint);
 }
 
 std::string AskLineByLine(const Streams& streams, const Prompt& prompt) {
@@ -27,12 +27,13 @@ std::string AskLineByLine(const Streams& streams, const Prompt& prompt) {
     if (!(streams.out << std::flush)) throw Error("cannot ask for an answer: the output is closed");
   };
   while (true) {
-    streams.out << prompt.label + " ";
+    streams.out << ShownText(prompt.label) + " ";
     ensure_shown();
     std::string line;
     const bool answered = static_cast<bool>(std::getline(streams.in, line));
     const std::string answer(TrimSuffix(line, "\r"));
-    if (!answered || !IsTerminal(streams.in) || !IsTerminal(streams.out)) streams.out << answer + "\n";
+    if (!answered || !IsTerminal(streams.in) || !IsTerminal(streams.out))
+      streams.out << ShownText(answer) + "\n";
     ensure_shown();
     if (!answered) throw Error("^D");
     const std::optional<std::string> complaint = Complaint(prompt, answer);
@@ -128,12 +129,15 @@ class LineEditor {
   // Redraws from the prompt's first row, since a long line spreads over several.
   void Draw(const Style& style, const std::string& note) {
     const size_t columns = TerminalSize(streams_.out).value_or(Size{.columns = 80}).columns;
-    const std::string label = Styled(style, prompt_.label) + " ";
-    const size_t end = DisplayWidth(label + text_);
-    const size_t cursor = DisplayWidth(label + text_.substr(0, cursor_));
+    // A pasted text may hold what a terminal takes for a control sequence. Each rune is shown by itself, so
+    // the shown part before the cursor is that of the text before it.
+    const std::string label = StyledShownText(style, prompt_.label) + " ";
+    const std::string text = ShownText(text_);
+    const size_t end = DisplayWidth(label + text);
+    const size_t cursor = DisplayWidth(label + ShownText(text_.substr(0, cursor_)));
 
     // The closing blank makes the terminal begin the next row when the text fills one exactly.
-    std::string screen = Up(cursor_row_) + "\r\x1b[J" + label + text_ + " ";
+    std::string screen = Up(cursor_row_) + "\r\x1b[J" + label + text + " ";
     size_t last_row = end / columns;
     if (!note.empty()) {
       screen += "\r\n" + note;

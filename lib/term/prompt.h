@@ -19,7 +19,8 @@ struct Prompt {
 };
 
 // Asks until the answer is acceptable: with line editing on a terminal, else line by line. Throws the
-// error "^C" on the interrupt key and "^D" at the end of input.
+// error "^C" on the interrupt key and "^D" at the end of input. The label, the complaint and the answer as
+// it is echoed may quote a text from elsewhere, and are shown as ShownText shows it.
 std::string Ask(const Streams& streams, const Prompt& prompt);
 
 }  // namespace quarx::term

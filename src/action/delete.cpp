@@ -1,9 +1,10 @@
 #include "src/action/delete.h"
 
+#include "lib/base/format.h"
 #include "lib/kube/rest.h"
 #include "lib/kube/selection.h"
+#include "lib/term/color.h"
 #include "src/action/selection_flags.h"
-#include "src/printer/printer.h"
 #include "src/util/prompt.h"
 
 namespace quarx::action {
@@ -67,9 +68,9 @@ void Confirm(const DeleteOptions& options, const std::vector<Target>& targets) {
   if (names.empty() || !options.label_selector.empty()) {
     for (const Target& target : targets) names.push_back(target.name);
   }
-  const std::string message =
-      fmt::format("{} to be deleted:[{}]", options.resource.plural, printer::BoldRed(Join(names, " ")));
-  util::Confirm(std::move(names), options.streams, message);
+  const std::string message = fmt::format("{} to be deleted:[{}]", options.resource.plural,
+                                          term::StyledShownText(term::kBoldRed, Join(names, " ")));
+  util::Confirm(std::move(names), options.streams, term::ShownLines::Verbatim(message));
 }
 
 void Delete(const DeleteOptions& options, Target& target, std::optional<int64_t> grace_period) {

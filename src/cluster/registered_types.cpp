@@ -35,7 +35,9 @@ Records DecodeConfigs(const Value& document) {
 void WriteConfigs(const Records& records) {
   const std::string path = ConfigsPath();
   const std::string text = data::ToYaml(data::Encode(records), {.keys = data::KeyOrder::kAsGiven});
-  if (!FileExists(path) || ReadFile(path) != text) WriteFileAtomically(path, text, kFilePermissions);
+  // A source's address may hold a token, and older versions kept its password too.
+  if (!FileExists(path) || ReadFile(path) != text) WriteFileAtomically(path, text, kPrivateFile);
+  KeepPrivate(path);
 }
 
 // A file that is beyond decoding registers nothing, and a registration is the way to a sound one.
@@ -91,7 +93,9 @@ Records ReadConfigs() {
 void PruneConfigs(const Records& records_read, const Strings& cache_files) {
   const auto is_cached = [&](const TypeInstance& record) { return Contains(cache_files, record.chartName); };
   try {
-    if (std::ranges::all_of(records_read, is_cached) && FileExists(ConfigsPath())) return;
+    if (std::ranges::all_of(records_read, is_cached) && FileExists(ConfigsPath())) {
+      return KeepPrivate(ConfigsPath());
+    }
 
     // Another run may have registered a type since, so both are read again.
     const File lock = LockConfigs();

@@ -2,7 +2,6 @@
 
 #include "lib/data/json.h"
 #include "lib/data/patch.h"
-#include "lib/data/yaml.h"
 #include "src/configuration/formats/redis_words.h"
 #include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/registry.h"
@@ -87,6 +86,10 @@ Map<Strings> Folded(const Map<Strings>& values) {
   return folded;
 }
 
+void AddAssigned(const formats::Assignments& assignments, Map<Strings>& values) {
+  for (const auto& [keys, value] : assignments) AddLeaves(value, Join(keys, "."), values);
+}
+
 // The values that the parameters of the file give each key: one.
 Map<Strings> SeenValuesOf(std::string_view text, const std::string& format) {
   Map<Strings> values;
@@ -95,7 +98,7 @@ Map<Strings> SeenValuesOf(std::string_view text, const std::string& format) {
 }
 
 // Every value that a text gives each key, in its order: the parameters of the file hold one of them, the last
-// of a repeated key or that of the first YAML document.
+// of a repeated key, in the first YAML document.
 Map<Strings> ValuesOf(std::string_view text, const std::string& format) {
   namespace v1beta1 = apps::v1beta1;
   text = ReadableText(text);
@@ -106,17 +109,36 @@ Map<Strings> ValuesOf(std::string_view text, const std::string& format) {
     return formats::ReadPropertiesValues(text);
   }
   Map<Strings> values;
-  const auto add_each = [&](const formats::Assignments& assignments) {
-    for (const auto& [keys, value] : assignments) AddLeaves(value, Join(keys, "."), values);
+  if (format == v1beta1::kFormatJson) {
+    AddAssigned(formats::ReadJsonAssignments(text), values);
     return Folded(values);
-  };
-  if (format == v1beta1::kFormatJson) return add_each(formats::ReadJsonAssignments(text));
-  if (format == v1beta1::kFormatHcl) return add_each(formats::ReadHclAssignments(text));
-  if (format != v1beta1::kFormatYaml) return SeenValuesOf(text, format);
-  for (const std::string& document : data::SplitYamlDocuments(text)) {
-    AddLeaves(LoadConfig(document, format)->GetAllParameters(), "", values);
   }
+  if (format == v1beta1::kFormatHcl) {
+    AddAssigned(formats::ReadHclAssignments(text), values);
+    return Folded(values);
+  }
+  if (format == v1beta1::kFormatXml) {
+    Map<Strings> overridden;
+    AddAssigned(formats::ReadXmlOverriddenAttributes(text), overridden);
+    values = SeenValuesOf(text, format);
+    for (auto& [key, texts] : overridden) {
+      std::ranges::move(values[key], std::back_inserter(texts));
+      values[key] = std::move(texts);
+    }
+    return values;
+  }
+  if (format != v1beta1::kFormatYaml) return SeenValuesOf(text, format);
+  for (const formats::Assignments& document : formats::ReadYamlAssignments(text))
+    AddAssigned(document, values);
   return values;
+}
+
+// The keys that a YAML document after the first gives a value.
+StringSet KeysBeyondTheFirstDocument(std::string_view text) {
+  const std::vector<formats::Assignments> documents = formats::ReadYamlAssignments(ReadableText(text));
+  Map<Strings> values;
+  for (size_t i = 1; i < documents.size(); ++i) AddAssigned(documents[i], values);
+  return util::ToSet(values);
 }
 
 }  // namespace
@@ -178,8 +200,8 @@ std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo&
   return views;
 }
 
-Strings UnexpressedChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
-                           const ParameterTexts& parameters) {
+UnexpressedKeys UnexpressedChanges(std::string_view before, std::string_view after,
+                                   const FileFormatConfig& format, const ParameterTexts& parameters) {
   if (format.format == apps::v1beta1::kFormatRedis) return {};
   const Map<Strings> old_values = ValuesOf(before, format.format);
   const Map<Strings> new_values = ValuesOf(after, format.format);
@@ -202,13 +224,19 @@ Strings UnexpressedChanges(std::string_view before, std::string_view after, cons
     return differ(old_values, old_seen, key) || differ(new_values, new_seen, key);
   };
 
+  StringSet later;
+  if (format.format == apps::v1beta1::kFormatYaml) {
+    later = KeysBeyondTheFirstDocument(before);
+    later.merge(KeysBeyondTheFirstDocument(after));
+  }
+
   const std::string section = SectionPrefix(&format);
   const ParameterTexts none;
-  Strings keys;
+  UnexpressedKeys keys;
   for (const auto& [key, values] : versions) {
     if ((all || hidden(key)) && !Expresses(key.starts_with(section) ? parameters : none,
                                            TrimPrefix(key, section), values.first, values.second)) {
-      keys.push_back(key);
+      (later.contains(key) ? keys.beyond_the_first_document : keys.repeated).push_back(key);
     }
   }
   return keys;

@@ -47,10 +47,17 @@ std::vector<VisualizedParam> GenerateVisualizedParamsList(const ConfigPatchInfo&
                                                           const ConfigDescriptions& descriptions);
 
 // The parameters, by their path from the top of the file ("section.key" in an INI file), whose change between
-// two texts `parameters` fails to express: as when a line is edited that a later one with the same key
-// overrides, or a YAML document after the first. None for redis files, whose lines are told apart below.
-Strings UnexpressedChanges(std::string_view before, std::string_view after, const FileFormatConfig& format,
-                           const ParameterTexts& parameters);
+// two texts `parameters` fails to express. None for redis files, whose lines are told apart below.
+struct UnexpressedKeys {
+  // As when a line is edited that a later one with the same key overrides.
+  Strings repeated;
+  // Those that a YAML document after the first holds, before or after.
+  Strings beyond_the_first_document;
+
+  bool operator==(const UnexpressedKeys&) const = default;
+};
+UnexpressedKeys UnexpressedChanges(std::string_view before, std::string_view after,
+                                   const FileFormatConfig& format, const ParameterTexts& parameters);
 
 // The names of the redis directives whose lines `parameters`, applied to `before` as the platform applies
 // them, do not turn into those of `after`, in their order among the lines of the name. None for other

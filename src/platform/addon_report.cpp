@@ -49,8 +49,8 @@ AddonStatus CheckAddons(const Addons& addons, AddonGoal goal) {
     if (failed || phase == api::kAddonPhaseEnabled || phase == api::kAddonPhaseDisabling) {
       status.all_disabled = false;
     }
-    lines.push_back(
-        fmt::format("{:<48} {}", name, phase == reached ? printer::BoldGreen("OK") : term::CellText(phase)));
+    lines.push_back(fmt::format("{:<48} {}", term::CellText(name),
+                                phase == reached ? printer::BoldGreen("OK") : term::CellText(phase)));
   }
   status.output_msg = Join(lines, "\n  ");
   return status;
@@ -62,7 +62,7 @@ void PrintAddonMsg(std::ostream& out, const Addons& addons, AddonGoal goal) {
   const char* on_the_way = goal == AddonGoal::kEnabled ? api::kAddonPhaseEnabling : api::kAddonPhaseDisabling;
   Strings names;
   for (const auto& [name, addon] : addons) {
-    if (addon.status.phase == on_the_way) names.push_back(name);
+    if (addon.status.phase == on_the_way) names.push_back(term::CellText(name));
   }
   if (names.empty()) return;
   Print(out, "\n{} addons: {}\n", on_the_way, Join(names, ", "));

@@ -18,7 +18,8 @@ struct AddonStatus {
   bool all_enabled = true;
   bool all_disabled = true;
   bool has_failed = false;
-  // A line for each add-on with its phase, or with "OK" once it has reached the goal.
+  // A line for each add-on with its phase, or with "OK" once it has reached the goal, their texts cleaned as
+  // the cells of a table and "OK" in its colour.
   std::string output_msg;
 };
 

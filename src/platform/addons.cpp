@@ -47,7 +47,7 @@ void AwaitAddons(const Options& options, const WaitPlan& plan, spinner::Spinner&
                  const Addons& addons, const std::function<void()>& refresh) {
   std::string message = SpinnerMsg(plan.heading);
   const auto leave_message = [&] {
-    spinner.SetFinalMsg(message);
+    spinner.SetFinalMsg(term::ShownLines::Verbatim(message));
     spinner.Done("");
     options.streams.out << "\n";
   };
@@ -57,8 +57,9 @@ void AwaitAddons(const Options& options, const WaitPlan& plan, spinner::Spinner&
       refresh();
       if (addons.empty()) return false;
       const AddonStatus status = CheckAddons(addons, plan.goal);
+      // CheckAddons has cleaned the add-ons' lines and styled their statuses.
       message = SpinnerMsg(fmt::format("{}\n  {}", plan.heading, status.output_msg));
-      spinner.SetMessage(message);
+      spinner.SetMessage(term::ShownLines::Verbatim(message));
       if (status.has_failed) throw Error(plan.failure);
       return plan.goal == AddonGoal::kEnabled ? status.all_enabled : status.all_disabled;
     });

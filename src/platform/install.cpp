@@ -209,7 +209,7 @@ util::VersionRecord RequireVersions(const kube::Client& client) {
   return std::move(info.versions);
 }
 
-void ConfirmOperation(const term::Streams& streams, std::string_view message) {
+void ConfirmOperation(const term::Streams& streams, const term::ShownLines& message) {
   util::Confirm({}, streams, message, "Please type 'Yes/yes' to confirm your operation:");
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "lib/term/color.h"
 #include "src/platform/options.h"
 #include "src/util/helm/install.h"
 #include "src/util/version.h"
@@ -45,7 +46,7 @@ struct InstallOptions : Options {
 util::VersionRecord RequireVersions(const kube::Client& client);
 
 // Asks the user to type "yes".
-void ConfirmOperation(const term::Streams& streams, std::string_view message);
+void ConfirmOperation(const term::Streams& streams, const term::ShownLines& message);
 
 void AddRepoStep(std::ostream& out);
 // Ends the texts of a command that went well.

@@ -57,7 +57,8 @@ void ConfirmVersionChange(const InstallOptions& options, const std::string& curr
       "clusters and some Dorvane feature unavailable.\n"
       "Ensure you proceed after reviewing detailed release notes at {}.",
       current, options.version, util::kReleaseNotesUrl.Get());
-  ConfirmOperation(options.streams, printer::BoldYellow(warning));
+  ConfirmOperation(options.streams,
+                   term::ShownLines::Verbatim(term::StyledShownText(term::kBoldYellow, warning)));
 }
 
 using DeploymentsGetter = std::vector<kube::Deployment> (*)(const kube::Client&);

@@ -1,6 +1,5 @@
 #include "src/plugin/index.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "lib/base/files.h"
@@ -32,12 +31,10 @@ void PrepareHome(const Paths& paths) {
                                     paths.InstallReceiptsPath()}) {
     MakeDirectories(folder, 0777);
   }
-  // A clone that an older version left cut off is no index.
-  const std::vector<Index> indexes = ListIndexes(paths);
-  if (std::ranges::any_of(
-          indexes, [&](const Index& index) { return util::IsGitCloned(paths.IndexPath(index.name)); })) {
-    return;
-  }
+  // A clone that an older version left cut off is no index until it is cloned again.
+  Strings names;
+  for (const Index& index : ListIndexes(paths)) names.push_back(index.name);
+  if (util::CompleteCutOffClones(paths.IndexBase(), names) != 0) return;
   log::V(1, "no index found, downloading default index");
   AddDefaultIndex(paths, kDefaultIndexName, util::kIndexRepoUrl);
   AddDefaultIndex(paths, "krew", util::kKrewIndexUrl);

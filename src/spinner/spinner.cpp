@@ -29,10 +29,10 @@ std::string FitToScreen(std::string_view text, const term::Size& screen) {
   return Join(rows, "\n");
 }
 
-Spinner::Spinner(std::ostream& out, std::string_view message)
+Spinner::Spinner(std::ostream& out, const term::ShownLines& message)
     : out_(out),
       animated_(term::IsTerminal(out)),
-      message_(message.empty() ? "" : fmt::format(" {}", message)),
+      message_(message.text.empty() ? "" : fmt::format(" {}", message.text)),
       guard_(OnSignal::kCleanUp, [this](int) { Done(""); }) {
   const std::lock_guard lock(mutex_);
   Draw();
@@ -44,16 +44,16 @@ Spinner::~Spinner() {
   Done("");
 }
 
-void Spinner::SetMessage(std::string message) {
+void Spinner::SetMessage(const term::ShownLines& message) {
   const std::lock_guard lock(mutex_);
-  if (message == message_) return;
-  message_ = std::move(message);
+  if (message.text == message_) return;
+  message_ = message.text;
   if (active_ && !animated_) Draw();
 }
 
-void Spinner::SetFinalMsg(std::string text) {
+void Spinner::SetFinalMsg(const term::ShownLines& text) {
   const std::lock_guard lock(mutex_);
-  final_message_ = std::move(text);
+  final_message_ = text.text;
 }
 
 void Spinner::Done(std::string_view status) {

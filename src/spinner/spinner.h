@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "lib/base/signals.h"
+#include "lib/term/color.h"
 #include "lib/term/streams.h"
 
 namespace quarx::spinner {
@@ -28,15 +29,16 @@ std::string FitToScreen(std::string_view text, const term::Size& screen);
 class Spinner {
  public:
   // Starts at once. The message is shown after one blank. Where `out` is not a terminal, the line is drawn
-  // only when its message changes, so that a log does not fill with frames.
-  explicit Spinner(std::ostream& out, std::string_view message = {});
+  // only when its message changes, so that a log does not fill with frames. The messages may quote a text
+  // from elsewhere, and are shown as term::ShownLines shows them.
+  explicit Spinner(std::ostream& out, const term::ShownLines& message = {});
   // A spinner that still turns has been left by an exception, and shows "FAIL".
   ~Spinner();
 
   // The message as it is, without a blank in front.
-  void SetMessage(std::string message);
+  void SetMessage(const term::ShownLines& message);
   // What replaces the line when Done is given no status.
-  void SetFinalMsg(std::string text);
+  void SetFinalMsg(const term::ShownLines& text);
 
   // Stops, and replaces the line by the message and the status. With neither a status nor a final text the
   // line stays as it is. Only the first stop counts.

@@ -136,6 +136,13 @@ void CloneIntoPlace(const std::string& folder, Strings args) {
   staging.Place(folder);
 }
 
+// A clone that was cut off, from the origin that it holds.
+void CloneAgain(const std::string& folder) {
+  const std::string url =
+      ExecGitCommand("", {"--git-dir=" + GitDirectory(folder), "config", "--get", "remote.origin.url"});
+  CloneIntoPlace(folder, {"clone", "-v", "--", url});
+}
+
 }  // namespace
 
 std::string ExecGitCommand(const std::string& folder, const Strings& args) {
@@ -166,13 +173,27 @@ void EnsureCloned(const std::string& url, const std::string& folder) {
   if (!IsGitCloned(folder)) CloneIntoPlace(folder, {"clone", "-v", "--", url});
 }
 
+size_t CompleteCutOffClones(const std::string& parent, const Strings& names) {
+  size_t whole = 0;
+  for (const std::string& name : names) {
+    const std::string folder = JoinPath(parent, name);
+    const CloneState state = InspectClone(folder);
+    if (state == CloneState::kWhole) ++whole;
+    if (state != CloneState::kCutOff) continue;
+    try {
+      CloneAgain(folder);
+      ++whole;
+    } catch (const Error& error) {
+      log::Warning("failed to clone index {} again: {}", Quote(name), error);
+    }
+  }
+  return whole;
+}
+
 void UpdateAndCleanUntracked(const std::string& folder) {
   switch (InspectClone(folder)) {
     case CloneState::kWhole: break;
-    case CloneState::kCutOff:
-      return CloneIntoPlace(folder, {"clone", "-v", "--",
-                                     ExecGitCommand("", {"--git-dir=" + GitDirectory(folder), "config",
-                                                         "--get", "remote.origin.url"})});
+    case CloneState::kCutOff: return CloneAgain(folder);
     default:
       // In a folder that is no clone, git would reset whichever repository lies above it.
       throw Error("fetch index at {} failed: not a git repository", Quote(folder));

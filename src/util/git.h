@@ -27,6 +27,11 @@ bool IsTaken(const std::string& folder);
 // once each clone on their own, and the first to finish places its clone, which the others then take.
 void EnsureCloned(const std::string& url, const std::string& folder);
 
+// Clones again, from its origin, each clone among the folders of `parent` that was cut off, so that a command
+// that reads them finds them whole. One that cannot be cloned is left as it is, with a warning. Gives how
+// many of them are whole.
+size_t CompleteCutOffClones(const std::string& parent, const Strings& names);
+
 // Makes the folder an exact copy of its upstream branch. Local changes and untracked files are lost. A
 // clone that was cut off is cloned again from its origin.
 void UpdateAndCleanUntracked(const std::string& folder);

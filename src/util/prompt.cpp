@@ -7,7 +7,8 @@
 
 namespace quarx::util {
 
-void Confirm(Strings names, const term::Streams& streams, std::string_view message, std::string_view label) {
+void Confirm(Strings names, const term::Streams& streams, const term::ShownLines& message,
+             std::string_view label) {
   if (names.empty()) names = {"yes"};
   std::ranges::sort(names);
   const auto check = [&](const std::string& answer) -> std::optional<std::string> {
@@ -18,7 +19,7 @@ void Confirm(Strings names, const term::Streams& streams, std::string_view messa
     return fmt::format("typed \"{}\" does not match \"{}\"", typed, Join(names, " "));
   };
 
-  if (!message.empty()) Print(streams.out, "{}\n", message);
+  if (!message.text.empty()) Print(streams.out, "{}\n", message.text);
   if (label.empty()) label = "Please type the name again(separate with white space when more than one):";
   term::Ask(streams, {.label = std::string(label), .check = check});
 }

@@ -391,6 +391,17 @@ Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which)
   return chosen;
 }
 
+void RefuseGivenFieldFlags(const cli::FlagSet& flags, const PropertyPaths& paths) {
+  for (const auto& [name, properties] : paths) {
+    const cli::Flag* flag = flags.Find(name);
+    if (flag == nullptr || !flag->given()) continue;
+    if (std::ranges::any_of(properties, [](const Strings& path) { return path.size() > 1; })) {
+      throw Error("flag --{} is not supported: a request cannot carry the fields of an object parameter",
+                  name);
+    }
+  }
+}
+
 Value ReadFlag(const cli::Flag& flag) {
   const std::string& type = flag.type();
   if (type == "string" || type == "bool" || type == "int" || type == "float64") {

@@ -72,6 +72,10 @@ enum class WhichFlags { kAll, kGiven };
 // By name, and without "help".
 Map<const cli::Flag*> FlagsToValues(const cli::FlagSet& flags, WhichFlags which);
 
+// Throws for a flag that was given and fills a field of an object property, since a request that holds a text
+// for each property has no place for it.
+void RefuseGivenFieldFlags(const cli::FlagSet& flags, const PropertyPaths& paths);
+
 // The value with the type that a schema gave the flag; the empty text for a flag of any other type.
 Value ReadFlag(const cli::Flag& flag);
 

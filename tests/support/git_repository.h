@@ -5,10 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "lib/base/files.h"
 #include "tests/support/file_server.h"
+#include "tests/support/scoped_variable.h"
 
 namespace quarx {
 
@@ -55,18 +54,6 @@ class GitServer {
   bool holding_ = false;
   std::optional<std::promise<void>> arrived_;
   FileServer server_;
-};
-
-// Sets the mask of new files' permissions of this process, and of the programs it starts, for a scope.
-class ScopedUmask {
- public:
-  explicit ScopedUmask(mode_t mask) : before_(umask(mask)) {}
-  ScopedUmask(const ScopedUmask&) = delete;
-  ScopedUmask& operator=(const ScopedUmask&) = delete;
-  ~ScopedUmask() { umask(before_); }
-
- private:
-  mode_t before_;
 };
 
 }  // namespace quarx

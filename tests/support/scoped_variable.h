@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "lib/base/process.h"
 
 namespace quarx {
@@ -20,6 +22,18 @@ class ScopedVariable {
  private:
   std::string name_;
   std::string before_;
+};
+
+// Sets the mask of new files' permissions of this process, and of the programs it starts, for a scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : before_(umask(mask)) {}
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask() { umask(before_); }
+
+ private:
+  mode_t before_;
 };
 
 }  // namespace quarx

@@ -94,7 +94,11 @@ std::vector<Addon> ReadManifests(const std::string& folder, std::string_view nam
 
 std::vector<SearchResult> SearchAddon(std::string_view name, const std::string& folder) {
   std::vector<SearchResult> results;
-  for (const util::Clone& index : util::ListClones(folder)) {
+  const std::vector<util::Clone> indexes = util::ListClones(folder);
+  Strings names;
+  for (const util::Clone& index : indexes) names.push_back(index.name);
+  util::CompleteCutOffClones(folder, names);
+  for (const util::Clone& index : indexes) {
     for (Addon& addon : ReadManifests(JoinPath(folder, index.name), name)) {
       results.push_back({index.name, std::move(addon)});
     }

@@ -6,6 +6,7 @@
 #include "lib/term/prompt.h"
 #include "src/cmd/addon/commands.h"
 #include "src/cmd/addon/usage.h"
+#include "src/printer/printer.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
 #include "src/util/completion.h"
@@ -77,20 +78,21 @@ void PrintVersionsInUse(const std::vector<InUseVersionInfo>& uses, std::ostream&
   Print(out, "The following versions are currently in use:\n");
   std::string_view previous;
   for (const InUseVersionInfo& use : uses) {
-    if (use.version != previous) Print(out, "  - Version: {}\n", use.version);
+    if (use.version != previous) printer::PrintShown(out, "  - Version: {}\n", use.version);
     previous = use.version;
-    Print(out, "    - Cluster: {}, Namespace: {}\n", use.cluster_name, use.cluster_namespace);
+    printer::PrintShown(out, "    - Cluster: {}, Namespace: {}\n", use.cluster_name, use.cluster_namespace);
   }
 }
 
 void PrintPlan(const PurgeOptions& options) {
   std::ostream& out = options.streams.out;
   const std::string& newest = options.found.newest;
-  if (!newest.empty()) Print(out, "The following version is the newest version:\n  - {}\n", newest);
+  if (!newest.empty())
+    printer::PrintShown(out, "The following version is the newest version:\n  - {}\n", newest);
   PrintVersionsInUse(options.found.in_use, out);
   if (options.versions.empty()) return Print(out, "No resources need to be purged:\n");
   Print(out, "The following versions will be purged:\n");
-  for (const std::string& version : options.versions) Print(out, "  - {}\n", version);
+  for (const std::string& version : options.versions) printer::PrintShown(out, "  - {}\n", version);
 }
 
 }  // namespace
@@ -128,14 +130,14 @@ void PurgeOptions::CleanSubResources() const {
   if (versions.empty()) return;
   Print(streams.out, "The following resources will be purged:\n");
   const std::vector<Leftover> leftovers = FindLeftovers(*this);
-  for (const Leftover& leftover : leftovers) Print(streams.out, "  - {}\n", leftover.String());
+  for (const Leftover& leftover : leftovers) printer::PrintShown(streams.out, "  - {}\n", leftover.String());
 
   if (dry_run) return;
   if (!auto_approve && !ConfirmPurge(streams)) return Print(streams.out, "Purge operation aborted.\n");
   for (const Leftover& leftover : leftovers) {
     WithContext("failed to purge resource " + leftover.String(),
                 [&] { factory.client().Delete(leftover.resource, leftover.namespace_, leftover.name); });
-    Print(streams.out, "Purged resource: {}\n", leftover.String());
+    printer::PrintShown(streams.out, "Purged resource: {}\n", leftover.String());
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "src/printer/printer.h"
+#include "lib/term/color.h"
 #include "src/types/labels.h"
 #include "src/types/resources.h"
 #include "src/util/lookups.h"
@@ -143,15 +143,18 @@ void CheckAddonUsedByCluster(const kube::Client& client, const Strings& addons,
       if (cluster.Uses(addon, names) && !Contains(used, addon)) used.push_back(addon);
     }
     if (used.empty()) continue;
-    message += fmt::format("cluster name: {} namespace: {} addon: {}\n", printer::BoldGreen(cluster.name),
-                           printer::BoldYellow(cluster.namespace_), printer::BoldRed(Join(used, ",")));
+    message += fmt::format("cluster name: {} namespace: {} addon: {}\n",
+                           term::StyledShownText(term::kBoldGreen, cluster.name),
+                           term::StyledShownText(term::kBoldYellow, cluster.namespace_),
+                           term::StyledShownText(term::kBoldRed, Join(used, ",")));
     for (const std::string& addon : used) {
       if (!Contains(in_use, addon)) in_use.push_back(addon);
     }
   }
   if (in_use.empty()) return;
-  message += fmt::format("In used addons [{}] to be deleted", printer::BoldRed(Join(in_use, ",")));
-  util::Confirm(in_use, streams, message);
+  message += fmt::format("In used addons [{}] to be deleted",
+                         term::StyledShownText(term::kBoldRed, Join(in_use, ",")));
+  util::Confirm(in_use, streams, term::ShownLines::Verbatim(message));
 }
 
 }  // namespace quarx::cmd::addon

@@ -164,6 +164,8 @@ ProviderValues ReadProviderFlags(const cli::Command& command, const dp::Paramete
                                  std::ostream& err) {
   const Value& schema = parameters.openAPIV3Schema;
   if (schema.is_null()) return {};
+  // The repository's config and its Secret hold a text for each parameter.
+  util::RefuseGivenFieldFlags(command.flags(), flags);
   const Map<const cli::Flag*> chosen = util::FlagsToValues(command.flags(), which);
   ProviderValues values;
   Object typed;

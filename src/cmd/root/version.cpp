@@ -52,7 +52,7 @@ struct VersionOptions {
     const std::optional<SemVer> program = ParseVersion("quarx", versions.cli_version);
     if (platform && program && !CheckVersionMatch(*platform, *program)) {
       Print(streams.out, "WARNING: version difference between quarx ({}) and dorvane ({}) \n",
-            versions.cli_version, versions.platform_version);
+            versions.cli_version, ShownText(versions.platform_version));
     }
   }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lib/base/strings.h"
 #include "lib/data/value.h"
@@ -23,5 +25,11 @@ Map<Strings> ReadDotenvValues(std::string_view text);
 using Assignments = std::vector<std::pair<Strings, Value>>;
 Assignments ReadJsonAssignments(std::string_view text);
 Assignments ReadHclAssignments(std::string_view text);
+// Of each attribute that an XML element repeats, the values that the parameters do not hold: all but the
+// last. An element that is one of several of its name, which the parameters hold as a list, is named by its
+// index.
+Assignments ReadXmlOverriddenAttributes(std::string_view text);
+// One for each document that is not blank.
+std::vector<Assignments> ReadYamlAssignments(std::string_view text);
 
 }  // namespace quarx::configuration::formats

@@ -8,6 +8,7 @@
 #include "lib/base/error.h"
 #include "lib/base/format.h"
 #include "src/configuration/formats/formats.h"
+#include "src/configuration/formats/repeated_keys.h"
 #include "src/configuration/formats/tree.h"
 
 namespace quarx::configuration::formats {
@@ -142,7 +143,50 @@ class XmlConfig final : public TreeConfig<XmlConfig> {
   }
 };
 
+// The attributes that an element repeats give their values before the last, by the path of the last value
+// among the parameters, or with the index of the element where it is one of a list.
+void AddOverriddenAttributes(const pugi::xml_node& element, Strings& path, Assignments& assignments) {
+  for (const pugi::xml_attribute& attribute : element.attributes()) {
+    for (pugi::xml_attribute later = attribute.next_attribute(); !later.empty();
+         later = later.next_attribute()) {
+      if (std::string_view(later.name()) != attribute.name()) continue;
+      path.push_back(kAttributeMark + std::string(attribute.name()));
+      assignments.emplace_back(path, Cast(attribute.value()));
+      path.pop_back();
+      break;
+    }
+  }
+  Map<size_t> seen;
+  for (const pugi::xml_node& child : element.children()) {
+    if (child.type() != pugi::node_element) continue;
+    path.emplace_back(child.name());
+    const bool listed = !element
+                             .find_child([&](const pugi::xml_node& other) {
+                               return other != child && other.type() == pugi::node_element &&
+                                      std::string_view(other.name()) == child.name();
+                             })
+                             .empty();
+    if (listed) path.push_back(std::to_string(seen[child.name()]++));
+    AddOverriddenAttributes(child, path, assignments);
+    if (listed) path.pop_back();
+    path.pop_back();
+  }
+}
+
 }  // namespace
+
+Assignments ReadXmlOverriddenAttributes(std::string_view text) {
+  Assignments assignments;
+  pugi::xml_document document;
+  if (text.empty() ||
+      !document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment,
+                            pugi::encoding_utf8)) {
+    return assignments;
+  }
+  Strings path = {document.first_child().name()};
+  AddOverriddenAttributes(document.first_child(), path, assignments);
+  return assignments;
+}
 
 std::unique_ptr<ConfigObject> NewXmlConfig() { return std::make_unique<XmlConfig>(); }
 

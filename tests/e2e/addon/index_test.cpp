@@ -28,7 +28,9 @@ class HeldCloneTest : public IndexTest {
   std::unique_ptr<Process> SearchHeldMidClone() {
     Publish({{"mysql", "1.0.0"}});
     std::future<void> arrived = served.Hold();
-    auto search = std::make_unique<Process>(InHome(BuiltProgram("quarx"), "addon search mysql"));
+    Program search_program = InHome(BuiltProgram("quarx"), "addon search mysql");
+    search_program.own_group = true;
+    auto search = std::make_unique<Process>(search_program);
     EXPECT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
     return search;
   }
@@ -78,20 +80,29 @@ TEST_F(HeldCloneTest, TwoCommandsThatCloneTheDefaultIndexAtOnceBothUseTheWholeOf
 }
 
 TEST_F(HeldCloneTest, ACloneThatWasCutOffIsNoIndex) {
-  const std::unique_ptr<Process> first = SearchHeldMidClone();
-  first->Signal(SIGKILL);
-  EXPECT_EQ(first->Wait().signal, SIGKILL);
-  // Its git is still held up, as one of the killed group would be.
-  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
-  EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
-  served.Release();
+  // Killed alone, its git is still held up at the server while the next command sweeps its clone away;
+  // killed with its group, as the terminal's job is, nothing is left to hold it.
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group);
+    RemoveAll(IndexPath());
+    const std::unique_ptr<Process> first = SearchHeldMidClone();
+    group ? first->SignalGroup(SIGKILL) : first->Signal(SIGKILL);
+    EXPECT_EQ(first->Wait().signal, SIGKILL);
+    EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
+    EXPECT_THAT(ListDirectory(IndexPath()), ElementsAre("dorvane"));
+    served.Release();
+  }
 
-  // As older versions left them.
+  // As older versions left them: the default index and the user's own are cloned again by the next command
+  // that reads them, or by an update.
   RemoveAll(IndexPath("dorvane"));
   MakeCutOffClone(IndexPath("dorvane"), served.Url());
-  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
   MakeCutOffClone(IndexPath("other"), other.url());
   other.Commit({{"a.yaml", AddonManifest{"redis", "1"}.Yaml()}});
+  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
+  EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));
+  RemoveAll(IndexPath("other"));
+  MakeCutOffClone(IndexPath("other"), other.url());
   EXPECT_THAT(Quarx("addon index update other"), Succeeds("index \"other\" has been updated.\n"));
   EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));
 }

@@ -460,7 +460,7 @@ TEST_F(CreateRepo, AFlagOfTheCommandFillsOnlyAParameterThatTakesItsValues) {
 
   ASSERT_THAT(Quarx("backuprepo create r1 --provider alike --provider-fork Minio --default-fork a "
                     "--access-method Tool --path-prefix dev --volume-capacity 2Gi --volume-capacity-fork big "
-                    "--pv-reclaim-policy-fork.mode m --key k"),
+                    "--key k"),
               Succeeds("backup repo \"r1\""));
   const Value repo = Get("backuprepos", "r1");
   EXPECT_THAT(
@@ -470,6 +470,12 @@ TEST_F(CreateRepo, AFlagOfTheCommandFillsOnlyAParameterThatTakesItsValues) {
   EXPECT_EQ(data::GetObject(repo, {"spec", "config"}).size(), 5);
   EXPECT_THAT(Quarx("backuprepo create r2 --provider alike --provider-fork s3"),
               Fails(R"(invalid value "s3" for "--provider-fork")"));
+  // The repository's config holds a text for each parameter; a field of an object has no place in it.
+  EXPECT_THAT(
+      Quarx("backuprepo create r2 --provider alike --pv-reclaim-policy-fork.mode m --key k"),
+      Fails("flag --pv-reclaim-policy-fork.mode is not supported: a request cannot carry the fields of "
+            "an object parameter"));
+  EXPECT_THAT(Names("backuprepos"), Not(testing::Contains("r2")));
 
   EXPECT_THAT(Quarx("backuprepo update r1 --help").out,
               AllOf(HasSubstr("--key=''"), Not(HasSubstr("-fork"))));
@@ -512,9 +518,10 @@ TEST_F(CreateRepo, UpdateNamesTheCredentialsAsCreateDoes) {
     EXPECT_THAT(create_help, HasSubstr(fmt::format("--{}=''", flag))) << parameter;
     line += fmt::format(" --{}=old", flag);
   }
+  // The fields of an object are offered, but the repository's config has no place for them.
   for (const auto& [flag, parameter] : plain) {
     EXPECT_THAT(create_help, HasSubstr(fmt::format("--{}=''", flag))) << parameter;
-    line += fmt::format(" --{}=open", flag);
+    if (!Contains(flag, ".")) line += fmt::format(" --{}=open", flag);
   }
   ASSERT_THAT(Quarx(line), Succeeds("backup repo \"r1\""));
   EXPECT_EQ(data::Get(Get("backuprepos", "r1"), {"spec", "config"}),

@@ -103,7 +103,7 @@ TEST_F(EditConfig, ARefusedEditCreatesNothingAndIsKept) {
     const ProgramResult result = Edit(script, flags);
     EXPECT_THAT(result, Fails(message));
     EXPECT_THAT(result.out, Not(HasSubstr("Warning:")));
-    EXPECT_THAT(result.out + result.err, HasSubstr("changes are kept in " + EditedPath()));
+    EXPECT_THAT(result.err, HasSubstr("changes are kept in " + EditedPath()));
     EXPECT_TRUE(FileExists(EditedPath()));
   }
   EXPECT_THAT(Edit("", "--config-spec=server --config-file=x"),
@@ -161,6 +161,9 @@ TEST_F(EditConfig, RefusesAndKeepsAChangeOfAValueThatTheParametersDoNotSee) {
       {"yaml", "pool: {size: 8}\n---\nb: 1\n", "s/b: 1/b: 2/",
        "the change of [b] cannot be submitted: a reconfiguring request carries only the values of the first "
        "document"},
+      {"yaml", "a: 1\nb: 1\na: 2\n", "1s/1/9/",
+       "the change of [a] cannot be submitted: a reconfiguring request carries only one value, the last, for "
+       "each parameter"},
   };
   for (const auto& [format, stored, script, message] : cases) {
     server.Patch(
@@ -173,10 +176,26 @@ TEST_F(EditConfig, RefusesAndKeepsAChangeOfAValueThatTheParametersDoNotSee) {
                  data::ToJson(Object{{"data", Object{{"proxy.yaml", stored}}}}));
     const ProgramResult result = Edit(script, "--config-file=proxy.yaml");
     EXPECT_THAT(result, Fails(message)) << format;
-    EXPECT_THAT(result.out + result.err, HasSubstr("changes are kept in " + EditedPath())) << format;
+    EXPECT_THAT(result.err, HasSubstr("changes are kept in " + EditedPath())) << format;
     EXPECT_TRUE(FileExists(EditedPath())) << format;
   }
   EXPECT_THAT(Writes(), IsEmpty());
+}
+
+// Of an XML element written more than once, the list of them is submitted; of an attribute written twice in
+// one element, the first value is refused.
+TEST_F(EditConfig, AnXmlEditIsSubmittedAsTheListOfARepeatedElement) {
+  SetProxyFormat("xml");
+  server.Patch("configmaps", "mycluster-mysql-proxy",
+               data::ToJson(Object{
+                   {"data", Object{{"proxy.yaml", "<r a=\"1\" a=\"2\"><b>1</b><c>1</c><b>2</b></r>"}}}}));
+  ASSERT_THAT(Edit("s,<b>1,<b>9,", "--config-file=proxy.yaml"), Succeeds());
+  EXPECT_THAT(TakeParameters(), Holds(R"([{key: "@r.b", value: '[9,2]'}])"));
+  EXPECT_THAT(
+      Edit("s/a=.1./a=\"9\"/", "--config-file=proxy.yaml"),
+      Fails("the change of [r.-a] cannot be submitted: a reconfiguring request carries only one value, "
+            "the last, for each parameter"));
+  EXPECT_TRUE(FileExists(EditedPath()));
 }
 
 // A file that writes "cluster.name" as one key is checked and submitted with that key.

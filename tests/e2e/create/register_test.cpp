@@ -4,6 +4,7 @@
 
 #include "tests/e2e/create/fixture.h"
 #include "tests/support/file_server.h"
+#include "tests/support/scoped_variable.h"
 
 namespace quarx {
 namespace {
@@ -47,6 +48,25 @@ TEST_F(RegisterTest, DownloadsAnAddressAndKeepsItsPasswordOutOfTheFile) {
   EXPECT_THAT(ReadFile(TypesFile()), HasSubstr(files.Url("/db-1.0.0.tgz")));
   EXPECT_THAT(Quarx("cluster register other --source " + files.Url("/gone.tgz")), Fails("404"));
   EXPECT_THAT(CachedCharts(), ElementsAre("db-1.0.0.tgz"));
+}
+
+// A source's address may hold a token, as older versions held its password too.
+TEST_F(RegisterTest, TheFileOfTypesIsItsOwnersAlone) {
+  FileServer files;
+  files.Serve("/db.tgz", TestChart().Archive());
+  for (const mode_t mask : {022, 077}) {
+    const ScopedUmask scoped(mask);
+    RemoveAll(HomePath(".quarx"));
+    ASSERT_THAT(Quarx("cluster register db --source " + files.Url("/db.tgz?token=s3cr3t")), Succeeds());
+    EXPECT_THAT(ReadFile(TypesFile()), HasSubstr("s3cr3t"));
+    EXPECT_EQ(Stat(TypesFile()).permissions, 0600U);
+    EXPECT_EQ(Stat(HomePath(".quarx/charts")).permissions, 0777U & ~mask);
+
+    // As an older version left it: the next command that reads it makes it private again.
+    ASSERT_EQ(chmod(TypesFile().c_str(), 0644), 0);
+    ASSERT_THAT(Quarx("cluster create"), Succeeds());
+    EXPECT_EQ(Stat(TypesFile()).permissions, 0600U);
+  }
 }
 
 TEST_F(RegisterTest, PullsAVersionOrTheNewestFromARepository) {

@@ -40,16 +40,23 @@ TEST_F(IndexTest, CommandsThatCloneTheDefaultsAtOnceOrAfterOneWasKilledAllUseWho
   GitServer served(index);
   env["QUARX_INDEX_REPO_URL"] = served.Url();
   env["QUARX_KREW_INDEX_URL"] = served.Url();
-  std::future<void> arrived = served.Hold();
-  Process first(InHome(BuiltProgram("quarx"), "plugin install aa"));
-  ASSERT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
-  EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr("default aa Says hello"));
-  first.Signal(SIGKILL);
-  EXPECT_EQ(first.Wait().signal, SIGKILL);
-  // Its git is still held up, as one of the killed group would be.
-  EXPECT_THAT(Quarx("plugin install aa"), Succeeds("Installed plugin: aa\n"));
-  EXPECT_THAT(Entries("index"), ElementsAre("default", "krew"));
-  served.Release();
+  // Killed alone, its git is still held up at the server while the next command sweeps its clone away;
+  // killed with its group, as the terminal's job is, nothing is left to hold it.
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group);
+    RemoveAll(PluginHome(""));
+    std::future<void> arrived = served.Hold();
+    Program install = InHome(BuiltProgram("quarx"), "plugin install aa");
+    install.own_group = true;
+    Process first(install);
+    ASSERT_EQ(arrived.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr("default aa Says hello"));
+    group ? first.SignalGroup(SIGKILL) : first.Signal(SIGKILL);
+    EXPECT_EQ(first.Wait().signal, SIGKILL);
+    EXPECT_THAT(Quarx("plugin install aa"), Succeeds("Installed plugin: aa\n"));
+    EXPECT_THAT(Entries("index"), ElementsAre("default", "krew"));
+    served.Release();
+  }
 
   // As an older version left them.
   for (const char* name : {"default", "krew"}) {
@@ -58,6 +65,17 @@ TEST_F(IndexTest, CommandsThatCloneTheDefaultsAtOnceOrAfterOneWasKilledAllUseWho
   }
   EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr("default aa Says hello"));
   EXPECT_THAT(Entries("index"), ElementsAre("default", "krew"));
+
+  // A cut-off one beside a whole one, be it a default or the user's own, is cloned again too.
+  ASSERT_THAT(Quarx("plugin index add extra " + index.url()), Succeeds());
+  for (const std::string name : {"default", "mine"}) {
+    RemoveAll(PluginHome("index/" + name));
+    MakeCutOffClone(PluginHome("index/" + name), index.url());
+  }
+  const std::string found = Squeezed(Quarx("plugin search aa").out);
+  for (const char* line : {"default aa Says hello", "mine aa Says hello", "extra aa Says hello"}) {
+    EXPECT_THAT(found, HasSubstr(line));
+  }
 }
 
 TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {

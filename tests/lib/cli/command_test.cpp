@@ -161,17 +161,44 @@ const Case kMistakes[] = {
      R"(error: invalid argument "0x1g" for "--int" flag: strconv.ParseInt: parsing "0x1g": invalid syntax)"},
     {"kinds --int 09",
      R"(error: invalid argument "09" for "--int" flag: strconv.ParseInt: parsing "09": invalid syntax)"},
-    {"kinds --slice '\"a'", "error: invalid argument"},
     {"kinds --int 0_x10",
      R"(error: invalid argument "0_x10" for "--int" flag: strconv.ParseInt: parsing "0_x10": invalid syntax)"},
     {"kinds --int=-0_x1",
      R"(error: invalid argument "-0_x1" for "--int" flag: strconv.ParseInt: parsing "-0_x1": invalid syntax)"},
     {"kinds --slice '\n\r\n'", R"(error: invalid argument "\n\r\n" for "--slice" flag: EOF)"},
+    // As encoding/csv words them: where the reading stopped, by line and byte counted from 1, blank lines
+    // too, and the line of the record's start when that differs.
+    {R"(kinds --slice 'a"b')",
+     R"(error: invalid argument "a\"b" for "--slice" flag: parse error on line 1, column 2: bare " in non-quoted-field)"
+     "\n"},
+    {R"(kinds --slice 'x,ñ"')",
+     R"(error: invalid argument "x,ñ\"" for "--slice" flag: parse error on line 1, column 5: bare " in non-quoted-field)"
+     "\n"},
+    {"kinds --slice '\n\r\na\"b'",
+     R"(error: invalid argument "\n\r\na\"b" for "--slice" flag: parse error on line 3, column 2: bare " in non-quoted-field)"
+     "\n"},
+    {"kinds --slice '\"a\nb\",c\"d'",
+     R"(error: invalid argument "\"a\nb\",c\"d" for "--slice" flag: record on line 1; parse error on line 2, column 5: bare " in non-quoted-field)"
+     "\n"},
+    // At the quote that ends a field too soon, and after the last byte of a field that the text ends in.
+    {R"(kinds --slice '"a"b')",
+     R"(error: invalid argument "\"a\"b" for "--slice" flag: parse error on line 1, column 3: extraneous or missing " in quoted-field)"
+     "\n"},
+    {"kinds --slice 'x,\"a\nb\"c'",
+     R"(error: invalid argument "x,\"a\nb\"c" for "--slice" flag: record on line 1; parse error on line 2, column 2: extraneous or missing " in quoted-field)"
+     "\n"},
+    {R"(kinds --slice '"a')",
+     R"(error: invalid argument "\"a" for "--slice" flag: parse error on line 1, column 3: extraneous or missing " in quoted-field)"
+     "\n"},
+    {R"(kinds --slice 'a,"')",
+     R"(error: invalid argument "a,\"" for "--slice" flag: parse error on line 1, column 4: extraneous or missing " in quoted-field)"
+     "\n"},
     {"kinds --slice '\"a\n'",
-     "error: invalid argument \"\\\"a\\n\" for \"--slice\" flag: extraneous or missing"},
-    {"kinds --slice '\"a\"b'",
-     "error: invalid argument \"\\\"a\\\"b\" for \"--slice\" flag: extraneous or missing"},
-    {"kinds --slice 'a\"b'", "error: invalid argument \"a\\\"b\" for \"--slice\" flag: bare"},
+     R"(error: invalid argument "\"a\n" for "--slice" flag: parse error on line 1, column 4: extraneous or missing " in quoted-field)"
+     "\n"},
+    {"kinds --slice 'a,\"b\n\n'",
+     R"(error: invalid argument "a,\"b\n\n" for "--slice" flag: record on line 1; parse error on line 2, column 2: extraneous or missing " in quoted-field)"
+     "\n"},
     {"kinds --map a", R"(error: invalid argument "a" for "--map" flag: a must be formatted as key=value)"},
     {"kinds x", R"(error: unknown command "x" for "app kinds")"},
     {"late --provider s3", R"(error: required flag(s) "s3-key" not set)"},

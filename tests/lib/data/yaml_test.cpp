@@ -26,6 +26,27 @@ TEST(Yaml, ReadsAsKubectlDoes) {
   EXPECT_TRUE(ParseYaml("1.0", {.typing = YamlTyping::kDirect}).is_double());
 }
 
+// Also when a text is read again with its brackets masked, each member comes once.
+TEST(Yaml, GivesEveryMemberOfTheFirstDocumentOutsideLists) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"a: 1\nb: {c: 2, c: 3}\na: [{d: 4}]\n---\ne: 5",
+       R"([[["a"],1],[["b","c"],2],[["b","c"],3],[["b"],{"c":3}],[["a"],[{"d":4}]]])"},
+      {"x: &x {k: 1}\nw: *x\nz: {<<: *x}",
+       R"([[["x","k"],1],[["x"],{"k":1}],[["w"],{"k":1}],[["z"],{"k":1}]])"},
+      {"h: [host:]\nh: 2", R"([[["h"],["host:"]],[["h"],2]])"},
+  };
+  for (const auto& [yaml, json] : kCases) {
+    YamlMembers members;
+    const Value document = ReadYamlMembers(yaml, {}, members);
+    EXPECT_EQ(document, ParseYaml(yaml)) << yaml;
+    Array given;
+    for (const auto& [keys, value] : members) {
+      given.push_back(Array{Array(keys.begin(), keys.end()), value});
+    }
+    EXPECT_EQ(ToJson(given), json) << yaml;
+  }
+}
+
 TEST(Yaml, RefusesBadInput) {
   std::string bomb = "- &a0 " + std::string(100'000, 'x') + "\n";
   for (int i = 1; i < 10; ++i) {

@@ -76,6 +76,8 @@ TEST(Ask, EditsTheLineOnATerminalAndRestoresIt) {
       {"\x04", {"error ^D cooked"}},
       // Home and kill leave nothing, which Enter refuses, so that Control-D ends the input.
       {"añb\x01\x0b\r\x04", {">> not \x1b[0m", "error ^D cooked"}},
+      // A pasted 8-bit control is shown as the views show it, in the answer and in the complaint.
+      {"\xc2\x9b\r\x03", {"Name:\x1b[0m \\u009b", "\x1b[31m>> not \\u009b", "error ^C cooked"}},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.keys);
@@ -86,10 +88,24 @@ TEST(Ask, EditsTheLineOnATerminalAndRestoresIt) {
     ASSERT_EQ(write(terminal, row.keys, strlen(row.keys)), static_cast<ssize_t>(strlen(row.keys)));
     screen += ReadUntil(terminal, row.shown.back());
     for (const std::string& text : row.shown) EXPECT_THAT(screen, HasSubstr(text));
+    EXPECT_THAT(screen, Not(HasSubstr("\xc2\x9b")));
     // Closing the terminal first would hang up on a child that is still on its way out.
     EXPECT_EQ(ExitStatus(pid), 0);
     close(terminal);
   }
+}
+
+// The label may quote a text from elsewhere, and the answer and the complaint that quotes it may hold one.
+TEST(Ask, ShowsTheLabelTheAnswerAndTheComplaintAsTheyAreCleaned) {
+  std::istringstream in("a\x1b]0;pwn\a\u0085\nok\n");
+  std::ostringstream out;
+  const Prompt prompt{
+      .label = "Name\x1b[7m:", .check = [](const std::string& answer) -> std::optional<std::string> {
+        if (answer == "ok") return std::nullopt;
+        return "not " + answer;
+      }};
+  EXPECT_EQ(Ask({in, out, out}, prompt), "ok");
+  EXPECT_EQ(out.str(), "Name^[[7m: a^[]0;pwn\a\\u0085\n>> not a^[]0;pwn\a\\u0085\nName^[[7m: ok\n");
 }
 
 // Takes the first `room` characters, then fails as a pipe whose reader has gone.

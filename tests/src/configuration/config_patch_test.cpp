@@ -84,33 +84,48 @@ TEST(ConfigPatch, FindsTheIniChangesThatParametersDoNotExpress) {
         CreateConfigPatch({{"my.cnf", before}}, {{"my.cnf", after}}, descriptions), descriptions);
     EXPECT_EQ(UnexpressedChanges(before, after, *ResolveConfigFormat(descriptions, "my.cnf"),
                                  views.empty() ? ParameterTexts() : views.front().parameters),
-              keys)
+              UnexpressedKeys{.repeated = keys})
         << after;
   }
 }
 
 // The parameters of such a file see one value of a key; a change of another is lost on the way.
 TEST(ConfigPatch, FindsInEveryFormatTheChangesOfValuesThatParametersDoNotSee) {
-  const std::tuple<const char*, const char*, const char*, Strings> cases[] = {
-      {"properties", "a=1\nb=1\na=2", "a=9\nb=1\na=2", {"a"}},
+  const std::tuple<const char*, const char*, const char*, UnexpressedKeys> cases[] = {
+      {"properties", "a=1\nb=1\na=2", "a=9\nb=1\na=2", {{"a"}}},
       {"properties", "a=1\nb=1\na=2", "a=1\nb=1\na=9", {}},
-      {"properties", "A=1\na=2", "A=9\na=2", {"a"}},
-      {"props-plus", "a=1\nb=1\na=2", "a=9\nb=1\na=2", {"a"}},
-      {"props-ultra", "a=1\na=2", "a=2", {"a"}},
-      {"dotenv", "A=1\nB=1\nA=2", "A=9\nB=1\nA=2", {"a"}},
+      {"properties", "A=1\na=2", "A=9\na=2", {{"a"}}},
+      {"props-plus", "a=1\nb=1\na=2", "a=9\nb=1\na=2", {{"a"}}},
+      {"props-ultra", "a=1\na=2", "a=2", {{"a"}}},
+      {"dotenv", "A=1\nB=1\nA=2", "A=9\nB=1\nA=2", {{"a"}}},
       {"dotenv", "A=1\nB=1", "A=9\nB=1", {}},
-      {"yaml", "a: 1\n---\nx: 1\n", "a: 1\n---\nx: 2\n", {"x"}},
+      {"yaml", "a: 1\n---\nx: 1\n", "a: 1\n---\nx: 2\n", {{}, {"x"}}},
       {"yaml", "a: 1\n---\nx: 1\n", "a: 2\n---\nx: 1\n", {}},
-      {"yaml", "a: 1\n", "a: 1\n---\nb: [1]\n", {"@b"}},
-      {"json", R"({"a": 1, "b": 1, "a": 2})", R"({"a": 9, "b": 1, "a": 2})", {"a"}},
+      {"yaml", "a: 1\n", "a: 1\n---\nb: [1]\n", {{}, {"@b"}}},
+      {"yaml", "a: 1\nb: 1\na: 2\n", "a: 9\nb: 1\na: 2\n", {{"a"}}},
+      {"yaml", "a: 1\nb: 1\na: 2\n", "a: 1\nb: 1\na: 9\n", {}},
+      {"yaml", "x:\n  a: 1\n  a: 2\n", "x:\n  a: 9\n  a: 2\n", {{"x.a"}}},
+      {"yaml", "x: {a: 1}\nx: {b: 1}\n", "x: {a: 2}\nx: {b: 1}\n", {{"x.a"}}},
+      {"yaml", "a: 1\na: 2\n---\na: 3\n", "a: 9\na: 2\n---\na: 3\n", {{}, {"a"}}},
+      // A key that a merge overrides is lost; the map that an alias repeats is carried.
+      {"yaml", "b: &b {a: 1}\nc: {a: 2, <<: *b}\n", "b: &b {a: 1}\nc: {a: 3, <<: *b}\n", {{"c.a"}}},
+      {"yaml", "b: &b {a: 1}\nc: *b\n", "b: &b {a: 2}\nc: *b\n", {}},
+      {"yaml", "b: &b {a: 1}\nc: {<<: *b, a: 2}\n", "b: &b {a: 5}\nc: {<<: *b, a: 2}\n", {}},
+      {"json", R"({"a": 1, "b": 1, "a": 2})", R"({"a": 9, "b": 1, "a": 2})", {{"a"}}},
       {"json", R"({"a": 1, "b": 1, "a": 2})", R"({"a": 1, "b": 1, "a": 9})", {}},
-      {"json", R"({"x": {"a": 1, "A": 2}})", R"({"x": {"a": 9, "A": 2}})", {"x.a"}},
-      {"json", R"({"x": {"a": 1}, "x": {"b": 1}})", R"({"x": {"a": 2}, "x": {"b": 1}})", {"x.a"}},
-      {"hcl", "a = 1\nb = 1\na = 2\n", "a = 9\nb = 1\na = 2\n", {"a"}},
-      {"hcl", "s \"l\" {\n  a = 1\n  a = 2\n}\n", "s \"l\" {\n  a = 9\n  a = 2\n}\n", {"s.l.a"}},
+      {"json", R"({"x": {"a": 1, "A": 2}})", R"({"x": {"a": 9, "A": 2}})", {{"x.a"}}},
+      {"json", R"({"x": {"a": 1}, "x": {"b": 1}})", R"({"x": {"a": 2}, "x": {"b": 1}})", {{"x.a"}}},
+      {"hcl", "a = 1\nb = 1\na = 2\n", "a = 9\nb = 1\na = 2\n", {{"a"}}},
+      {"hcl", "s \"l\" {\n  a = 1\n  a = 2\n}\n", "s \"l\" {\n  a = 9\n  a = 2\n}\n", {{"s.l.a"}}},
       {"hcl", "s = {a = 1, a = 2}\n", "s = {a = 1, a = 9}\n", {}},
       // Of a repeated block, which is a list, the list is carried.
       {"hcl", "s {\n  a = 1\n}\ns {\n  a = 2\n}\n", "s {\n  a = 9\n}\ns {\n  a = 2\n}\n", {}},
+      {"xml", R"(<r a="1" a="2"/>)", R"(<r a="9" a="2"/>)", {{"r.-a"}}},
+      {"xml", R"(<r a="1" a="2"/>)", R"(<r a="1" a="9"/>)", {}},
+      {"xml", R"(<r><b x="1" x="2"/><b/></r>)", R"(<r><b x="9" x="2"/><b/></r>)", {{"r.b.0.-x"}}},
+      {"xml", R"(<r><b x="1" x="2"/><b/></r>)", R"(<r><b x="1" x="9"/><b/></r>)", {}},
+      // Of a repeated element, which is a list, the list is carried.
+      {"xml", "<r><b>1</b><c>1</c><b>2</b></r>", "<r><b>9</b><c>1</c><b>2</b></r>", {}},
       // A map that a value replaces is carried.
       {"yaml", "a: {b: 1}\n", "a: 2\n", {}},
       {"json", R"({"a": {"b": 1}})", R"({"a": [1]})", {}},

@@ -78,11 +78,11 @@ TEST(PrintFatal, EndsTheMessageWithOneLineFeed) {
 TEST(PrintFatal, ShowsWhatItQuotesAsTheViewsShowIt) {
   const ScopedVariable no_color("NO_COLOR", "1");
   std::ostringstream err;
-  PrintFatal(err, "error: opsRequest type: A\x1b]0;pwn\x07B\x1b[7m\u009b\u0085\v not support cancel action");
+  PrintFatal(err, "error: opsRequest type: A\x1b]0;pwn\aB\x1b[7m\u009b\u0085\v not support cancel action");
   PrintFatal(err, "no such cluster\n\tquarx cluster list\n");
   Warning(err, "skipping {}: bad\r\n\x1b[2J\n", "the custom ops");
   EXPECT_EQ(err.str(),
-            "error: opsRequest type: A^[]0;pwn\x07B^[[7m\\u009b\\u0085\t not support cancel action\n"
+            "error: opsRequest type: A^[]0;pwn\aB^[[7m\\u009b\\u0085\t not support cancel action\n"
             "no such cluster\n\tquarx cluster list\n"
             "Warning: skipping the custom ops: bad\n^[[2J\n");
 }

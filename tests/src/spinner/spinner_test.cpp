@@ -19,6 +19,27 @@ TEST(Spinner, ErasesEveryLineAndStopsOnce) {
   EXPECT_EQ(out.str(), "\r\x1b[K\r⣾ a\nb\r\x1b[K\x1b[A\r\x1b[Ka\nb OK\n");
 }
 
+// A message may quote a text from elsewhere; one that the program has put together keeps its styles.
+TEST(Spinner, ShowsTheMessagesAsTheyAreCleaned) {
+  std::ostringstream out;
+  {
+    Spinner spinner(out, "a\x1b]0;pwn\a");
+    spinner.SetMessage("b\u009b2J");
+    spinner.SetFinalMsg("c\x1b[2J\n");
+    spinner.Done("");
+  }
+  EXPECT_EQ(out.str(), "\r\x1b[K\r⣾ a^[]0;pwn\a\r\x1b[K\r⣽b\\u009b2J\r\x1b[Kc^[[2J\n");
+
+  out.str("");
+  {
+    Spinner spinner(out);
+    spinner.SetMessage(term::ShownLines::Verbatim(" \x1b[1mb\x1b[0m"));
+    spinner.SetFinalMsg(term::ShownLines::Verbatim("\x1b[1mc\x1b[0m\n"));
+    spinner.Done("");
+  }
+  EXPECT_EQ(out.str(), "\r\x1b[K\r⣾\r\x1b[K\r⣽ \x1b[1mb\x1b[0m\r\x1b[K\x1b[1mc\x1b[0m\n");
+}
+
 TEST(Spinner, DrawsNoMoreThanItCanErase) {
   const term::Size screen{.columns = 6, .rows = 3};
   EXPECT_EQ(FitToScreen("a\nb\n\x1b[1m123456\x1b[0m", screen), "a\nb\n\x1b[1m123456\x1b[0m");

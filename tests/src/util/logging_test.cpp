@@ -1,5 +1,7 @@
 #include "src/util/logging.h"
 
+#include <sys/stat.h>
+
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
@@ -16,6 +18,11 @@ TEST(EnableLogToFile, WritesTheDayFileAndStandardErrorOnlyWhenAskedTo) {
   const log::Settings before = log::settings();
   const std::string file =
       JoinPath(home.path(), fmt::format("logs/quarx-{}.log", FormatLocalTime(Now(), "2006-01-02")));
+
+  // As an older version left the day's file.
+  MakeDirectories(DirName(file));
+  WriteFile(file, "older\n", 0644);
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
 
   // Errors reach standard error always; information only when the user asked for a verbosity.
   const std::pair<int, Strings> kCases[] = {{0, {"] failed"}}, {2, {"] detail 2", "] failed"}}};
@@ -42,6 +49,8 @@ TEST(EnableLogToFile, WritesTheDayFileAndStandardErrorOnlyWhenAskedTo) {
   EXPECT_THAT(written, EndsWith(quoted));
   EXPECT_THAT(written, AllOf(HasSubstr("] detail 0\n"), HasSubstr("] detail 2\n"), Not(HasSubstr("noise"))));
   EXPECT_EQ(Split(written, "] failed\n").size(), 3);
+  EXPECT_THAT(written, StartsWith("older\n"));
+  EXPECT_EQ(Stat(file).permissions, 0600U);
 }
 
 }  // namespace

@@ -27,5 +27,18 @@ TEST(Confirm, AsksUntilTheAnswerMatches) {
   }
 }
 
+// A message may quote a text from elsewhere; one that the program has put together keeps its styles.
+TEST(Confirm, ShowsTheMessageAsItIsCleaned) {
+  const std::pair<term::ShownLines, const char*> kCases[] = {
+      {"Delete a\x1b]0;pwn\a\u009b2J?", "Delete a^[]0;pwn\a\\u009b2J?\n"},
+      {term::ShownLines::Verbatim("Delete \x1b[1ma\x1b[0m?"), "Delete \x1b[1ma\x1b[0m?\n"},
+  };
+  for (const auto& [message, shown] : kCases) {
+    std::stringstream in("yes\n"), out;
+    Confirm({}, {in, out, out}, message);
+    EXPECT_THAT(out.str(), StartsWith(shown));
+  }
+}
+
 }  // namespace
 }  // namespace quarx::util

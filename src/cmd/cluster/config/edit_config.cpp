@@ -85,7 +85,7 @@ struct EditConfigOptions : ConfigOpsOptions {
     try {
       RunWithConfigConstraints(stored, edited.text);
     } catch (const Error&) {
-      Print(progress(), "Your changes are kept in {}\n", edited.path);
+      Print(streams().err, "Your changes are kept in {}\n", edited.path);
       throw;
     }
   }
@@ -141,10 +141,10 @@ struct EditConfigOptions : ConfigOpsOptions {
     const std::string section = configuration::NestedPrefixField(format());
     const std::string where = section.empty() ? "" : fmt::format(" in the section [{}]", section);
     refuse(changes.left_out, "the values of parameters" + where);
-    refuse(configuration::UnexpressedChanges(stored, edited, *format(), changes.parameters),
-           (format()->format == apps::v1beta1::kFormatYaml ? "the values of the first document"
-                                                           : "one value, the last, for each parameter") +
-               where);
+    const configuration::UnexpressedKeys unexpressed =
+        configuration::UnexpressedChanges(stored, edited, *format(), changes.parameters);
+    refuse(unexpressed.repeated, "one value, the last, for each parameter" + where);
+    refuse(unexpressed.beyond_the_first_document, "the values of the first document" + where);
     refuse(configuration::UnexpressedRedisChanges(stored, edited, *format(), changes.parameters),
            "changes of lines that differ from the others of their name in their first words, and new lines "
            "that come after those of their name");

@@ -88,17 +88,12 @@ struct CustomOperations {
 
   // The texts of the parameters whose flags were given. The operator splits that of a list at its commas.
   StringMap GivenParameters(const cli::FlagSet& flags) const {
+    util::RefuseGivenFieldFlags(flags, parameter_flags);
     StringMap texts;
     for (const auto& [name, flag] : util::FlagsToValues(flags, util::WhichFlags::kGiven)) {
       const auto found = parameter_flags.find(name);
       if (found == parameter_flags.end()) continue;
-      for (const Strings& path : found->second) {
-        if (path.size() > 1) {
-          throw Error("flag --{} is not supported: a request cannot carry the fields of an object parameter",
-                      name);
-        }
-        texts.emplace(path.front(), Join(flag->items(), ","));
-      }
+      for (const Strings& path : found->second) texts.emplace(path.front(), Join(flag->items(), ","));
     }
     return texts;
   }

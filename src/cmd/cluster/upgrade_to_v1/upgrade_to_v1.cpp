@@ -68,7 +68,8 @@ struct UpgradeToV1Options {
     }
     if (dry_run) return;
     const std::string notice = fmt::format("Cluster {} will be converted to v1 with output as yaml.", name);
-    util::Confirm({}, streams, printer::BoldYellow(notice), kConfirmation);
+    util::Confirm({}, streams, term::ShownLines::Verbatim(term::StyledShownText(term::kBoldYellow, notice)),
+                  kConfirmation);
     Upgrade(*cluster);
   }
 
@@ -82,7 +83,8 @@ struct UpgradeToV1Options {
       Print(streams.out, "{}\n", notice);
       return;
     }
-    util::Confirm({}, streams, printer::BoldYellow(notice), kConfirmation);
+    util::Confirm({}, streams, term::ShownLines::Verbatim(term::StyledShownText(term::kBoldYellow, notice)),
+                  kConfirmation);
     const Unstoppable unstoppable;
     CleanUp(related);
     Print(streams.out, "Cluster {} has finished the clean-up of its legacy objects.\n", name);
