@@ -230,7 +230,9 @@ void CheckInstallable(ActionConfig& config, Chart& chart, const Object& values,
   CheckLoaded(chart);
   config.cluster.CheckReachable();
   const bool is_taken = !config.storage->History(options.name).empty();
-  if (is_taken && !options.dry_run) throw Error("cannot re-use a name that is still in use");
+  if (is_taken && !options.dry_run) {
+    throw Error("cannot re-use a name that is still in use").With(ErrNameTaken{});
+  }
   ProcessDependencies(chart, values);
 }
 

@@ -107,6 +107,23 @@ TEST_F(InstallTest, OfTwoInstallsWhoseRecordsMeetTheLaterSaysThatTheOtherInstall
               Holds(R"(spec: {template: {spec: {containers: [{image: "reg-a.example/dorvane:1.0.2"}]}}})"));
 }
 
+// The first is still under way, or has failed, when the second comes to its install step: whatever the
+// status of its record, it is not one that the second found before it began.
+TEST_F(InstallTest, ARecordThatAnotherInstallMadeMeanwhileIsARepeatedInstallationInAnyStatus) {
+  const std::string crds = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
+  for (const char* status : {"pending-install", "failed", "deployed"}) {
+    std::atomic<bool> recorded = false;
+    files.Handle(CrdsPath("1.0.2"), [&](const HttpRequest&) {
+      if (!recorded.exchange(true)) StoreRevision(1, status);
+      return HttpResponse{.body = crds, .content_type = "application/octet-stream"};
+    });
+    server.ClearRequests();
+    ExpectARepeatedInstallation(Quarx(std::string(kInstallWithRegistry) + "reg-b.example"));
+    EXPECT_THAT(Writes(), IsEmpty()) << status;
+    server.Remove("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system");
+  }
+}
+
 TEST_F(InstallTest, SchedulingFlagsBecomeValues) {
   EXPECT_THAT(Quarx("dorvane install --force --wait=false --pod-anti-affinity Required --topology-keys zone "
                     "--node-labels disk=ssd --tolerations big:NoExecute"),
