@@ -278,16 +278,15 @@ std::string Flag::text() const {
 
 Strings Flag::Words() const {
   Strings words;
-  for (const std::string& item : items()) {
-    if (bare_value_ == item) {
-      words.push_back("--" + name_);
-    } else {
-      // A list other than an array reads each word as CSV.
-      const bool csv = repeatable() && type() != "stringArray";
-      words.push_back(fmt::format("--{}={}", name_, csv ? CsvField(item) : item));
-    }
-  }
+  for (const std::string& item : items()) words.push_back(WordFor(item));
   return words;
+}
+
+std::string Flag::WordFor(const std::string& item) const {
+  if (bare_value_ == item) return "--" + name_;
+  // A list other than an array reads each word as CSV.
+  const bool csv = repeatable() && type() != "stringArray";
+  return fmt::format("--{}={}", name_, csv ? CsvField(item) : item);
 }
 
 void Flag::Set(std::string_view text) {

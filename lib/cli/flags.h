@@ -101,6 +101,8 @@ class Flag {
   // What gives the flag its current value again on a command line, not yet quoted for a shell: "--name" where
   // the flag stands bare for that value, else "--name=value", and for a list one such word for each item.
   Strings Words() const;
+  // The word of Words for one item, which need not be the flag's.
+  std::string WordFor(const std::string& item) const;
 
   // As if the command line held it.
   void Set(std::string_view text);

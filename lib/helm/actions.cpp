@@ -48,6 +48,8 @@ constexpr Wording kUpgrade{.pending_status = kStatusPendingUpgrade,
 struct Foresight {
   std::span<const Value> crds;
   std::span<const ObjectName> marked;
+  // Finds the objects as the server serves them now, while the definitions are still to come.
+  Lookup lookup;
 
   bool Marks(const Resource& resource) const {
     return resource.namespace_.empty() && std::ranges::any_of(marked, [&](const ObjectName& object) {
@@ -79,7 +81,7 @@ class Rollout {
       return FindSame(current_, resource) == nullptr && !foresight.Marks(resource);
     });
     WithContext(fmt::format("Unable to continue with {}", operation),
-                [&] { config_.cluster.CheckAdoptable(added, owner); });
+                [&] { config_.cluster.CheckAdoptable(added, owner, foresight.lookup); });
   }
 
   // The first write. A dry run has the server answer it as it would, and stores nothing.
@@ -228,7 +230,9 @@ void CheckInstallable(ActionConfig& config, Chart& chart, const Object& values,
   CheckLoaded(chart);
   config.cluster.CheckReachable();
   const bool is_taken = !config.storage->History(options.name).empty();
-  if (is_taken && !options.dry_run) throw Error("cannot re-use a name that is still in use");
+  if (is_taken && !options.dry_run) {
+    throw Error("cannot re-use a name that is still in use").With(ErrNameTaken{});
+  }
   ProcessDependencies(chart, values);
 }
 
@@ -269,6 +273,8 @@ struct UpgradePlan {
   Release current;
   Release release;
   Capabilities capabilities;
+  // The one that the templates were given.
+  Lookup lookup;
 };
 
 // Renders as it will be once the definitions `foreseen` are in place.
@@ -290,7 +296,8 @@ UpgradePlan PlanUpgrade(ActionConfig& config, Chart chart, Object values, const 
   Release release = RenderRelease(std::move(chart), std::move(values), rendering);
   release.info.first_deployed = current.info.first_deployed;
   release.labels = history.back().labels;
-  return {std::move(current), std::move(release), std::move(rendering.capabilities)};
+  return {std::move(current), std::move(release), std::move(rendering.capabilities),
+          std::move(rendering.lookup)};
 }
 
 // How far an install or an upgrade goes: to its end, or up to its first write, which the server is asked to
@@ -318,6 +325,7 @@ Outcome RunInstall(ActionConfig& config, Chart chart, const Object& values, cons
   }
   RenderOptions rendering = InstallRendering(config, options);
   Foresee(rendering, foresight.crds);
+  if (reach == Reach::kFirstWrite) foresight.lookup = rendering.lookup;
   Release release = RenderRelease(std::move(chart), values, rendering);
   Outcome outcome{.capabilities = std::move(rendering.capabilities)};
 
@@ -352,9 +360,10 @@ Outcome RunInstall(ActionConfig& config, Chart chart, const Object& values, cons
 // `crds_first` are in place.
 Outcome RunUpgrade(ActionConfig& config, Chart chart, Object values, const ReleaseOptions& options,
                    Reach reach) {
-  const Foresight foresight =
+  Foresight foresight =
       reach == Reach::kFirstWrite ? Foresight{options.crds_first, options.marked_first} : Foresight();
   UpgradePlan plan = PlanUpgrade(config, std::move(chart), std::move(values), options, foresight.crds);
+  if (reach == Reach::kFirstWrite) foresight.lookup = plan.lookup;
   Release& current = plan.current;
   Rollout rollout(config, options, kUpgrade, plan.release);
   rollout.Plan(WithContext("unable to build kubernetes objects from current release manifest",

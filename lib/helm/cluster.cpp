@@ -243,11 +243,18 @@ std::optional<Value> Cluster::Find(const Resource& resource) const {
   return factory_->client().Find(resource.mapping.resource, resource.namespace_, resource.name);
 }
 
-void Cluster::CheckAdoptable(const Resources& resources, const Owner& owner) const {
+void Cluster::CheckAdoptable(const Resources& resources, const Owner& owner, const Lookup& lookup) const {
+  const auto find = [&](const Resource& resource) -> std::optional<Value> {
+    if (!lookup || resource.name.empty()) return Find(resource);
+    Object found = lookup(data::GetString(resource.object, {"apiVersion"}), resource.mapping.kind,
+                          resource.namespace_, resource.name);
+    if (found.empty()) return std::nullopt;
+    return Value(std::move(found));
+  };
   ForEachInParallel(resources.size(), [&](size_t i) {
     const Resource& resource = resources[i];
     const std::optional<Value> live = WithContext(
-        "could not get information about the resource " + resource.String(), [&] { return Find(resource); });
+        "could not get information about the resource " + resource.String(), [&] { return find(resource); });
     if (!live) return;
     WithContext(resource.String() + " exists and cannot be imported into the current release",
                 [&] { owner.Check(*live); });

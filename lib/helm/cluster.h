@@ -38,7 +38,8 @@ class Cluster {
   std::optional<Value> Find(const Resource& resource) const;
 
   // Throws when one of the objects exists and is not the owner's.
-  void CheckAdoptable(const Resources& resources, const Owner& owner) const;
+  // With `lookup`, each is looked up through it rather than at the version of its mapping.
+  void CheckAdoptable(const Resources& resources, const Owner& owner, const Lookup& lookup = nullptr) const;
 
   // Takes a generated name from the server's answer.
   void Create(Resource& resource, Commit commit = Commit::kYes) const;

@@ -126,7 +126,9 @@ Release Storage::Last(std::string_view name) const {
 
 void Storage::Create(Release& release, Commit commit) {
   release.labels.erase("modifiedAt");
-  if (!Insert(ToRevision(release, "createdAt"), commit)) throw Error("release: already exists");
+  if (!Insert(ToRevision(release, "createdAt"), commit)) {
+    throw Error("release: already exists").With(ErrNameTaken{});
+  }
 }
 
 void Storage::Update(Release& release) { Replace(ToRevision(release, "modifiedAt")); }

@@ -26,6 +26,10 @@ struct Revision {
   Release Decode() const;
 };
 
+// The kind of the error by which a release's name is refused because a record of it exists already: that of
+// an install's check, and that of a revision's record refused for one under its key.
+struct ErrNameTaken {};
+
 class Storage {
  public:
   virtual ~Storage() = default;

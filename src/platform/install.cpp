@@ -61,7 +61,18 @@ Error RepeatedInstallation(std::string_view installed) {
   return Error("Dorvane {} already exists, repeated installation is not supported", installed);
 }
 
-// PreCheck has found no installation: a release that is deployed now is another install's.
+bool IsReleaseRecorded(const util::helm::Config& config) {
+  try {
+    util::helm::GetHelmRelease(config, kReleaseName);
+    return true;
+  } catch (const Error& error) {
+    if (util::helm::ReleaseNotFound(error)) return false;
+    throw;
+  }
+}
+
+// PreCheck has found no installation: a release that is deployed now, or one in any status where PreCheck
+// found no record of it, is another install's.
 void RefusingAnotherInstall(const std::function<void()>& action) {
   try {
     action();
@@ -84,7 +95,8 @@ CheckedChart CheckChart(InstallOptions& options) {
                        })};
   checked.chart.crds_first = checked.crds.crds.value_or(std::vector<Value>());
   if (options.upgrade_from_09) checked.chart.marked_first = HandedOverObjects();
-  checked.chart.on_deployed = util::helm::OnDeployed::kRefuse;
+  checked.chart.on_deployed =
+      options.release_recorded ? util::helm::OnDeployed::kRefuse : util::helm::OnDeployed::kRefuseAny;
   RefusingAnotherInstall([&] { checked.chart.CheckInstall(options.helm_cfg); });
   return checked;
 }
@@ -128,6 +140,7 @@ void InstallRelease(InstallOptions& options, const CheckedChart& chart) {
 
 void InstallOptions::PreCheck() {
   CheckNamespace(*this);
+  release_recorded = IsReleaseRecorded(helm_cfg);
   version = util::TrimVersionPrefix(version);
   const util::VersionRecord versions = RequireVersions(client());
   const std::string& installed = versions.platform_version;

@@ -29,6 +29,8 @@ struct InstallOptions : Options {
 
   // Set by PreCheck: the platform is to run beside an installed 0.9.
   bool upgrade_from_09 = false;
+  // Set by PreCheck: the release has a record, in any status.
+  bool release_recorded = false;
 
   // Changes nothing in the cluster.
   void PreCheck();

@@ -50,16 +50,26 @@ void SetGlobalResourcesHelmOwner(const Options& options) {
   }
 }
 
-// Tells the operators that the component definitions which exist so far are the old one's.
-void SetCRDAPIVersion(const kube::Client& client) {
+// The component definitions that exist so far and are not yet marked as the old one's.
+Strings UnmarkedDefinitions(const kube::Client& client) {
+  Strings names;
+  for (const kube::ApiObject& definition :
+       client.List<kube::ApiObject>(types::kLegacyComponentDefinitions, "")) {
+    if (ValueOf(definition.metadata.labels, types::kCrdApiVersionAnnotation).empty()) {
+      names.push_back(definition.metadata.name);
+    }
+  }
+  return names;
+}
+
+// Tells the operators that these component definitions are the old one's.
+void SetCRDAPIVersion(const kube::Client& client, const Strings& definitions) {
   constexpr const kube::Resource& kDefinitions = types::kLegacyComponentDefinitions;
   Value patch;
   data::Set(patch, {"metadata", "annotations", types::kCrdApiVersionAnnotation},
             Value(kDefinitions.ApiVersion()));
-  for (const kube::ApiObject& definition : client.List<kube::ApiObject>(kDefinitions, "")) {
-    if (!ValueOf(definition.metadata.labels, types::kCrdApiVersionAnnotation).empty()) continue;
-    util::IgnoreNotFound(
-        [&] { client.Patch(kDefinitions, "", definition.metadata.name, kube::PatchType::kMerge, patch); });
+  for (const std::string& name : definitions) {
+    util::IgnoreNotFound([&] { client.Patch(kDefinitions, "", name, kube::PatchType::kMerge, patch); });
   }
 }
 
@@ -74,27 +84,36 @@ InstallOptions SharingRelease(const Options& options, std::string_view ns) {
 }
 
 // The definitions have changed since the check, and the server is asked again what it serves.
-std::shared_ptr<const util::helm::Checked> WithoutCapabilities(
-    const std::shared_ptr<const util::helm::Checked>& checked) {
-  if (!checked) return nullptr;
-  auto copy = std::make_shared<util::helm::Checked>(*checked);
+CheckedConfig WithoutCapabilities(CheckedConfig checked) {
+  if (!checked.checked) return checked;
+  auto copy = std::make_shared<util::helm::Checked>(*checked.checked);
   copy->capabilities.reset();
-  return copy;
+  checked.checked = std::move(copy);
+  return checked;
+}
+
+// The old operators, all read before the first of them is stopped.
+struct OldOperators {
+  std::vector<kube::Deployment> dorvane;
+  std::vector<kube::Deployment> data_protection;
+};
+
+OldOperators FindOldOperators(const kube::Client& client) {
+  return {util::GetDorvaneDeploys(client), util::GetDataProtectionDeploys(client)};
 }
 
 // Stops the old operators. `ns` becomes their namespace before the first of them is touched.
-void StopOldOperators(const InstallOptions& options, std::string& ns) {
-  const kube::Client& client = options.client();
+void StopOldOperators(const InstallOptions& options, const OldOperators& operators, std::string& ns) {
   const auto stop = [&](std::string_view title, const std::vector<kube::Deployment>& deployments) {
     for (const kube::Deployment& deployment : deployments) {
       ns = deployment.metadata.namespace_;
       RunStep(options.streams.out,
               fmt::format("Stop {} {}", title, ValueOf(deployment.metadata.labels, types::kAppVersionLabel)),
-              [&] { StopDeploymentObject(client, deployment); });
+              [&] { StopDeploymentObject(options.client(), deployment); });
     }
   };
-  stop("Dorvane", util::GetDorvaneDeploys(client));
-  stop("DataProtection", util::GetDataProtectionDeploys(client));
+  stop("Dorvane", operators.dorvane);
+  stop("DataProtection", operators.data_protection);
 }
 
 // Once the old operators were stopped, the move that did not end must say how they start again. Which
@@ -164,23 +183,28 @@ void InstallBeside09(InstallOptions& options, const std::function<std::vector<Va
                      const std::function<void()>& install) {
   options.value_opts.values.emplace_back("webhooks.conversionEnabled=true");
   InstallOptions old = SharingRelease(options, "");
-  const std::shared_ptr<const util::helm::Checked> sharing = CheckConfigDVRelease(old);
+  const CheckedConfig sharing = CheckConfigDVRelease(old);
+  const CheckedConfig restarting = WithoutCapabilities(sharing);
   // The old release starts again beside the new definitions, which may no longer serve what it needs.
   InstallOptions restart = SharingRelease(options, "");
   CheckConfigDVRelease(restart, check());
-  ConfigDVRelease(old, sharing);
+  ConfigDVRelease(old, &sharing);
+
+  // What the steps after the stop work on is read before it.
+  const OldOperators operators = FindOldOperators(options.client());
+  const Strings definitions = UnmarkedDefinitions(options.client());
 
   std::string old_ns;
   // A signal from here on cancels the work, so that the user hears how the old operators start again.
   const SignalGuard cancellation(OnSignal::kCancel);
   try {
-    StopOldOperators(options, old_ns);
+    StopOldOperators(options, operators, old_ns);
     SetGlobalResourcesHelmOwner(options);
-    SetCRDAPIVersion(options.client());
+    SetCRDAPIVersion(options.client(), definitions);
     install();
     options.streams.out << "Start Dorvane 0.9\n";
     InstallOptions again = SharingRelease(options, old_ns);
-    ConfigDVRelease(again, WithoutCapabilities(sharing));
+    ConfigDVRelease(again, &restarting);
   } catch (const Error&) {
     if (!old_ns.empty()) AdviseOnStoppedOperators(options, old_ns);
     throw;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "lib/helm/value_options.h"
@@ -31,6 +32,46 @@ bool SetsSecret(const cli::Flag& flag, const std::string& item) {
       kSecretPaths, [&](std::string_view path) { return data::Find(values, Split(path, ".")) != nullptr; });
 }
 
+// A file of values named so that a run from another folder finds it; none for standard input, which a run
+// again cannot read as this one did. An address is left as it is.
+std::optional<std::string> ValuesFileAgain(const std::string& location) {
+  if (Trim(location) == "-") return std::nullopt;
+  if (location.empty() || location.find("://") != std::string::npos) return location;
+  return AbsolutePath(location);
+}
+
+// "key=path" items of --set-file. One with several assignments is kept as it is where each of its files is
+// named absolutely, and withheld where one is not.
+std::optional<std::string> FileAssignmentsAgain(const std::string& item) {
+  bool absolute = true;
+  Object values;
+  try {
+    helm::ApplySetFile(values, item, [&](const std::string& path) {
+      const std::optional<std::string> again = ValuesFileAgain(path);
+      absolute = absolute && again == path;
+      return std::string();
+    });
+  } catch (const Error&) {
+    // Left for the run again to refuse as this one did.
+    return item;
+  }
+  if (absolute) return item;
+  const size_t equals = item.find('=');
+  const std::string path = item.substr(equals + 1);
+  if (item.find_first_of(",\\") != std::string::npos || path.find('=') != std::string::npos)
+    return std::nullopt;
+  const std::optional<std::string> again = ValuesFileAgain(path);
+  if (!again) return std::nullopt;
+  return item.substr(0, equals + 1) + *again;
+}
+
+std::optional<std::string> ItemAgain(const cli::Flag& flag, const std::string& item) {
+  if (SetsSecret(flag, item)) return std::nullopt;
+  if (flag.name() == "values") return ValuesFileAgain(item);
+  if (flag.name() == "set-file") return FileAssignmentsAgain(item);
+  return item;
+}
+
 }  // namespace
 
 void Options::Complete() {
@@ -46,6 +87,6 @@ void Options::Complete() {
   client();
 }
 
-void Options::RememberFlags(const cli::FlagSet& flags) { given_flags = util::GivenFlags(flags, SetsSecret); }
+void Options::RememberFlags(const cli::FlagSet& flags) { given_flags = util::GivenFlags(flags, ItemAgain); }
 
 }  // namespace quarx::platform

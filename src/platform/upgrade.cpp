@@ -70,11 +70,16 @@ struct Stopping {
   StopAnswer answer = StopAnswer::kKnown;
 };
 
-void StopDeployment(const Options& options, std::string_view what, DeploymentsGetter get,
-                    std::vector<Stopping>& stopping) {
+// Read before the first stop, so that nothing but the stops comes between them.
+std::optional<kube::Deployment> FindDeployment(const Options& options, DeploymentsGetter get) {
+  std::optional<kube::Deployment> deployment;
+  util::IgnoreNotFound([&] { deployment = FirstIn(options.helm_cfg.namespace_, get(options.client())); });
+  return deployment;
+}
+
+void StopDeployment(const Options& options, std::string_view what,
+                    const std::optional<kube::Deployment>& deployment, std::vector<Stopping>& stopping) {
   RunStep(options.streams.out, fmt::format("Stop {}", what), [&] {
-    std::optional<kube::Deployment> deployment;
-    util::IgnoreNotFound([&] { deployment = FirstIn(options.helm_cfg.namespace_, get(options.client())); });
     if (!deployment) {
       log::V(1, "deployment is not found, no need to stop");
       return;
@@ -222,6 +227,12 @@ void Upgrade(InstallOptions& options) {
   chart.crds_first = crds.crds.value_or(std::vector<Value>());
   chart.CheckUpgrade(options.helm_cfg);
   const ConstraintMigration migration(options, current);
+  std::optional<kube::Deployment> operator_deployment;
+  std::optional<kube::Deployment> data_protection;
+  if (!target.empty()) {
+    operator_deployment = FindDeployment(options, util::GetDorvaneDeploys);
+    data_protection = FindDeployment(options, util::GetDataProtectionDeploys);
+  }
   std::vector<Stopping> stopping;
   // A signal from here on cancels the work, so that the user hears of what it has stopped.
   const SignalGuard cancellation(OnSignal::kCancel);
@@ -229,8 +240,8 @@ void Upgrade(InstallOptions& options) {
   try {
     if (!target.empty()) {
       RunStep(out, "Keep addons", [&] { KeepAddons(options.client()); });
-      StopDeployment(options, "Dorvane " + ShownText(current), util::GetDorvaneDeploys, stopping);
-      StopDeployment(options, "DataProtection", util::GetDataProtectionDeploys, stopping);
+      StopDeployment(options, "Dorvane " + ShownText(current), operator_deployment, stopping);
+      StopDeployment(options, "DataProtection", data_protection, stopping);
     }
     migration.UpgradeDefinitions(crds);
     RunStep(out, "Upgrading Dorvane " + phrase, [&] { chart.Upgrade(options.helm_cfg); });
@@ -244,24 +255,24 @@ void Upgrade(InstallOptions& options) {
   PrintNextSteps(options);
 }
 
-void ConfigDVRelease(InstallOptions& options, std::shared_ptr<const util::helm::Checked> checked) {
-  const std::string current = GetDVRelease(options).chart.metadata.version;
+void ConfigDVRelease(InstallOptions& options, const CheckedConfig* checked) {
+  const std::string current =
+      checked != nullptr ? checked->current : GetDVRelease(options).chart.metadata.version;
   if (!HasValues(options.value_opts)) {
     options.streams.out << "--set should be specified.\n";
     return;
   }
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
-  chart.checked = std::move(checked);
+  if (checked != nullptr) chart.checked = checked->checked;
   RunStep(options.streams.out, "Config Dorvane " + current, [&] { chart.Upgrade(options.helm_cfg); });
 }
 
-std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options,
-                                                                std::vector<Value> crds_first) {
-  GetDVRelease(options);
+CheckedConfig CheckConfigDVRelease(InstallOptions& options, std::vector<Value> crds_first) {
+  std::string current = GetDVRelease(options).chart.metadata.version;
   util::helm::InstallOpts chart = UpgradeChartOptions(options);
   chart.crds_first = std::move(crds_first);
   chart.CheckUpgrade(options.helm_cfg);
-  return chart.checked;
+  return {std::move(current), chart.checked};
 }
 
 }  // namespace quarx::platform

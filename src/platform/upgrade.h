@@ -10,10 +10,17 @@ namespace quarx::platform {
 // it again repeats all steps.
 void Upgrade(InstallOptions& options);
 
-// Only applies the values. What CheckConfigDVRelease found is taken over.
-void ConfigDVRelease(InstallOptions& options, std::shared_ptr<const util::helm::Checked> checked = nullptr);
+// What CheckConfigDVRelease has read and found, for the ConfigDVRelease that follows it.
+struct CheckedConfig {
+  // The chart's version of the release.
+  std::string current;
+  std::shared_ptr<const util::helm::Checked> checked;
+};
+
+// Only applies the values. What CheckConfigDVRelease found is taken over, and the release is not read again.
+void ConfigDVRelease(InstallOptions& options, const CheckedConfig* checked = nullptr);
 // Throws what ConfigDVRelease would throw before it changes the release, once these definitions are in place.
-std::shared_ptr<const util::helm::Checked> CheckConfigDVRelease(InstallOptions& options,
-                                                                std::vector<Value> crds_first = {});
+// Leaves the release's namespace in `helm_cfg`.
+CheckedConfig CheckConfigDVRelease(InstallOptions& options, std::vector<Value> crds_first = {});
 
 }  // namespace quarx::platform

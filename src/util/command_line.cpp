@@ -36,18 +36,19 @@ std::string CommandLine::Line() const {
   return fmt::format("{}  # add {}", text, ToAdd(withheld));
 }
 
-FlagWords GivenFlags(const cli::FlagSet& flags, const SecretItem& secret) {
+FlagWords GivenFlags(const cli::FlagSet& flags, const ItemAgain& again) {
   FlagWords given;
   for (const cli::Flag* flag : flags.All()) {
     if (!flag->given()) continue;
-    const Strings items = flag->items();
-    const Strings words = flag->Words();
     bool withheld = false;
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (flag->sensitive() || (secret && secret(*flag, items[i]))) {
-        withheld = true;
+    for (const std::string& item : flag->items()) {
+      const std::optional<std::string> shown = flag->sensitive() ? std::nullopt
+                                               : again           ? again(*flag, item)
+                                                                 : item;
+      if (shown) {
+        given.words.push_back(QuotedWord(flag->WordFor(*shown)));
       } else {
-        given.words.push_back(QuotedWord(words[i]));
+        withheld = true;
       }
     }
     if (withheld) given.withheld.push_back("--" + flag->name());

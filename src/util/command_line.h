@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,12 +32,14 @@ struct FlagWords {
   Strings withheld;
 };
 
-// Picks an item of a flag's value that is a secret.
-using SecretItem = std::function<bool(const cli::Flag& flag, const std::string& item)>;
+// An item of a flag's value as it is to stand on a command line that is run again, perhaps elsewhere: the
+// same, or with a file named so that it is found from any folder; none for one that must be withheld, such
+// as a secret or what is read from standard input.
+using ItemAgain = std::function<std::optional<std::string>(const cli::Flag& flag, const std::string& item)>;
 
 // Those of the set that the command line held, in the order of their names. A sensitive flag, and an item
-// that `secret` picks, is withheld.
-FlagWords GivenFlags(const cli::FlagSet& flags, const SecretItem& secret = {});
+// for which `again` gives none, is withheld.
+FlagWords GivenFlags(const cli::FlagSet& flags, const ItemAgain& again = {});
 
 // `words` begin with the program's name and are quoted for a shell already. The command's own flags come
 // before those that choose the cluster.

@@ -124,6 +124,15 @@ void PlatformTest::PublishDroppedVersion() {
                                              "    - {<<: *stored, name: v1alpha1, storage: false}\n", ""));
 }
 
+void PlatformTest::PublishAddedVersion() {
+  Publish("1.0.18", {{"templates/taken.yaml",
+                      "{apiVersion: apps.dorvane.io/v2, kind: Cluster, metadata: {name: taken}}"}});
+  constexpr char kOlder[] = "    - {<<: *stored, name: v1alpha1, storage: false}\n";
+  files.Serve(CrdsPath("1.0.18"),
+              ReplaceAll(ReadFile(FixturePath("dorvane_crds.yaml")), kOlder,
+                         fmt::format("{}    - {{<<: *stored, name: v2, storage: false}}\n", kOlder)));
+}
+
 void PlatformTest::PrepareObjectFault(const ObjectFault& fault) {
   Apply("{apiVersion: v1, kind: Namespace, metadata: {name: dv-system}}");
   if (*fault.objects != '\0') Apply(fault.objects);

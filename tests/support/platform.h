@@ -66,6 +66,9 @@ class PlatformTest : public ClusterTest {
   // Publishes 1.0.16, whose chart makes the Cluster "old" at apps.dorvane.io/v1alpha1, and 1.0.17, whose
   // definitions no longer serve that version.
   void PublishDroppedVersion();
+  // Publishes 1.0.18, whose definitions serve one version more, v2, at which its chart makes the Cluster
+  // "taken" in dv-system.
+  void PublishAddedVersion();
   // Puts on the server what the chart of `fault` cannot take, and forgets the requests that took.
   void PrepareObjectFault(const ObjectFault& fault);
 

@@ -6,7 +6,9 @@
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "lib/helm/downloader.h"
+#include "lib/helm/storage.h"
 #include "lib/helm/values.h"
+#include "src/util/errors.h"
 #include "src/util/helm/retry.h"
 
 namespace quarx::util::helm {
@@ -56,6 +58,19 @@ Release LastRevision(const ActionConfig& config, std::string_view name) {
   return config.storage->Last(name);
 }
 
+Release RequireDeployed(Release release) {
+  if (release.info.status == engine::kStatusDeployed) return release;
+  throw Error("release: not in deployed status")
+      .With(ErrNotDeployed())
+      .Wrap(
+          "current version not in right status, try to fix it first, \n"
+          "uninstall and install dorvane could be a way to fix error");
+}
+
+Error AlreadyExists(std::string version) {
+  return Error("release: already exists").With(ErrDeployed{std::move(version)});
+}
+
 }  // namespace
 
 Release InstallOpts::Install(const Config& config) const {
@@ -81,31 +96,57 @@ Checked InstallOpts::Find(std::string_view chart_version) const {
           .values = checked ? checked->values : value_opts.Merge()};
 }
 
+namespace {
+
+// Where a release of the name has been recorded since none was found, by an install that runs beside this
+// one. Its version is that of its record, or where that cannot be read, the one asked for.
+template <class Action>
+auto RefusingAnothersRecord(const ActionConfig& config, const InstallOpts& opts, const Action& action) {
+  try {
+    return action();
+  } catch (const Error& error) {
+    if (opts.on_deployed == OnDeployed::kTake || !error.Is<engine::ErrNameTaken>()) throw;
+    std::string version = opts.version;
+    IgnoreFailure([&] { version = config.storage->Last(opts.name).chart.metadata.version; });
+    throw AlreadyExists(std::move(version)).CausedBy(error);
+  }
+}
+
+}  // namespace
+
 Release InstallOpts::TryInstall(ActionConfig& config, std::optional<Checked>* check) const {
   if (dry_run != true) {
-    std::optional<Release> installed;
+    std::optional<Release> last;
     try {
-      installed = GetInstalled(config);
+      last = LastRevision(config, name);
     } catch (const Error& error) {
       if (!ReleaseNotFound(error)) throw;
     }
-    if (installed && on_deployed == OnDeployed::kRefuse) {
-      throw Error("release: already exists").With(ErrDeployed{installed->chart.metadata.version});
+    if (last) {
+      const bool deployed = last->info.status == engine::kStatusDeployed;
+      if (on_deployed == OnDeployed::kRefuseAny || (deployed && on_deployed == OnDeployed::kRefuse)) {
+        throw AlreadyExists(last->chart.metadata.version);
+      }
+      return RequireDeployed(*std::move(last));
     }
-    if (installed) return *std::move(installed);
   }
   Checked found = Find(version);
   engine::InstallOptions options{ReleaseOptionsOf(*this, found)};
   options.create_namespace = create_namespace;
   options.atomic = atomic;
   if (check != nullptr) {
-    found.capabilities = engine::CheckInstall(config, found.chart, found.values, options);
+    found.capabilities = RefusingAnothersRecord(
+        config, *this, [&] { return engine::CheckInstall(config, found.chart, found.values, options); });
     *check = std::move(found);
     return {};
   }
 
   const SignalGuard guard = CancelOnSignal("Install has been cancelled");
-  if (!dry_run) return engine::Install(config, std::move(found.chart), found.values, options);
+  if (!dry_run) {
+    return RefusingAnothersRecord(config, *this, [&] {
+      return engine::Install(config, std::move(found.chart), found.values, options);
+    });
+  }
 
   options.dry_run = *dry_run;
   options.include_crds = include_crd;
@@ -196,13 +237,7 @@ size_t InstallOpts::RemoveRemainSecrets(const ActionConfig& config) const {
 }
 
 Release InstallOpts::GetInstalled(const ActionConfig& config) const {
-  Release release = LastRevision(config, name);
-  if (release.info.status == engine::kStatusDeployed) return release;
-  throw Error("release: not in deployed status")
-      .With(ErrNotDeployed())
-      .Wrap(
-          "current version not in right status, try to fix it first, \n"
-          "uninstall and install dorvane could be a way to fix error");
+  return RequireDeployed(LastRevision(config, name));
 }
 
 Release InstallOpts::GetInstalledForUpgrade(const ActionConfig& config) const {

@@ -24,8 +24,10 @@ struct ErrDeployed {
 };
 
 // What an install does with a release of its name that is deployed already: takes it for the one to install,
-// or refuses it, for a caller that has looked for one itself and found none.
-enum class OnDeployed { kTake, kRefuse };
+// or refuses it, for a caller that has looked for one itself and found none deployed. For a caller that found
+// no record of the name at all, one in any status that the install finds is another install's, and is
+// refused as a deployed one is.
+enum class OnDeployed { kTake, kRefuse, kRefuseAny };
 
 // What a check has found and loaded, for the action that follows it to take over rather than find again.
 struct Checked {

@@ -16,6 +16,18 @@ using ::testing::AllOf;
 
 class InstallTest : public PlatformTest {
  protected:
+  // Both find no platform before they begin, and the second meets at its install step a release that the
+  // first has made since: it refuses it as a platform that exists, and keeps nothing of its own.
+  void ExpectARepeatedInstallation(const ProgramResult& second) const {
+    EXPECT_THAT(second,
+                Fails("error: Dorvane 1.0.2 already exists, repeated installation is not supported\n"));
+    EXPECT_THAT(second.out, Not(HasSubstr(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2"))));
+    const std::string config = HomePath(".quarx/config.yaml");
+    if (FileExists(config)) {
+      EXPECT_THAT(ReadFile(config), Not(HasSubstr("reg-b.example")));
+    }
+  }
+
   // Overrides what the controller says of the add-on mysql.
   void LeaveMysql(const std::string& status) {
     server.OnWrite("addons", [this, status](const Value& addon) {
@@ -56,25 +68,60 @@ TEST_F(InstallTest, InstallsTheDefinitionsThenTheChartAndWaitsForTheEnabledAddon
   EXPECT_THAT(Writes(), IsEmpty());
 }
 
-// Both find no platform before they begin, and the first deploys its release while the second is under way:
-// the second refuses it at its install step, and keeps nothing of its own.
+constexpr char kInstallWithRegistry[] = "dorvane install --force --wait=false --set image.registry=";
+
+// The first deploys its release while the second is under way.
 TEST_F(InstallTest, OfTwoInstallsAtOnceOnlyOneSaysThatItInstalled) {
   const std::string crds = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
-  const std::string install = "dorvane install --force --wait=false --set image.registry=";
   std::atomic<bool> started = false;
   std::promise<ProgramResult> first;
   files.Handle(CrdsPath("1.0.2"), [&](const HttpRequest&) {
-    if (!started.exchange(true)) first.set_value(Quarx(install + "reg-a.example"));
+    if (!started.exchange(true)) first.set_value(Quarx(std::string(kInstallWithRegistry) + "reg-a.example"));
     return HttpResponse{.body = crds, .content_type = "application/octet-stream"};
   });
-  const ProgramResult second = Quarx(install + "reg-b.example");
+  const ProgramResult second = Quarx(std::string(kInstallWithRegistry) + "reg-b.example");
   EXPECT_THAT(first.get_future().get(), Succeeds(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2")));
-  EXPECT_THAT(second, Fails("error: Dorvane 1.0.2 already exists, repeated installation is not supported\n"));
-  EXPECT_THAT(second.out, Not(HasSubstr(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2"))));
-  EXPECT_THAT(ReadFile(HomePath(".quarx/config.yaml")),
-              AllOf(HasSubstr("reg-a.example"), Not(HasSubstr("reg-b.example"))));
+  ExpectARepeatedInstallation(second);
+  EXPECT_THAT(ReadFile(HomePath(".quarx/config.yaml")), HasSubstr("reg-a.example"));
   EXPECT_THAT(Manager(),
               Holds(R"(spec: {template: {spec: {containers: [{image: "reg-a.example/dorvane:1.0.2"}]}}})"));
+}
+
+// The first records its release just before the second's record, which the server refuses. The first, which
+// runs once the second has put its definitions in place, takes those for its own.
+TEST_F(InstallTest, OfTwoInstallsWhoseRecordsMeetTheLaterSaysThatTheOtherInstalled) {
+  std::atomic<bool> started = false;
+  std::promise<ProgramResult> first;
+  server.OnRequest(
+      {.verb = "create", .resource = "secrets", .name = "sh.helm.release.v1.dorvane.v1"},
+      [&](const ApiRequest& request) -> std::optional<HttpResponse> {
+        if (!request.dry_run && !started.exchange(true)) {
+          first.set_value(Quarx(std::string("--check=false ") + kInstallWithRegistry + "reg-a.example"));
+        }
+        return std::nullopt;
+      });
+  const ProgramResult second = Quarx(std::string(kInstallWithRegistry) + "reg-b.example");
+  EXPECT_THAT(first.get_future().get(), Succeeds(fmt::format("{:<50} OK\n", "Install Dorvane 1.0.2")));
+  ExpectARepeatedInstallation(second);
+  EXPECT_THAT(Manager(),
+              Holds(R"(spec: {template: {spec: {containers: [{image: "reg-a.example/dorvane:1.0.2"}]}}})"));
+}
+
+// The first is still under way, or has failed, when the second comes to its install step: whatever the
+// status of its record, it is not one that the second found before it began.
+TEST_F(InstallTest, ARecordThatAnotherInstallMadeMeanwhileIsARepeatedInstallationInAnyStatus) {
+  const std::string crds = ReadFile(SourcePath("tests/support/platform/dorvane_crds.yaml"));
+  for (const char* status : {"pending-install", "failed", "deployed"}) {
+    std::atomic<bool> recorded = false;
+    files.Handle(CrdsPath("1.0.2"), [&](const HttpRequest&) {
+      if (!recorded.exchange(true)) StoreRevision(1, status);
+      return HttpResponse{.body = crds, .content_type = "application/octet-stream"};
+    });
+    server.ClearRequests();
+    ExpectARepeatedInstallation(Quarx(std::string(kInstallWithRegistry) + "reg-b.example"));
+    EXPECT_THAT(Writes(), IsEmpty()) << status;
+    server.Remove("secrets", "sh.helm.release.v1.dorvane.v1", "dv-system");
+  }
 }
 
 TEST_F(InstallTest, SchedulingFlagsBecomeValues) {
@@ -444,6 +491,17 @@ TEST_F(InstallTest, AMoveOntoAChartWhoseObjectsAreAnothersLeavesTheOldLineAsItWa
   EXPECT_THAT(Quarx(fmt::format("{} --version {}", kBeside, another.version), "Yes\n"),
               Fails(another.refusal));
   EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
+}
+
+// What the steps after the stop work on is read before it: a read that fails leaves the old operators
+// running.
+TEST_F(InstallTest, AMoveWhoseReadFailsLeavesTheOldOperatorsRunning) {
+  Install("--version 0.9.5");
+  server.Inject({.verb = "list", .resource = "componentdefinitions"}, Fault::Refuse(500, "etcd is away"));
+  const ProgramResult result = Quarx(kBeside, "Yes\n");
+  EXPECT_THAT(result, Fails("etcd is away"));
+  EXPECT_THAT(result.out, Not(HasSubstr("Stop Dorvane")));
   EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }
 

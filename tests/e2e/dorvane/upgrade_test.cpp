@@ -200,6 +200,23 @@ TEST_F(UpgradeTest, TheCommandThatGoesOnRunsAsPrinted) {
               Holds("{metadata: {labels: {app.kubernetes.io/version: 1.1.0}}, spec: {replicas: 2}}"));
 }
 
+// A file of values is named so that the command goes on from any folder; what came from standard input cannot
+// be read again, and its flag is named to add.
+TEST_F(UpgradeTest, TheCommandThatGoesOnFindsTheFilesOfValuesFromAnyFolder) {
+  Install();
+  WriteFile(HomePath("values.yaml"), "replicaCount: 2\n");
+  server.Inject({.verb = "update", .resource = "customresourcedefinitions"},
+                Fault::Refuse(500, "etcd is away"), {.count = 1});
+  const ProgramResult failed =
+      Quarx("dorvane upgrade --version 1.1.0 --auto-approve -f values.yaml -f - --set-file a=values.yaml",
+            "b: 1\n");
+  EXPECT_THAT(failed, Fails("etcd is away"));
+  EXPECT_THAT(failed.out,
+              EndsWith(fmt::format("run \"quarx dorvane upgrade --auto-approve --set-file=a={0} --values={0} "
+                                   "--version=1.1.0\" with the flag --values added to go on\n",
+                                   HomePath("values.yaml"))));
+}
+
 // The chart fails once the operators are stopped, and so does the record of that failure: the release is
 // left pending-upgrade, which another upgrade refuses. What starts the operators then goes to the cluster of
 // the upgrade, which is not the current one, and gives each the replicas that it had.
@@ -325,6 +342,21 @@ TEST_F(UpgradeTest, ACurrentRevisionThatTheNewDefinitionsCannotServeIsRefusedBef
                     "found for name: \"old\" namespace: \"\": no matches for kind \"Cluster\" in "
                     "version \"apps.dorvane.io/v1alpha1\""));
   EXPECT_THAT(Writes(), IsEmpty());
+}
+
+// The object that the chart makes at a version which only the new definitions serve exists already, at the
+// version served now, and is not the release's: it is found before the definitions change.
+TEST_F(UpgradeTest, AnObjectAtAVersionStillToBeServedIsLookedUpAsTheServerServesItNow) {
+  PublishAddedVersion();
+  Install();
+  Apply("{apiVersion: apps.dorvane.io/v1, kind: Cluster, metadata: {name: taken, namespace: dv-system}}");
+  server.ClearRequests();
+  const ProgramResult result = Quarx("dorvane upgrade --auto-approve --wait=false --version 1.0.18");
+  EXPECT_THAT(result, Fails("Unable to continue with update: Cluster \"taken\" in namespace \"dv-system\" "
+                            "exists and cannot be imported into the current release: invalid ownership "
+                            "metadata"));
+  EXPECT_THAT(Writes(), IsEmpty());
+  EXPECT_THAT(Manager(), Holds("spec: {replicas: 1}"));
 }
 
 // As Helm's storage does, a record that cannot be read is left out, unless it is the last.

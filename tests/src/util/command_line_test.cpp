@@ -67,9 +67,11 @@ TEST(CommandLineTest, GivesTheFlagsThatTheCommandLineHeld) {
   flags.Find("node-labels")->Set("disk=ssd,fast");
   flags.Find("token")->Set("open-sesame");
 
-  const FlagWords given = GivenFlags(flags, [](const cli::Flag& flag, const std::string& item) {
-    return flag.name() == "set" && item.starts_with("c=");
-  });
+  const FlagWords given =
+      GivenFlags(flags, [](const cli::Flag& flag, const std::string& item) -> std::optional<std::string> {
+        if (flag.name() == "set" && item.starts_with("c=")) return std::nullopt;
+        return item;
+      });
   EXPECT_THAT(given.words,
               ElementsAre("--auto-approve", "--check=false", R"(--node-labels='"disk=ssd,fast"')",
                           "--set=a=1,b=2", R"(--values=x.yaml)", R"(--values='"y,z.yaml"')", "--wait"));

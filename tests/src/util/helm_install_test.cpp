@@ -130,6 +130,35 @@ TEST_F(HelmInstallTest, TheStatusDecidesWhatIsAllowed) {
   }
 }
 
+// For a caller that found no record of the name before it began, a release in any status is another
+// install's: one found at the start, and one recorded between the look for it and the check's own.
+TEST_F(HelmInstallTest, ForACallerThatFoundNoRecordAnyReleaseIsAnothers) {
+  InstallOpts refusing = opts;
+  refusing.on_deployed = OnDeployed::kRefuseAny;
+  const auto expect_refused = [&](const std::function<void()>& attempt) {
+    try {
+      attempt();
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& error) {
+      EXPECT_THAT(error.message(), StartsWith("install chart r error: release: already exists"));
+      ASSERT_NE(error.Find<ErrDeployed>(), nullptr);
+      EXPECT_EQ(error.Find<ErrDeployed>()->version, "1.0.0");
+    }
+  };
+
+  std::atomic<int> reads = 0;
+  server.OnRequest({.verb = "list", .resource = "secrets"},
+                   [&](const ApiRequest&) -> std::optional<HttpResponse> {
+                     if (++reads == 2) opts.Install(config);
+                     return std::nullopt;
+                   });
+  expect_refused([&] { refusing.CheckInstall(config); });
+  SetStatus("failed");
+  server.ClearRequests();
+  expect_refused([&] { refusing.Install(config); });
+  EXPECT_THAT(Writes(), IsEmpty());
+}
+
 TEST_F(HelmInstallTest, ADryRunTouchesNoCluster) {
   opts.dry_run = opts.include_crd = opts.atomic = true;
   const std::string manifest = opts.Install(NewFakeConfig("ns")).manifest;
