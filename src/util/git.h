@@ -48,6 +48,10 @@ bool IsRepoLatest(const std::string& folder);
 // older versions left them readable.
 std::string GitGetRemoteURL(const std::string& folder);
 
+// Written into each clone under way as soon as it is made, so that no folder of the user's is ever taken
+// for one: an index may have any name, and so one like that of a clone under way.
+inline constexpr char kStagingMarker[] = ".quarx-clone-under-way";
+
 struct Clone {
   // That of its folder.
   std::string name;
