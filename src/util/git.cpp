@@ -179,6 +179,9 @@ CloneState InspectClone(const std::string& folder) {
   if (kind == FileKind::kMissing) return CloneState::kMissing;
   const std::string git = GitDirectory(folder);
   if (kind != FileKind::kDirectory || Stat(git).kind != FileKind::kDirectory) return CloneState::kOther;
+  // Git writes the index of the work tree once it has checked out every file, so a clone without one was
+  // cut off in the checkout.
+  if (!IsRegularFile(JoinPath(git, "index"))) return CloneState::kCutOff;
   // Named, lest git take a repository that lies above the folder.
   return RunGit("", {"--git-dir=" + git, "rev-parse", "--quiet", "--verify", "HEAD^{commit}"}).ok()
              ? CloneState::kWhole
@@ -238,6 +241,8 @@ std::string GetCurrentBranch(const std::string& folder) {
 }
 
 bool IsRepoLatest(const std::string& folder) {
+  // One cut off in its checkout may hold every commit of origin, and yet not their files.
+  if (!IsGitCloned(folder)) return false;
   const std::string branch = GetCurrentBranch(folder);
   ExecGitCommand(folder, {"fetch", "origin", "-v", "-n"});
   // The remote chooses the branch's name, which may look like an option.

@@ -13,7 +13,8 @@ namespace quarx::util {
 std::string ExecGitCommand(const std::string& folder, const Strings& args);
 
 // Every clone that quarx makes is made beside its folder and moved there whole, so a folder that holds a
-// repository without a commit at its HEAD is a clone that an older version began and never finished.
+// repository without a commit at its HEAD, or whose checkout never ended, is a clone that an older version
+// began and never finished.
 enum class CloneState { kMissing, kWhole, kCutOff, kOther };
 CloneState InspectClone(const std::string& folder);
 
@@ -41,7 +42,8 @@ void EnsureUpdated(const std::string& url, const std::string& folder);
 
 std::string GetCurrentBranch(const std::string& folder);
 
-// Fetches, and tells whether the branch has all that its counterpart on origin has.
+// Fetches, and tells whether the branch has all that its counterpart on origin has. A clone that was cut off
+// never has.
 bool IsRepoLatest(const std::string& folder);
 
 // Also takes from the group and others the clone's settings, which may hold a credential in the address, as

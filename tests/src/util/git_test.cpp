@@ -96,6 +96,14 @@ TEST_F(GitTest, ACloneThatWasCutOffIsClonedAgain) {
   CloneGitRepo(origin, "main", clone);
   EXPECT_EQ(ReadFile(cloned_file), "first");
 
+  // Cut off in its checkout, with every commit of origin.
+  for (const std::string gone : {".git/index", "file"}) RemoveAll(JoinPath(clone, gone));
+  EXPECT_EQ(InspectClone(clone), CloneState::kCutOff);
+  EXPECT_FALSE(IsRepoLatest(clone));
+  UpdateAndCleanUntracked(clone);
+  EXPECT_EQ(ReadFile(cloned_file), "first");
+  EXPECT_TRUE(IsRepoLatest(clone));
+
   Write("other/notes", "");
   EXPECT_EQ(InspectClone(HomePath("other")), CloneState::kOther);
   EXPECT_THAT(ErrorOf([&] { EnsureCloned(origin, HomePath("other")); }), HasSubstr("already exists"));
