@@ -103,12 +103,7 @@ void RegisterClusterChart(std::ostream& out, const std::string& source, const st
   const Registration registration{
       .type = engine, .source = source, .engine = engine, .version = version, .repo = repo};
   registration.Validate();
-  try {
-    registration.Run(out);
-  } catch (const Error&) {
-    ClearCharts(engine);
-    throw;
-  }
+  registration.Run(out);
 }
 
 }  // namespace quarx::cluster

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include <fcntl.h>
+
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
@@ -65,7 +67,27 @@ void KeepSettingsPrivate(const std::string& folder) { KeepPrivate(JoinPath(GitDi
 
 constexpr std::string_view kStagingMark = ".clone-";
 
-bool IsStaging(std::string_view name) { return name.starts_with('.') && Contains(name, kStagingMark); }
+bool HasStagingName(std::string_view name) { return name.starts_with('.') && Contains(name, kStagingMark); }
+
+bool Holds(const std::string& folder, std::string_view name) {
+  return Stat(JoinPath(folder, name), Links::kDoNotFollow).kind != FileKind::kMissing;
+}
+
+// A clone under way holds its clone below its top, never there.
+bool IsStaging(const std::string& parent, const std::string& name) {
+  const std::string folder = JoinPath(parent, name);
+  return HasStagingName(name) && Stat(folder, Links::kDoNotFollow).kind == FileKind::kDirectory &&
+         !Holds(folder, ".git") && Holds(folder, kStagingMarker);
+}
+
+// The same, also for one that is made but not yet marked, which only a reader without the lock of the
+// clones can see.
+bool MayBeStaging(const std::string& parent, const std::string& name) {
+  if (IsStaging(parent, name)) return true;
+  const std::string folder = JoinPath(parent, name);
+  return HasStagingName(name) && Stat(folder, Links::kDoNotFollow).kind == FileKind::kDirectory &&
+         ListDirectory(folder).empty();
+}
 
 // Held for the folder of the clones, which needs no file of its own, only to look at a place and change it.
 File LockClones(const std::string& parent) { return LockFolder(parent, kLockPatience); }
@@ -75,7 +97,7 @@ File LockClones(const std::string& parent) { return LockFolder(parent, kLockPati
 // no command left.
 void RemoveAbandoned(const std::string& parent, const Strings& names) {
   for (const std::string& name : names) {
-    if (!IsStaging(name)) continue;
+    if (!IsStaging(parent, name)) continue;
     const std::string folder = JoinPath(parent, name);
     try {
       const File taken = LockFolder(folder, Duration::zero());
@@ -97,6 +119,7 @@ class Staging {
     const File lock = LockClones(parent_);
     RemoveAbandoned(parent_, ListDirectory(parent_));
     folder_.emplace(fmt::format(".{}{}", name_, kStagingMark), parent_);
+    const File marker(JoinPath(folder_->path(), kStagingMarker), O_WRONLY | O_CREAT | O_EXCL, 0600);
     alive_ = LockFolder(folder_->path());
   }
 
@@ -156,6 +179,9 @@ CloneState InspectClone(const std::string& folder) {
   if (kind == FileKind::kMissing) return CloneState::kMissing;
   const std::string git = GitDirectory(folder);
   if (kind != FileKind::kDirectory || Stat(git).kind != FileKind::kDirectory) return CloneState::kOther;
+  // Git writes the index of the work tree once it has checked out every file, so a clone without one was
+  // cut off in the checkout.
+  if (!IsRegularFile(JoinPath(git, "index"))) return CloneState::kCutOff;
   // Named, lest git take a repository that lies above the folder.
   return RunGit("", {"--git-dir=" + git, "rev-parse", "--quiet", "--verify", "HEAD^{commit}"}).ok()
              ? CloneState::kWhole
@@ -215,6 +241,8 @@ std::string GetCurrentBranch(const std::string& folder) {
 }
 
 bool IsRepoLatest(const std::string& folder) {
+  // One cut off in its checkout may hold every commit of origin, and yet not their files.
+  if (!IsGitCloned(folder)) return false;
   const std::string branch = GetCurrentBranch(folder);
   ExecGitCommand(folder, {"fetch", "origin", "-v", "-n"});
   // The remote chooses the branch's name, which may look like an option.
@@ -233,7 +261,8 @@ std::string GitGetRemoteURL(const std::string& folder) {
 
 Strings ListCloneNames(const std::string& parent) {
   Strings names = ListDirectory(parent);
-  if (std::ranges::any_of(names, IsStaging)) {
+  const auto is_staging = [&](const std::string& name) { return IsStaging(parent, name); };
+  if (std::ranges::any_of(names, is_staging)) {
     // Left by a command that was killed. The listing does without the clean-up.
     IgnoreFailure([&] {
       const File lock = LockClones(parent);
@@ -241,7 +270,8 @@ Strings ListCloneNames(const std::string& parent) {
     });
   }
   std::erase_if(names, [&](const std::string& name) {
-    return IsStaging(name) || Stat(JoinPath(parent, name), Links::kDoNotFollow).kind != FileKind::kDirectory;
+    return Stat(JoinPath(parent, name), Links::kDoNotFollow).kind != FileKind::kDirectory ||
+           MayBeStaging(parent, name);
   });
   return names;
 }

@@ -13,7 +13,8 @@ namespace quarx::util {
 std::string ExecGitCommand(const std::string& folder, const Strings& args);
 
 // Every clone that quarx makes is made beside its folder and moved there whole, so a folder that holds a
-// repository without a commit at its HEAD is a clone that an older version began and never finished.
+// repository without a commit at its HEAD, or whose checkout never ended, is a clone that an older version
+// began and never finished.
 enum class CloneState { kMissing, kWhole, kCutOff, kOther };
 CloneState InspectClone(const std::string& folder);
 
@@ -41,12 +42,17 @@ void EnsureUpdated(const std::string& url, const std::string& folder);
 
 std::string GetCurrentBranch(const std::string& folder);
 
-// Fetches, and tells whether the branch has all that its counterpart on origin has.
+// Fetches, and tells whether the branch has all that its counterpart on origin has. A clone that was cut off
+// never has.
 bool IsRepoLatest(const std::string& folder);
 
 // Also takes from the group and others the clone's settings, which may hold a credential in the address, as
 // older versions left them readable.
 std::string GitGetRemoteURL(const std::string& folder);
+
+// Written into each clone under way as soon as it is made, so that no folder of the user's is ever taken
+// for one: an index may have any name, and so one like that of a clone under way.
+inline constexpr char kStagingMarker[] = ".quarx-clone-under-way";
 
 struct Clone {
   // That of its folder.

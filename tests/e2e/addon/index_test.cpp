@@ -105,6 +105,19 @@ TEST_F(HeldCloneTest, ACloneThatWasCutOffIsNoIndex) {
   MakeCutOffClone(IndexPath("other"), other.url());
   EXPECT_THAT(Quarx("addon index update other"), Succeeds("index \"other\" has been updated.\n"));
   EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));
+
+  // Cut off in the checkout, with every commit of origin: git writes the index of the files last.
+  const auto cut_off_in_checkout = [&](const std::string& name) {
+    for (const std::string& entry : ListDirectory(IndexPath(name))) {
+      if (entry != ".git") RemoveAll(IndexPath(name + "/" + entry));
+    }
+    RemoveAll(IndexPath(name + "/.git/index"));
+  };
+  cut_off_in_checkout("dorvane");
+  EXPECT_THAT(Squeezed(Quarx("addon search mysql").out), EndsWith(kFound));
+  cut_off_in_checkout("other");
+  EXPECT_THAT(Quarx("addon index update other"), Succeeds("index \"other\" has been updated.\n"));
+  EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));
 }
 
 TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "tests/e2e/addon/fixture.h"
 
 namespace quarx {
@@ -92,6 +94,30 @@ TEST_F(InstallTest, TheClusterChartMayHaveAnotherVersionAndItsAbsenceLeavesTheAd
   EXPECT_THAT(Quarx("addon upgrade db --version 1.0.0 --cluster-chart-version 1.0.1"),
               Succeeds("Warn: addon db current version 1.0.0 is either the latest or newer"));
   EXPECT_EQ(DefinitionOfNewCluster("db"), "db-1.0.1");
+}
+
+// The engine step gives up on another program's lock as any other step does, and since it changed nothing,
+// it leaves the type as it was, also once that lock is freed.
+TEST_F(InstallTest, ALockHeldForLongLeavesTheRegisteredTypeAsItWas) {
+  RunPlatform("1.0.0");
+  Publish({{"db", "1.0.0"}, {"db", "1.0.1"}});
+  ASSERT_THAT(Quarx("addon install db --version 1.0.0"), Succeeds());
+  const std::string types = HomePath(".quarx/cluster_types");
+  const std::string before = ReadFile(types);
+
+  std::optional<File> lock = LockFile(types + ".lock");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(35));
+    lock.reset();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult upgrade = Quarx("addon upgrade db --version 1.0.0 --cluster-chart-version 1.0.1");
+  const auto took = std::chrono::steady_clock::now() - start;
+  release.join();
+  EXPECT_THAT(upgrade, Fails(fmt::format("timed out after 30s waiting for the lock {}.lock", types)));
+  EXPECT_LT(took, std::chrono::seconds(34));
+  EXPECT_EQ(ReadFile(types), before);
+  EXPECT_EQ(DefinitionOfNewCluster("db"), "db-1.0.0");
 }
 
 TEST_F(InstallTest, UpgradesSideBySideUnderANewName) {

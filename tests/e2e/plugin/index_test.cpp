@@ -28,6 +28,19 @@ TEST_F(IndexTest, TheDefaultsAreClonedOnlyWhenThereIsNoIndex) {
             fmt::format("INDEX URL\ndefault {0}\nkrew {0}\n", index.url()));
 }
 
+// Any name may be an index's, also one like those of the clones under way that quarx makes beside them.
+TEST_F(IndexTest, AnIndexMayBeNamedLikeACloneUnderWay) {
+  Publish("aa", "v1.0.0");
+  for (const char* name : {".clone-1", ".default.clone-2"}) {
+    ASSERT_THAT(Quarx(fmt::format("plugin index add {} {}", name, index.url())), Succeeds());
+  }
+  EXPECT_EQ(
+      Squeezed(Quarx("plugin index list").out),
+      fmt::format("INDEX URL\n.clone-1 {0}\n.default.clone-2 {0}\ndefault {0}\nkrew {0}\n", index.url()));
+  EXPECT_THAT(Squeezed(Quarx("plugin search aa").out), HasSubstr(".clone-1 aa Says hello"));
+  EXPECT_THAT(Entries("index"), ElementsAre(".clone-1", ".default.clone-2", "default", "krew"));
+}
+
 TEST_F(IndexTest, TheListShowsNoPassword) {
   ASSERT_THAT(Quarx("plugin index list"), Succeeds());
   const std::string config = PluginHome("index/krew/.git/config");

@@ -96,6 +96,14 @@ TEST_F(GitTest, ACloneThatWasCutOffIsClonedAgain) {
   CloneGitRepo(origin, "main", clone);
   EXPECT_EQ(ReadFile(cloned_file), "first");
 
+  // Cut off in its checkout, with every commit of origin.
+  for (const std::string gone : {".git/index", "file"}) RemoveAll(JoinPath(clone, gone));
+  EXPECT_EQ(InspectClone(clone), CloneState::kCutOff);
+  EXPECT_FALSE(IsRepoLatest(clone));
+  UpdateAndCleanUntracked(clone);
+  EXPECT_EQ(ReadFile(cloned_file), "first");
+  EXPECT_TRUE(IsRepoLatest(clone));
+
   Write("other/notes", "");
   EXPECT_EQ(InspectClone(HomePath("other")), CloneState::kOther);
   EXPECT_THAT(ErrorOf([&] { EnsureCloned(origin, HomePath("other")); }), HasSubstr("already exists"));
@@ -105,12 +113,32 @@ TEST_F(GitTest, ACloneThatWasCutOffIsClonedAgain) {
 
 TEST_F(GitTest, OnlyTheClonesOfCommandsThatEndedAreSweptAway) {
   const std::string live = HomePath(".a.clone-1"), abandoned = HomePath(".a.clone-2");
-  MakeDirectories(live);
-  MakeDirectories(abandoned);
+  for (const char* folder : {".a.clone-1/", ".a.clone-2/"}) Write(folder + std::string(kStagingMarker), "");
   const File lock = LockFolder(live);
   EXPECT_THAT(ListCloneNames(HomePath()), Not(Contains(StartsWith("."))));
   EXPECT_TRUE(IsDirectory(live));
   EXPECT_FALSE(FileExists(abandoned));
+}
+
+// Index names are the user's, so any of them may look like that of a clone under way.
+TEST_F(GitTest, NoFolderOfTheUsersIsTakenForACloneUnderWay) {
+  EnsureCloned(origin, HomePath(".clone-1"));
+  ExecGitCommand("", {"clone", "--quiet", origin, HomePath(".b.clone-2")});
+  Write(".b.clone-2/" + std::string(kStagingMarker), "");
+  Write(".c.clone-3/notes", "");
+  const std::string cut_off = HomePath(".d.clone-4");
+  ExecGitCommand("", {"init", "--quiet", cut_off});
+  ExecGitCommand(cut_off, {"remote", "add", "origin", origin});
+  MakeDirectories(HomePath(".e.clone-5"));
+
+  EXPECT_THAT(ListCloneNames(HomePath()),
+              ElementsAre(".b.clone-2", ".c.clone-3", ".clone-1", ".d.clone-4", "origin", "tmp"));
+  EXPECT_EQ(CompleteCutOffClones(HomePath(), {".d.clone-4"}), 1U);
+  EXPECT_EQ(ReadFile(HomePath(".d.clone-4/file")), "first");
+  for (const char* name : {".clone-1", ".b.clone-2", ".c.clone-3", ".e.clone-5"}) {
+    EXPECT_TRUE(IsDirectory(HomePath(name))) << name;
+  }
+  EXPECT_EQ(ReadFile(HomePath(".clone-1/file")), "first");
 }
 
 TEST_F(GitTest, CloneGitRepoPullsUnlessThereAreLocalChanges) {
