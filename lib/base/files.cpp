@@ -288,7 +288,8 @@ File TakeLock(File file, Duration patience) {
   constexpr Duration kInterval = std::chrono::milliseconds(20);
   if (PollUntil(kInterval, patience, taken)) return file;
   throw Error("timed out after {} waiting for the lock {}, which another program holds",
-              FormatDuration(patience), file.path());
+              FormatDuration(patience), file.path())
+      .With(LockHeld{});
 }
 
 }  // namespace

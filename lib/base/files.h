@@ -127,6 +127,9 @@ class TempDirectory {
 // its own: long enough for any change that is under way, and short enough to tell of one that hangs.
 inline constexpr Duration kLockPatience = std::chrono::seconds(30);
 
+// Another program held a lock for longer than the patience: nothing was done under it.
+struct LockHeld {};
+
 // Waits for, and then holds, an exclusive lock among processes (flock(2)) for as long as the result lives.
 // Gives up after the patience, with an error that names the lock's file; the wait ends at once when the work
 // is cancelled. No lock is waited for without end: a program that hangs holding one must not hang us too.

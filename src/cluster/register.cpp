@@ -103,7 +103,13 @@ void RegisterClusterChart(std::ostream& out, const std::string& source, const st
   const Registration registration{
       .type = engine, .source = source, .engine = engine, .version = version, .repo = repo};
   registration.Validate();
-  registration.Run(out);
+  try {
+    registration.Run(out);
+  } catch (const Error& error) {
+    // Another program that holds the lock of the types may be changing them: what they hold is its to change.
+    if (!error.Is<LockHeld>()) ClearCharts(engine);
+    throw;
+  }
 }
 
 }  // namespace quarx::cluster

@@ -25,7 +25,8 @@ struct Registration {
 };
 
 // Registers an add-on's chart, as the type named after the engine. When that fails, an earlier registration
-// of the type stays as it was: the failure may be another program's, which holds the lock of the types.
+// of the type goes too, since it belongs to another version of the add-on; but not when another program held
+// the lock of the types for too long, for then nothing was looked at.
 void RegisterClusterChart(std::ostream& out, const std::string& source, const std::string& engine,
                           const std::string& version, const std::string& repo);
 

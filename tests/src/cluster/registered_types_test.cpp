@@ -40,13 +40,13 @@ TEST_F(RegisteredTypesTest, ClearingStaysWithinTheCache) {
   EXPECT_THAT(GetChartCacheFiles(), Optional(ElementsAre("kept.tgz")));
 }
 
-TEST_F(RegisteredTypesTest, AnAddOnsChartThatFailsLeavesTheEarlierOne) {
+TEST_F(RegisteredTypesTest, AnAddOnsChartThatFailsTakesTheEarlierOneWithIt) {
   PatchNewClusterType({.name = "db", .chartName = "db-1.tgz"}, "bytes");
   std::ostringstream out;
   EXPECT_THAT(ErrorOf([&] { RegisterClusterChart(out, Write("db-2.tgz", "plain text"), "db", "", ""); }),
               HasSubstr("does not appear to be a valid chart file"));
-  EXPECT_THAT(ReadConfigs(), ElementsAre(Field(&TypeInstance::chartName, "db-1.tgz")));
-  EXPECT_THAT(GetChartCacheFiles(), Optional(ElementsAre("db-1.tgz")));
+  EXPECT_THAT(ReadConfigs(), IsEmpty());
+  EXPECT_THAT(GetChartCacheFiles(), Optional(IsEmpty()));
 }
 
 }  // namespace
