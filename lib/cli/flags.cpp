@@ -77,8 +77,9 @@ Strings SplitCsv(std::string_view text) {
         // The field goes on on the next line; where there is none, it ends after the last byte read.
         if (rest.empty()) ThrowCsvError(record_line, lines, column(), kBadQuote);
         field += rest;
+        // A "\r" that ends the text is a line of nothing, which does not count.
         std::optional<std::string> next = TakeCsvLine(text);
-        if (!next) ThrowCsvError(record_line, lines, line->size() + 1, kBadQuote);
+        if (!next || next->empty()) ThrowCsvError(record_line, lines, line->size() + 1, kBadQuote);
         line = std::move(next);
         ++lines;
         rest = *line;

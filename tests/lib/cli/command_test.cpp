@@ -196,6 +196,9 @@ const Case kMistakes[] = {
     {"kinds --slice '\"a\n'",
      R"(error: invalid argument "\"a\n" for "--slice" flag: parse error on line 1, column 4: extraneous or missing " in quoted-field)"
      "\n"},
+    {"kinds --slice '\"a\n\r'",
+     R"(error: invalid argument "\"a\n\r" for "--slice" flag: parse error on line 1, column 4: extraneous or missing " in quoted-field)"
+     "\n"},
     {"kinds --slice 'a,\"b\n\n'",
      R"(error: invalid argument "a,\"b\n\n" for "--slice" flag: record on line 1; parse error on line 2, column 2: extraneous or missing " in quoted-field)"
      "\n"},
