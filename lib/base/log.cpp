@@ -41,8 +41,14 @@ File OpenFile() {
   const bool full = chosen.file_max_megabytes > 0 &&
                     std::cmp_greater_equal(Stat(path).size >> 20, chosen.file_max_megabytes);
   File file(path, O_WRONLY | O_CREAT | O_APPEND | (full ? O_TRUNC : 0), kPrivateFile);
-  // A line may quote an address with its password, and an older version left the day's file readable.
-  KeepPrivate(file);
+  if (chosen.private_file) {
+    // A precaution, as an older version left its file readable: a file that cannot be narrowed is still
+    // written.
+    try {
+      KeepPrivate(file);
+    } catch (const quarx::Error&) {
+    }
+  }
   return file;
 }
 

@@ -24,6 +24,9 @@ struct Settings {
   // With no file named, one is made in `directory`, or else among the temporary files.
   std::string file;
   std::string directory;
+  // The file is one that the program names itself, and is taken from the group and others once opened. A
+  // file that the user named keeps its permissions.
+  bool private_file = false;
   // A larger file is begun anew; 0 means no limit.
   int64_t file_max_megabytes = 1800;
   bool skip_headers = false;

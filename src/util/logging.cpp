@@ -62,6 +62,7 @@ void EnableLogToFile() {
       JoinPath(GetCliLogDir(), fmt::format("quarx-{}.log", FormatLocalTime(Now(), "2006-01-02")));
   if (logger.file == file) return;
   logger.file = file;
+  logger.private_file = true;
   logger.to_stderr = false;
   logger.also_to_stderr = logger.verbosity >= 1;
   logger.verbosity = std::max(logger.verbosity, 1);
