@@ -1,5 +1,6 @@
 #include "lib/kube/connection_flags.h"
 
+#include "lib/base/files.h"
 #include "tests/support/matchers.h"
 
 namespace quarx::kube {
@@ -24,6 +25,19 @@ TEST(ConnectionArgumentsTest, GivesWhatChoosesTheClusterAndTheUserQuotedAndNoSec
                           "--user=admin", "--server=https://10.0.0.1:6443", "--insecure-skip-tls-verify",
                           "--as=system:serviceaccount:ns:sa", "--as-group=ops", "--as-group='db admins'"));
   EXPECT_THAT(arguments.withheld, ElementsAre("--token"));
+}
+
+// So that the line finds them from any folder.
+TEST(ConnectionArgumentsTest, NamesEveryFileAbsolutely) {
+  const std::string here = AbsolutePath(".");
+  const ConnectionArguments arguments = ArgumentsOf({.kubeconfig = "kc2",
+                                                     .client_certificate = "tls/me.crt",
+                                                     .client_key = "/keys/../me.key",
+                                                     .certificate_authority = "./ca.crt"});
+  EXPECT_THAT(arguments.words,
+              ElementsAre(fmt::format("--kubeconfig={}/kc2", here),
+                          fmt::format("--certificate-authority={}/ca.crt", here),
+                          fmt::format("--client-certificate={}/tls/me.crt", here), "--client-key=/me.key"));
 }
 
 TEST(ConnectionArgumentsTest, TheDefaultsGiveNothing) {
