@@ -29,6 +29,8 @@ struct Url {
   std::string ToString() const;
   // Without user and password, for messages and logs.
   std::string Redacted() const;
+  // Whether it names a user or a password, which Redacted leaves out.
+  bool HasUserInfo() const { return !user.empty() || !password.empty(); }
 };
 
 // Nothing unless the text has a scheme and a host, and is free of blanks and control characters.

@@ -6,6 +6,7 @@
 #include "lib/base/format.h"
 #include "lib/base/log.h"
 #include "lib/helm/value_options.h"
+#include "lib/net/url.h"
 #include "src/platform/names.h"
 #include "src/util/logging.h"
 
@@ -33,10 +34,16 @@ bool SetsSecret(const cli::Flag& flag, const std::string& item) {
 }
 
 // A file of values named so that a run from another folder finds it; none for standard input, which a run
-// again cannot read as this one did. An address is left as it is.
+// again cannot read as this one did, nor for an address that may carry a credential: a user and password,
+// or a query, which may hold a token. Any other address is left as it is.
 std::optional<std::string> ValuesFileAgain(const std::string& location) {
   if (Trim(location) == "-") return std::nullopt;
-  if (location.empty() || location.find("://") != std::string::npos) return location;
+  if (location.empty()) return location;
+  if (location.find("://") != std::string::npos) {
+    const std::optional<net::Url> url = net::ParseUrl(location);
+    if (!url || url->HasUserInfo() || !url->query.empty()) return std::nullopt;
+    return location;
+  }
   return AbsolutePath(location);
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "tests/support/file_server.h"
 #include "tests/support/platform.h"
 
 namespace quarx {
@@ -215,6 +216,31 @@ TEST_F(UpgradeTest, TheCommandThatGoesOnFindsTheFilesOfValuesFromAnyFolder) {
               EndsWith(fmt::format("run \"quarx dorvane upgrade --auto-approve --set-file=a={0} --values={0} "
                                    "--version=1.1.0\" with the flag --values added to go on\n",
                                    HomePath("values.yaml"))));
+}
+
+// The kubeconfig is named so that the command goes on from any folder, and an address of values that may
+// carry a credential is withheld, its flag named to add.
+TEST_F(UpgradeTest, TheCommandThatGoesOnNamesTheKubeconfigAbsolutelyAndNoAddressWithACredential) {
+  Install();
+  FileServer files;
+  files.Serve("/v.yaml", "replicaCount: 2\n");
+  WriteFile(HomePath("kc2"), KubeconfigOf({{"a", &server}}, "a"), 0600);
+  WriteFile(HomePath(".kube/config"), "", 0600);
+  server.Inject({.verb = "update", .resource = "customresourcedefinitions"},
+                Fault::Refuse(500, "etcd is away"), {.count = 1});
+  const std::string plain = files.Url("/v.yaml");
+  const std::string with_token = files.Url("/v.yaml?token=s3cr3t-tok");
+  const std::string with_password = ReplaceAll(plain, "http://", "http://u:s3cr3t-pw@");
+  const ProgramResult failed = Quarx(
+      fmt::format("--kubeconfig kc2 --context a dorvane upgrade --version 1.1.0 --auto-approve -f {} -f "
+                  "'{}' -f {}",
+                  plain, with_token, with_password));
+  EXPECT_THAT(failed, Fails("etcd is away"));
+  EXPECT_THAT(failed.out, EndsWith(fmt::format("run \"quarx dorvane upgrade --auto-approve --values={} "
+                                               "--version=1.1.0 --kubeconfig={} --context=a\" with the flag "
+                                               "--values added to go on\n",
+                                               plain, HomePath("kc2"))));
+  EXPECT_THAT(failed.out, Not(HasSubstr("s3cr3t")));
 }
 
 // The chart fails once the operators are stopped, and so does the record of that failure: the release is
