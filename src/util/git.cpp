@@ -252,8 +252,12 @@ bool IsRepoLatest(const std::string& folder) {
   return *count == 0;
 }
 
+std::string ReadRemoteURL(const std::string& folder) {
+  return ExecGitCommand(folder, {"config", "--get", "remote.origin.url"});
+}
+
 std::string GitGetRemoteURL(const std::string& folder) {
-  std::string url = ExecGitCommand(folder, {"config", "--get", "remote.origin.url"});
+  std::string url = ReadRemoteURL(folder);
   KeepSettingsPrivate(folder);
   return url;
 }

@@ -47,6 +47,9 @@ std::string GetCurrentBranch(const std::string& folder);
 // never has.
 bool IsRepoLatest(const std::string& folder);
 
+// Changes nothing, for a repository of the user's.
+std::string ReadRemoteURL(const std::string& folder);
+
 // Also takes from the group and others the clone's settings, which may hold a credential in the address, as
 // older versions left them readable.
 std::string GitGetRemoteURL(const std::string& folder);

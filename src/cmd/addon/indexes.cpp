@@ -94,7 +94,7 @@ std::vector<Addon> ReadManifests(const std::string& folder, std::string_view nam
 
 std::vector<SearchResult> SearchAddon(std::string_view name, const std::string& folder) {
   std::vector<SearchResult> results;
-  for (const util::Clone& index : util::ListClones(folder, util::GitGetRemoteURL, util::Leftovers::kKeep)) {
+  for (const util::Clone& index : util::ListClones(folder, util::ReadRemoteURL, util::Leftovers::kKeep)) {
     for (Addon& addon : ReadManifests(JoinPath(folder, index.name), name)) {
       results.push_back({index.name, std::move(addon)});
     }

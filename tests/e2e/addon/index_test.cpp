@@ -128,11 +128,14 @@ TEST_F(IndexTest, ASearchOfTheUsersFolderLeavesItAsItIs) {
   MakeCutOffClone(mine, other.url());
   Write("work/mine/addons/mysql.yaml", AddonManifest{"mysql", "2.0.0"}.Yaml());
   Write("work/mine/NOTES.md", "draft");
+  const std::string config = JoinPath(mine, ".git/config");
+  ASSERT_EQ(chmod(config.c_str(), 0644), 0);
   const ProgramResult result = Quarx("addon search mysql --path work");
   EXPECT_THAT(result, Succeeds());
   EXPECT_EQ(Squeezed(result.out), "ADDON VERSION INDEX\nmysql 2.0.0 mine\n");
   EXPECT_THAT(ListDirectory(mine), ElementsAre(".git", "NOTES.md", "addons"));
   EXPECT_EQ(ReadFile(JoinPath(mine, "NOTES.md")), "draft");
+  EXPECT_EQ(Stat(config).permissions, 0644U);
 }
 
 // A search reads the indexes that it has: one that it cannot clone again holds up none of the others, and is
