@@ -1,10 +1,12 @@
 #include "src/plugin/index.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "lib/base/files.h"
 #include "lib/base/format.h"
 #include "lib/base/log.h"
+#include "src/plugin/catalog.h"
 #include "src/util/addresses.h"
 
 namespace quarx::plugin {
@@ -31,10 +33,12 @@ void PrepareHome(const Paths& paths) {
                                     paths.InstallReceiptsPath()}) {
     MakeDirectories(folder, 0777);
   }
-  // A clone that an older version left cut off is no index until it is cloned again.
-  Strings names;
-  for (const Index& index : ListIndexes(paths)) names.push_back(index.name);
-  if (util::CompleteCutOffClones(paths.IndexBase(), names) != 0) return;
+  // A clone that an older version left cut off is no index; the commands that read it clone it again.
+  const std::vector<Index> indexes = ListIndexes(paths);
+  if (std::ranges::any_of(
+          indexes, [&](const Index& index) { return util::IsGitCloned(paths.IndexPath(index.name)); })) {
+    return;
+  }
   log::V(1, "no index found, downloading default index");
   AddDefaultIndex(paths, kDefaultIndexName, util::kIndexRepoUrl);
   AddDefaultIndex(paths, "krew", util::kKrewIndexUrl);
@@ -56,6 +60,17 @@ std::vector<Index> ListIndexes(const Paths& paths) {
     return WithContext("failed to list the remote URL for index " + BaseName(folder),
                        [&] { return util::GitGetRemoteURL(folder); });
   });
+}
+
+void CompleteIndexes(const Paths& paths, const Strings& names) {
+  for (const std::string& failure : util::CompleteCutOffClones(paths.IndexBase(), names)) {
+    log::Warning("{}", failure);
+  }
+}
+
+Plugin LoadIndexedPlugin(const Paths& paths, const PluginReference& reference) {
+  CompleteIndexes(paths, {reference.index});
+  return LoadPluginByName(paths.IndexPluginsPath(reference.index), reference.name);
 }
 
 void AddIndex(const Paths& paths, const std::string& name, const std::string& url) {

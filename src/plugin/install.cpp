@@ -28,7 +28,7 @@ void PluginInstallOption::Complete(const Strings& references) {
       continue;
     }
     try {
-      Plugin plugin = LoadPluginByName(paths.IndexPluginsPath(index), name);
+      Plugin plugin = LoadIndexedPlugin(paths, {index, name});
       plugins.push_back({index, std::move(plugin)});
     } catch (const Error& error) {
       if (IsNotExist(error)) {

@@ -11,7 +11,7 @@ namespace {
 
 void UpgradeOne(const Paths& paths, const std::string& reference, std::ostream& out) {
   const auto [index, name] = CanonicalPluginName(reference);
-  Plugin plugin = LoadPluginByName(paths.IndexPluginsPath(index), name);
+  Plugin plugin = LoadIndexedPlugin(paths, {index, name});
   Print(out, "Upgrading plugin: {}\n", reference);
   try {
     Upgrade(paths, {index, std::move(plugin)});

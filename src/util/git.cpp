@@ -159,11 +159,13 @@ void CloneIntoPlace(const std::string& folder, Strings args) {
   staging.Place(folder);
 }
 
-// A clone that was cut off, from the origin that it holds.
+// A clone that was cut off, from the origin that it holds. It is made on the way to reading the indexes, so
+// an origin that stops sending over HTTP for half a minute makes it give up rather than hold up the command.
 void CloneAgain(const std::string& folder) {
   const std::string url =
       ExecGitCommand("", {"--git-dir=" + GitDirectory(folder), "config", "--get", "remote.origin.url"});
-  CloneIntoPlace(folder, {"clone", "-v", "--", url});
+  CloneIntoPlace(folder,
+                 {"-c", "http.lowSpeedLimit=1", "-c", "http.lowSpeedTime=30", "clone", "-v", "--", url});
 }
 
 }  // namespace
@@ -199,21 +201,18 @@ void EnsureCloned(const std::string& url, const std::string& folder) {
   if (!IsGitCloned(folder)) CloneIntoPlace(folder, {"clone", "-v", "--", url});
 }
 
-size_t CompleteCutOffClones(const std::string& parent, const Strings& names) {
-  size_t whole = 0;
+Strings CompleteCutOffClones(const std::string& parent, const Strings& names) {
+  Strings failures;
   for (const std::string& name : names) {
     const std::string folder = JoinPath(parent, name);
-    const CloneState state = InspectClone(folder);
-    if (state == CloneState::kWhole) ++whole;
-    if (state != CloneState::kCutOff) continue;
+    if (InspectClone(folder) != CloneState::kCutOff) continue;
     try {
       CloneAgain(folder);
-      ++whole;
     } catch (const Error& error) {
-      log::Warning("failed to clone index {} again: {}", Quote(name), error);
+      failures.push_back(fmt::format("failed to clone index {} again: {}", Quote(name), error));
     }
   }
-  return whole;
+  return failures;
 }
 
 void UpdateAndCleanUntracked(const std::string& folder) {
@@ -253,16 +252,20 @@ bool IsRepoLatest(const std::string& folder) {
   return *count == 0;
 }
 
+std::string ReadRemoteURL(const std::string& folder) {
+  return ExecGitCommand(folder, {"config", "--get", "remote.origin.url"});
+}
+
 std::string GitGetRemoteURL(const std::string& folder) {
-  std::string url = ExecGitCommand(folder, {"config", "--get", "remote.origin.url"});
+  std::string url = ReadRemoteURL(folder);
   KeepSettingsPrivate(folder);
   return url;
 }
 
-Strings ListCloneNames(const std::string& parent) {
+Strings ListCloneNames(const std::string& parent, Leftovers leftovers) {
   Strings names = ListDirectory(parent);
   const auto is_staging = [&](const std::string& name) { return IsStaging(parent, name); };
-  if (std::ranges::any_of(names, is_staging)) {
+  if (leftovers == Leftovers::kRemove && std::ranges::any_of(names, is_staging)) {
     // Left by a command that was killed. The listing does without the clean-up.
     IgnoreFailure([&] {
       const File lock = LockClones(parent);
@@ -277,8 +280,9 @@ Strings ListCloneNames(const std::string& parent) {
 }
 
 std::vector<Clone> ListClones(const std::string& parent,
-                              const std::function<std::string(const std::string&)>& url_of) {
-  const Strings names = ListCloneNames(parent);
+                              const std::function<std::string(const std::string&)>& url_of,
+                              Leftovers leftovers) {
+  const Strings names = ListCloneNames(parent, leftovers);
   std::vector<Clone> clones(names.size());
   ForEachInParallel(names.size(), [&](size_t i) {
     clones[i] = {names[i], url_of(JoinPath(parent, names[i]))};

@@ -29,9 +29,10 @@ bool IsTaken(const std::string& folder);
 void EnsureCloned(const std::string& url, const std::string& folder);
 
 // Clones again, from its origin, each clone among the folders of `parent` that was cut off, so that a command
-// that reads them finds them whole. One that cannot be cloned is left as it is, with a warning. Gives how
-// many of them are whole.
-size_t CompleteCutOffClones(const std::string& parent, const Strings& names);
+// that reads them finds them whole. Only for the folders that quarx fills itself: a repository of the
+// user's without a commit looks the same. One that cannot be cloned is left as it is; gives a message for
+// each such, for the caller to warn of.
+Strings CompleteCutOffClones(const std::string& parent, const Strings& names);
 
 // Makes the folder an exact copy of its upstream branch. Local changes and untracked files are lost. A
 // clone that was cut off is cloned again from its origin.
@@ -45,6 +46,9 @@ std::string GetCurrentBranch(const std::string& folder);
 // Fetches, and tells whether the branch has all that its counterpart on origin has. A clone that was cut off
 // never has.
 bool IsRepoLatest(const std::string& folder);
+
+// Changes nothing, for a repository of the user's.
+std::string ReadRemoteURL(const std::string& folder);
 
 // Also takes from the group and others the clone's settings, which may hold a credential in the address, as
 // older versions left them readable.
@@ -60,15 +64,20 @@ struct Clone {
   std::string url;
 };
 
+// What a listing does with the clones under way that commands which ended left behind: in a folder of the
+// user's, which is only read, they are kept.
+enum class Leftovers { kRemove, kKeep };
+
 // The folders in `parent`, sorted. Unlike ListClones, it does not notice one that is no clone. Links are left
 // out, since an update would discard the work in the repository that they lead to, and so are the clones
 // that are under way beside their folders.
-Strings ListCloneNames(const std::string& parent);
+Strings ListCloneNames(const std::string& parent, Leftovers leftovers = Leftovers::kRemove);
 
 // The same with their origins. Throws the first failure of `url_of`, which runs on several threads.
 std::vector<Clone> ListClones(
     const std::string& parent,
-    const std::function<std::string(const std::string& folder)>& url_of = GitGetRemoteURL);
+    const std::function<std::string(const std::string& folder)>& url_of = GitGetRemoteURL,
+    Leftovers leftovers = Leftovers::kRemove);
 
 // Brings the folder to the head of one branch, by cloning or pulling. A clone with unstaged changes is left
 // as it is.

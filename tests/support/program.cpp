@@ -1,6 +1,8 @@
 #include "tests/support/program.h"
 
+#include <csignal>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -41,6 +43,14 @@ std::vector<ProgramResult> RunAtOnce(const std::vector<Program>& programs, Durat
   std::vector<ProgramResult> results;
   for (const auto& process : running) results.push_back(process->Wait());
   return results;
+}
+
+ProgramResult RunWithin(Program program, Duration limit) {
+  program.own_group = true;
+  Process process(program);
+  std::future<ProgramResult> result = std::async(std::launch::async, [&] { return process.Wait(); });
+  if (result.wait_for(limit) != std::future_status::ready) process.SignalGroup(SIGKILL);
+  return result.get();
 }
 
 ::testing::Matcher<const ProgramResult&> Succeeds(std::string output) {

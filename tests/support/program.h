@@ -40,6 +40,10 @@ std::string Squeezed(std::string_view text);
 // race meet at ever other points, and gives what each ended with.
 std::vector<ProgramResult> RunAtOnce(const std::vector<Program>& programs, Duration spread);
 
+// Runs the program in a group of its own, which is killed once `limit` has passed: then the result's signal
+// is SIGKILL.
+ProgramResult RunWithin(Program program, Duration limit);
+
 // Programs run in a throw-away home, which is also their working directory, and see only the variables of
 // `env`. Those point every proxy at a closed port of loopback, so nothing can reach the network.
 class ProgramTest : public ::testing::Test {

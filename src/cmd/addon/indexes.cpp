@@ -94,16 +94,20 @@ std::vector<Addon> ReadManifests(const std::string& folder, std::string_view nam
 
 std::vector<SearchResult> SearchAddon(std::string_view name, const std::string& folder) {
   std::vector<SearchResult> results;
-  const std::vector<util::Clone> indexes = util::ListClones(folder);
-  Strings names;
-  for (const util::Clone& index : indexes) names.push_back(index.name);
-  util::CompleteCutOffClones(folder, names);
-  for (const util::Clone& index : indexes) {
+  for (const util::Clone& index : util::ListClones(folder, util::ReadRemoteURL, util::Leftovers::kKeep)) {
     for (Addon& addon : ReadManifests(JoinPath(folder, index.name), name)) {
       results.push_back({index.name, std::move(addon)});
     }
   }
   return results;
+}
+
+std::vector<SearchResult> SearchIndexes(std::string_view name, std::ostream& err) {
+  const std::string folder = util::GetCliAddonDir();
+  for (const std::string& failure : util::CompleteCutOffClones(folder, util::ListCloneNames(folder))) {
+    Print(err, "warning: {}\n", failure);
+  }
+  return SearchAddon(name, folder);
 }
 
 cli::Completions AddonNameCompletionFunc(const cli::CompletionRequest& request) {

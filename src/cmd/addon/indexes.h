@@ -25,8 +25,13 @@ struct SearchResult {
   Addon addon;
 };
 
-// ReadManifests for each index of the folder. Throws when a subfolder belongs to no clone.
+// ReadManifests for each index of the folder, which it only reads. Throws when a subfolder belongs to no
+// clone.
 std::vector<SearchResult> SearchAddon(std::string_view name, const std::string& folder);
+
+// The same for quarx's own indexes, once those that were cut off are cloned again. One that cannot be is
+// warned of on `err`, and the others are searched.
+std::vector<SearchResult> SearchIndexes(std::string_view name, std::ostream& err);
 
 // Offers the indexed add-ons that have the typed text anywhere in their names.
 cli::Completions AddonNameCompletionFunc(const cli::CompletionRequest& request);

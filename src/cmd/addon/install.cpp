@@ -36,7 +36,7 @@ std::vector<Addon> OfferedManifests(const InstallOptions& options) {
   if (options.name.empty()) return {};
   if (!options.path.empty()) return ReadManifests(options.path, options.name);
   std::vector<Addon> manifests;
-  for (SearchResult& result : SearchAddon(options.name, util::GetCliAddonDir())) {
+  for (SearchResult& result : SearchIndexes(options.name, options.streams.err)) {
     if (result.index == options.index) manifests.push_back(std::move(result.addon));
   }
   return manifests;

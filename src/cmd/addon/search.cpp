@@ -17,7 +17,8 @@ struct SearchOptions {
   std::string path;
 
   void Run() const {
-    const std::vector<SearchResult> results = SearchAddon(name, path.empty() ? util::GetCliAddonDir() : path);
+    const std::vector<SearchResult> results =
+        path.empty() ? SearchIndexes(name, streams.err) : SearchAddon(name, path);
     if (name.empty()) {
       DisplayAllAddons(results);
     } else {

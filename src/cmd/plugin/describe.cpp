@@ -11,7 +11,7 @@ namespace {
 void PrintPluginInfo(std::ostream& out, const std::string& reference) {
   const auto [index, name] = quarx::plugin::CanonicalPluginName(reference);
   const quarx::plugin::Plugin plugin =
-      quarx::plugin::LoadPluginByName(quarx::plugin::GetQuarxPluginPath().IndexPluginsPath(index), name);
+      quarx::plugin::LoadIndexedPlugin(quarx::plugin::GetQuarxPluginPath(), {index, name});
   const quarx::plugin::PluginSpec& spec = plugin.spec;
 
   Print(out, "NAME: {}\nINDEX: {}\n", plugin.name(), index);

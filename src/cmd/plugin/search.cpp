@@ -2,6 +2,7 @@
 #include "src/cmd/plugin/commands.h"
 #include "src/plugin/catalog.h"
 #include "src/plugin/fuzzy.h"
+#include "src/plugin/index.h"
 #include "src/plugin/receipt.h"
 #include "src/printer/printer.h"
 #include "src/util/git.h"
@@ -24,6 +25,7 @@ struct PluginSearchOptions {
     // The names will do, which spares a run of git for each index.
     const Strings indexes =
         WithContext("failed to list indexes", [&] { return util::ListCloneNames(paths.IndexBase()); });
+    quarx::plugin::CompleteIndexes(paths, indexes);
     printer::TablePrinter table(streams.out, {"INDEX", "NAME", "DESCRIPTION", "INSTALLED"});
     for (const std::string& index : indexes) {
       const std::vector<Plugin> plugins =

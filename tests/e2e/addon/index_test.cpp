@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/e2e/addon/fixture.h"
+#include "tests/support/deaf_listener.h"
 
 namespace quarx {
 namespace {
@@ -118,6 +119,38 @@ TEST_F(HeldCloneTest, ACloneThatWasCutOffIsNoIndex) {
   cut_off_in_checkout("other");
   EXPECT_THAT(Quarx("addon index update other"), Succeeds("index \"other\" has been updated.\n"));
   EXPECT_THAT(Squeezed(Quarx("addon search redis").out), HasSubstr("redis 1 other\n"));
+}
+
+// The repositories of a folder that the user names are the user's, even those with no commit yet: a search
+// only reads them.
+TEST_F(IndexTest, ASearchOfTheUsersFolderLeavesItAsItIs) {
+  const std::string mine = HomePath("work/mine");
+  MakeCutOffClone(mine, other.url());
+  Write("work/mine/addons/mysql.yaml", AddonManifest{"mysql", "2.0.0"}.Yaml());
+  Write("work/mine/NOTES.md", "draft");
+  const std::string config = JoinPath(mine, ".git/config");
+  ASSERT_EQ(chmod(config.c_str(), 0644), 0);
+  const ProgramResult result = Quarx("addon search mysql --path work");
+  EXPECT_THAT(result, Succeeds());
+  EXPECT_EQ(Squeezed(result.out), "ADDON VERSION INDEX\nmysql 2.0.0 mine\n");
+  EXPECT_THAT(ListDirectory(mine), ElementsAre(".git", "NOTES.md", "addons"));
+  EXPECT_EQ(ReadFile(JoinPath(mine, "NOTES.md")), "draft");
+  EXPECT_EQ(Stat(config).permissions, 0644U);
+}
+
+// A search reads the indexes that it has: one that it cannot clone again holds up none of the others, and is
+// told of.
+TEST_F(IndexTest, AnIndexThatCannotBeClonedAgainIsToldOfAndTheOthersAreSearched) {
+  Publish({{"mysql", "1.0.0"}});
+  ASSERT_THAT(Quarx("addon index list"), Succeeds());
+  const DeafListener hung;
+  MakeCutOffClone(IndexPath("other"), hung.url("http") + "/other.git");
+  env["GIT_HTTP_LOW_SPEED_TIME"] = "1";
+  const ProgramResult result =
+      RunWithin(InHome(BuiltProgram("quarx"), "addon search mysql"), std::chrono::seconds(60));
+  EXPECT_THAT(result, Succeeds());
+  EXPECT_EQ(Squeezed(result.out), kFound);
+  EXPECT_THAT(result.err, HasSubstr("warning: failed to clone index \"other\" again"));
 }
 
 TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {

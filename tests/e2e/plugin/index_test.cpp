@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/e2e/plugin/fixture.h"
+#include "tests/support/deaf_listener.h"
 
 namespace quarx {
 namespace {
@@ -89,6 +90,30 @@ TEST_F(IndexTest, CommandsThatCloneTheDefaultsAtOnceOrAfterOneWasKilledAllUseWho
   for (const char* line : {"default aa Says hello", "mine aa Says hello", "extra aa Says hello"}) {
     EXPECT_THAT(found, HasSubstr(line));
   }
+}
+
+// Only a command that reads the indexes clones again one that was cut off; one that cannot be is told of, and
+// holds up none of the others.
+TEST_F(IndexTest, ACutOffIndexIsClonedAgainOnlyByTheCommandsThatReadIt) {
+  Publish("aa", "v1.0.0");
+  ASSERT_THAT(Quarx("plugin index list"), Succeeds());
+  const DeafListener hung;
+  MakeCutOffClone(PluginHome("index/mine"), hung.url("http") + "/mine.git");
+  env["GIT_HTTP_LOW_SPEED_TIME"] = "1";
+  const auto run = [&](std::string_view arguments) {
+    return RunWithin(InHome(BuiltProgram("quarx"), arguments), std::chrono::seconds(60));
+  };
+  for (const char* command : {"plugin list", "plugin index list", "plugin uninstall aa"}) {
+    const ProgramResult result = run(command);
+    EXPECT_EQ(result.signal, 0) << command;
+    EXPECT_THAT(result.err, Not(HasSubstr("mine"))) << command;
+  }
+  const ProgramResult found = run("plugin search aa");
+  EXPECT_THAT(found, Succeeds());
+  EXPECT_THAT(Squeezed(found.out), HasSubstr("default aa Says hello"));
+  EXPECT_THAT(found.err, HasSubstr("failed to clone index \"mine\" again"));
+  EXPECT_THAT(run("plugin install aa"), Succeeds("Installed plugin: aa\n"));
+  EXPECT_THAT(run("plugin install mine/bb"), Fails("failed to clone index \"mine\" again"));
 }
 
 TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {

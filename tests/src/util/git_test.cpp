@@ -115,6 +115,9 @@ TEST_F(GitTest, OnlyTheClonesOfCommandsThatEndedAreSweptAway) {
   const std::string live = HomePath(".a.clone-1"), abandoned = HomePath(".a.clone-2");
   for (const char* folder : {".a.clone-1/", ".a.clone-2/"}) Write(folder + std::string(kStagingMarker), "");
   const File lock = LockFolder(live);
+  // A folder of the user's is only read.
+  EXPECT_THAT(ListCloneNames(HomePath(), Leftovers::kKeep), Not(Contains(StartsWith("."))));
+  EXPECT_TRUE(IsDirectory(abandoned));
   EXPECT_THAT(ListCloneNames(HomePath()), Not(Contains(StartsWith("."))));
   EXPECT_TRUE(IsDirectory(live));
   EXPECT_FALSE(FileExists(abandoned));
@@ -133,7 +136,7 @@ TEST_F(GitTest, NoFolderOfTheUsersIsTakenForACloneUnderWay) {
 
   EXPECT_THAT(ListCloneNames(HomePath()),
               ElementsAre(".b.clone-2", ".c.clone-3", ".clone-1", ".d.clone-4", "origin", "tmp"));
-  EXPECT_EQ(CompleteCutOffClones(HomePath(), {".d.clone-4"}), 1U);
+  EXPECT_THAT(CompleteCutOffClones(HomePath(), {".d.clone-4"}), IsEmpty());
   EXPECT_EQ(ReadFile(HomePath(".d.clone-4/file")), "first");
   for (const char* name : {".clone-1", ".b.clone-2", ".c.clone-3", ".e.clone-5"}) {
     EXPECT_TRUE(IsDirectory(HomePath(name))) << name;
