@@ -205,6 +205,8 @@ Strings CompleteCutOffClones(const std::string& parent, const Strings& names) {
   Strings failures;
   for (const std::string& name : names) {
     const std::string folder = JoinPath(parent, name);
+    // A link leads to a repository of the user's, which a clone must not replace.
+    if (Stat(folder, Links::kDoNotFollow).kind == FileKind::kLink) continue;
     if (InspectClone(folder) != CloneState::kCutOff) continue;
     try {
       CloneAgain(folder);

@@ -92,9 +92,18 @@ std::vector<Addon> ReadManifests(const std::string& folder, std::string_view nam
   return std::move(scan.found);
 }
 
-std::vector<SearchResult> SearchAddon(std::string_view name, const std::string& folder) {
+namespace {
+
+enum class Owner { kQuarx, kUser };
+
+// A folder of the user's is only read; in quarx's own, the clones' settings are kept private and the clones
+// that commands left unfinished are swept away, as every listing of them does.
+std::vector<SearchResult> SearchFolder(std::string_view name, const std::string& folder, Owner owner) {
   std::vector<SearchResult> results;
-  for (const util::Clone& index : util::ListClones(folder, util::ReadRemoteURL, util::Leftovers::kKeep)) {
+  const auto clones = owner == Owner::kQuarx
+                          ? util::ListClones(folder)
+                          : util::ListClones(folder, util::ReadRemoteURL, util::Leftovers::kKeep);
+  for (const util::Clone& index : clones) {
     for (Addon& addon : ReadManifests(JoinPath(folder, index.name), name)) {
       results.push_back({index.name, std::move(addon)});
     }
@@ -102,12 +111,18 @@ std::vector<SearchResult> SearchAddon(std::string_view name, const std::string& 
   return results;
 }
 
+}  // namespace
+
+std::vector<SearchResult> SearchAddon(std::string_view name, const std::string& folder) {
+  return SearchFolder(name, folder, Owner::kUser);
+}
+
 std::vector<SearchResult> SearchIndexes(std::string_view name, std::ostream& err) {
   const std::string folder = util::GetCliAddonDir();
   for (const std::string& failure : util::CompleteCutOffClones(folder, util::ListCloneNames(folder))) {
     Print(err, "warning: {}\n", failure);
   }
-  return SearchAddon(name, folder);
+  return SearchFolder(name, folder, Owner::kQuarx);
 }
 
 cli::Completions AddonNameCompletionFunc(const cli::CompletionRequest& request) {

@@ -167,10 +167,12 @@ TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {
     EXPECT_EQ(Stat(IndexPath("sec/.git")).permissions, 0777U & ~mask);
     EXPECT_EQ(Stat(HomePath(".quarx")).permissions, 0750U & ~mask);
 
-    // As an older version left it.
-    ASSERT_EQ(chmod(config.c_str(), 0644), 0);
-    ASSERT_THAT(Quarx("addon index list"), Succeeds());
-    EXPECT_EQ(Stat(config).permissions, 0600U);
+    // As an older version left it, and narrowed by any command that reads the indexes.
+    for (const char* command : {"addon index list", "addon search mysql"}) {
+      ASSERT_EQ(chmod(config.c_str(), 0644), 0);
+      ASSERT_THAT(Quarx(command), Succeeds()) << command;
+      EXPECT_EQ(Stat(config).permissions, 0600U) << command;
+    }
   }
 }
 

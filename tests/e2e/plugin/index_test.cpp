@@ -116,6 +116,20 @@ TEST_F(IndexTest, ACutOffIndexIsClonedAgainOnlyByTheCommandsThatReadIt) {
   EXPECT_THAT(run("plugin install mine/bb"), Fails("failed to clone index \"mine\" again"));
 }
 
+// A link leads to a repository of the user's, which no clone replaces, finished or not.
+TEST_F(IndexTest, AnIndexThatIsALinkIsNeverClonedAgain) {
+  Publish("aa", "v1.0.0");
+  ASSERT_THAT(Quarx("plugin index list"), Succeeds());
+  const GitRepository origin;
+  const std::string work = HomePath("work");
+  MakeCutOffClone(work, origin.url());
+  WriteFile(work + "/notes.txt", "mine");
+  ASSERT_EQ(symlink(work.c_str(), PluginHome("index/mine").c_str()), 0);
+  EXPECT_THAT(Quarx("plugin install mine/bb"), Fails());
+  EXPECT_EQ(Stat(PluginHome("index/mine"), Links::kDoNotFollow).kind, FileKind::kLink);
+  EXPECT_EQ(ReadFile(work + "/notes.txt"), "mine");
+}
+
 TEST_F(IndexTest, TheSettingsOfAnIndexAreTheOwnersAlone) {
   const GitRepository other;
   GitServer served(other);
