@@ -277,12 +277,6 @@ std::string Flag::text() const {
   return "[" + Join(texts, ",") + "]";
 }
 
-Strings Flag::Words() const {
-  Strings words;
-  for (const std::string& item : items()) words.push_back(WordFor(item));
-  return words;
-}
-
 std::string Flag::WordFor(const std::string& item) const {
   if (bare_value_ == item) return "--" + name_;
   // A list other than an array reads each word as CSV.

@@ -98,10 +98,9 @@ class Flag {
   // The current value; a list reads "[a,b]".
   std::string text() const;
   Strings items() const { return value_.items(); }
-  // What gives the flag its current value again on a command line, not yet quoted for a shell: "--name" where
-  // the flag stands bare for that value, else "--name=value", and for a list one such word for each item.
-  Strings Words() const;
-  // The word of Words for one item, which need not be the flag's.
+  // What gives the flag an item again on a command line, not yet quoted for a shell: "--name" where the flag
+  // stands bare for that value, else "--name=value"; a list takes one such word for each of its items. The
+  // item need not be one of the flag's.
   std::string WordFor(const std::string& item) const;
 
   // As if the command line held it.
