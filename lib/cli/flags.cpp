@@ -164,7 +164,11 @@ int64_t ReadDecimal(std::string_view text) {
 // As ReadDecimal, for a field of 32 bits: a number beyond them is refused as pflag's int32 flag refuses it.
 int32_t ReadDecimal32(std::string_view text) {
   const std::optional<int64_t> number = ParseInt(text, 10);
-  if (!number && ParseIntFailure(text, 10) != "value out of range") ReadDecimal(text);
+  if (!number) {
+    if (const std::string_view failure = ParseIntFailure(text, 10); failure != "value out of range") {
+      throw Error("strconv.Atoi: parsing {}: {}", Quote(text), failure);
+    }
+  }
   if (!number || !std::in_range<int32_t>(*number)) {
     throw Error("strconv.ParseInt: parsing {}: value out of range", Quote(text));
   }
