@@ -72,10 +72,12 @@ struct ConfigureOptions : ConfigOpsOptions {
     util::ValidateParametersModified(classified, context.parameters_defs);
     bool needs_restart = false;
     for (const auto& [config_template, files] : classified) {
+      const auto stored =
+          ops.client().Find<kube::ConfigMap>(ops.namespace_name(), StoredName(config_template));
       for (const auto& [file, changes] : files) {
         const configuration::ParameterMap typed = TypedParameters(file, changes.parameters);
-        configuration::MergeAndValidateConfigs({{file, LayoutOf(config_template, file, typed)}},
-                                               {{file, typed}}, context.parameters_defs, context.configs);
+        configuration::MergeAndValidateConfigs({{file, LayoutOf(stored, file, typed)}}, {{file, typed}},
+                                               context.parameters_defs, context.configs);
         needs_restart |=
             !configuration::HasReloadTrigger(FindParametersDefinition(context.parameters_defs, file));
       }
@@ -93,10 +95,9 @@ struct ConfigureOptions : ConfigOpsOptions {
   }
 
   // What the parameters are merged into to be checked by themselves: the keys that the stored file holds, in
-  // its layout.
-  std::string LayoutOf(const std::string& config_template, const std::string& file,
+  // its layout. `stored` holds the files of the parameters' template.
+  std::string LayoutOf(const std::optional<kube::ConfigMap>& stored, const std::string& file,
                        const configuration::ParameterMap& parameters) const {
-    const auto stored = ops.client().Find<kube::ConfigMap>(ops.namespace_name(), StoredName(config_template));
     const configuration::FileFormatConfig* format = configuration::ResolveConfigFormat(context.configs, file);
     if (!stored || !stored->data.contains(file) || format == nullptr) return "";
     try {
