@@ -65,6 +65,12 @@ std::string FreeChartName(const Records& records, std::string_view type, std::st
   }
 }
 
+// Under the lock of the types.
+void StoreArchive(std::string_view chart_name, std::string_view archive) {
+  MakeDirectories(ChartCacheDir(), kFolderPermissions);
+  WriteFileAtomically(CachedChartPath(chart_name), archive, kFilePermissions);
+}
+
 }  // namespace
 
 std::string CachedChartPath(std::string_view chart_name) {
@@ -123,19 +129,15 @@ void PatchNewClusterType(TypeInstance record, std::optional<std::string_view> ar
   std::ranges::replace_if(records, has_its_name, record);
 
   // The archive comes first: a record without one would be pruned.
-  if (archive) {
-    MakeDirectories(ChartCacheDir(), kFolderPermissions);
-    WriteFileAtomically(CachedChartPath(record.chartName), *archive, kFilePermissions);
-  }
+  if (archive) StoreArchive(record.chartName, *archive);
   WriteConfigs(records);
 }
 
 void CacheArchive(std::string_view chart_name, std::string_view archive) {
   const File lock = LockConfigs();
-  const std::string path = CachedChartPath(chart_name);
-  if (std::ranges::count(ReadConfigsOrStartAnew(), chart_name, &TypeInstance::chartName) != 0) return;
-  MakeDirectories(ChartCacheDir(), kFolderPermissions);
-  WriteFileAtomically(path, archive, kFilePermissions);
+  const Records records = ReadConfigsOrStartAnew();
+  if (std::ranges::find(records, chart_name, &TypeInstance::chartName) != records.end()) return;
+  StoreArchive(chart_name, archive);
 }
 
 void ClearCharts(std::string_view type) {
