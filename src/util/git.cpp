@@ -90,7 +90,7 @@ bool MayBeStaging(const std::string& parent, const std::string& name) {
 }
 
 // Held for the folder of the clones, which needs no file of its own, only to look at a place and change it.
-File LockClones(const std::string& parent) { return LockFolder(parent, kLockPatience); }
+File LockClones(const std::string& parent) { return LockFolder(parent); }
 
 // Removes the clones under way of commands that ended before they could remove them. Each is made and
 // locked while the lock of the clones is held, which the caller holds, so one whose lock can be taken has
